@@ -1,0 +1,254 @@
+#include "platform/ansi_text_file.h"
+
+#include "platform/app_error.h"
+
+#include <QFile>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <iconv.h>
+#include <memory>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// Windows-1250 is a single-byte code page, so glibc's converter is asked once for all 256
+// bytes and the answers are kept as two tables; converting a card's members is then a table
+// look-up per character, cheap enough for the content search that reads every card.
+struct CodePageTables {
+    std::array<char16_t, 256> toUnicode{};
+    // 0 means "not in the code page"; U+0000 itself is handled apart.
+    std::array<std::uint8_t, 65536> fromUnicode{};
+};
+
+std::unique_ptr<CodePageTables> buildTables() {
+    iconv_t converter = iconv_open("UTF-16LE", "WINDOWS-1250");
+    if (converter == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)))
+        throw AppError("The Windows-1250 code page is not available: " +
+                       std::system_category().message(errno));
+    auto tables = std::make_unique<CodePageTables>();
+    for (int byte = 0; byte < 256; ++byte) {
+        char input = static_cast<char>(byte);
+        unsigned char output[4] = {};
+        char* in = &input;
+        size_t inLeft = 1;
+        char* out = reinterpret_cast<char*>(output);
+        size_t outLeft = sizeof output;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+        char16_t unit = static_cast<char16_t>(byte);
+        // A byte the code page leaves undefined keeps its own value as code point, as the
+        // Windows conversion does, so it can be written back unchanged.
+        if (result != static_cast<size_t>(-1) && outLeft == sizeof output - 2)
+            unit = static_cast<char16_t>(output[0] | (output[1] << 8));
+        tables->toUnicode[static_cast<size_t>(byte)] = unit;
+        if (byte != 0)
+            tables->fromUnicode[unit] = static_cast<std::uint8_t>(byte);
+    }
+    iconv_close(converter);
+    return tables;
+}
+
+const CodePageTables& tables() {
+    static const std::unique_ptr<CodePageTables> instance = buildTables();
+    return *instance;
+}
+
+[[noreturn]] void throwFileError(const char* what, const QString& path, int error) {
+    throw AppError(std::string(what) + " \"" + path.toStdString() + "\". " +
+                   std::system_category().message(error));
+}
+
+// Closes a descriptor on every way out of a function.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now and answers the error close reports (0 when none): a delayed write error of
+    // the file system surfaces only here.
+    int closeNow() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void throwNotInteger(const QString& text) {
+    throw AppError("'" + text.toStdString() + "' is not a valid integer value");
+}
+
+int hexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QByteArray encodeAnsi(const QString& text) {
+    const CodePageTables& t = tables();
+    QByteArray result;
+    result.reserve(text.size());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0) {
+            result.append('\0');
+            continue;
+        }
+        const std::uint8_t byte = t.fromUnicode[c];
+        if (byte != 0) {
+            result.append(static_cast<char>(byte));
+            continue;
+        }
+        // One "?" per character: a surrogate pair is a single character beyond the code page.
+        if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate())
+            ++i;
+        result.append('?');
+    }
+    return result;
+}
+
+QString decodeAnsi(const QByteArray& bytes) {
+    const CodePageTables& t = tables();
+    QString result(bytes.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(t.toUnicode[static_cast<std::uint8_t>(bytes[i])]);
+    return result;
+}
+
+QByteArray readWholeFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        throwFileError("Cannot open file", path, errno);
+    QByteArray result;
+    struct stat info {};
+    if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        result.reserve(static_cast<qsizetype>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throwFileError("Cannot read file", path, errno);
+        }
+        if (count == 0)
+            break;
+        result.append(buffer, static_cast<qsizetype>(count));
+    }
+    return result;
+}
+
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    Descriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        throwFileError("Cannot create file", path, errno);
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t count = ::write(file.get(), data, static_cast<size_t>(left));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throwFileError("Cannot write file", path, errno);
+        }
+        data += count;
+        left -= count;
+    }
+    if (const int error = file.closeNow(); error != 0)
+        throwFileError("Cannot write file", path, error);
+}
+
+AnsiLineReader::AnsiLineReader(const QString& path) : text_(decodeAnsi(readWholeFile(path))) {}
+
+QString AnsiLineReader::readLine() {
+    if (atEnd())
+        return {};
+    const qsizetype lineFeed = text_.indexOf(u'\n', position_);
+    if (lineFeed < 0) {
+        QString line = text_.mid(position_);
+        position_ = text_.size();
+        return line;
+    }
+    qsizetype end = lineFeed;
+    if (end > position_ && text_.at(end - 1) == u'\r')
+        --end;
+    QString line = text_.mid(position_, end - position_);
+    position_ = lineFeed + 1;
+    return line;
+}
+
+bool AnsiLineReader::atEnd() const {
+    return position_ >= text_.size();
+}
+
+void writeAnsiLines(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += encodeAnsi(line);
+        bytes += "\r\n";
+    }
+    writeWholeFile(path, bytes);
+}
+
+int parseInteger(const QString& text) {
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && text.at(i) == u' ')
+        ++i;
+    bool negative = false;
+    if (i < size && (text.at(i) == u'-' || text.at(i) == u'+')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    bool hexadecimal = false;
+    if (i < size && text.at(i) == u'$') {
+        hexadecimal = true;
+        ++i;
+    } else if (i + 1 < size && text.at(i) == u'0' &&
+               (text.at(i + 1) == u'x' || text.at(i + 1) == u'X')) {
+        hexadecimal = true;
+        i += 2;
+    }
+    if (i >= size)
+        throwNotInteger(text);
+
+    std::uint64_t value = 0;
+    // Hexadecimal spans all 32 bits (so "$FFFFFFFF" is -1); decimal must fit the signed range.
+    const std::uint64_t limit =
+        hexadecimal ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    for (; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const int digit = hexadecimal ? hexDigit(c) : (c >= u'0' && c <= u'9' ? c - u'0' : -1);
+        if (digit < 0)
+            throwNotInteger(text);
+        value = value * (hexadecimal ? 16 : 10) + static_cast<std::uint64_t>(digit);
+        if (value > limit)
+            throwNotInteger(text);
+    }
+    std::uint32_t bits = static_cast<std::uint32_t>(value);
+    if (negative)
+        bits = 0u - bits;
+    return static_cast<std::int32_t>(bits);
+}
