@@ -1,7 +1,8 @@
 #include "platform/full_stop.h"
 
 QString withFullStop(const QString& text) {
-    if (!text.isEmpty() && text.back().unicode() <= u'.')
+    // An empty text stays empty: there is no last character to judge.
+    if (text.isEmpty() || text.back().unicode() <= u'.')
         return text;
     return text + u'.';
 }

@@ -1,0 +1,80 @@
+#include "platform/qt/qt_prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString applicationTitle() {
+    return QApplication::applicationDisplayName();
+}
+
+int showBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, applicationTitle(), text, buttons, QApplication::activeWindow());
+    box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+
+// Qt's file dialog takes "Description (*.a *.b)"; our filters keep the ";"-separated form.
+QString qtFilter(const FileFilter& filter) {
+    QString patterns = filter.patterns;
+    patterns.replace(u';', u' ');
+    return filter.description + QStringLiteral(" (") + patterns + u')';
+}
+
+} // namespace
+
+void QtPrompts::showMessage(const QString& text) {
+    showBox(QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtPrompts::askQuestion(const QString& text) {
+    return showBox(QMessageBox::NoIcon, text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void QtPrompts::showErrorBox(const QString& text) {
+    showBox(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+std::optional<QString> QtPrompts::askText(const QString& caption, const QString& prompt,
+                                          const QString& initialText) {
+    bool accepted = false;
+    QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                                         QLineEdit::Normal, initialText, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> QtPrompts::chooseOpenFile(OpenFileDialog& dialog) {
+    QFileDialog fileDialog(QApplication::activeWindow(), dialog.title, dialog.folder);
+    fileDialog.setFileMode(QFileDialog::ExistingFile);
+    fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
+    QStringList filters;
+    for (const FileFilter& filter : dialog.filters)
+        filters << qtFilter(filter);
+    fileDialog.setNameFilters(filters);
+    if (dialog.filterIndex >= 0 && dialog.filterIndex < filters.size())
+        fileDialog.selectNameFilter(filters.at(dialog.filterIndex));
+    if (!dialog.fileName.isEmpty())
+        fileDialog.selectFile(dialog.fileName);
+    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = fileDialog.selectedFiles().constFirst();
+    dialog.folder = QFileInfo(chosen).absolutePath();
+    dialog.fileName = chosen;
+    return chosen;
+}
+
+std::optional<QString> QtPrompts::chooseFolder(const QString& caption, const QString& startFolder) {
+    QString folder =
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}

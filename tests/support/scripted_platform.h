@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "qt_print.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+// Prompts answered by script: each kind of question takes the next queued answer (No, cancel,
+// when the queue is empty) and every box shown is recorded, so no modal loop ever runs.
+class ScriptedPrompts final : public Prompts {
+public:
+    void showMessage(const QString& text) override { messages << text; }
+    bool askQuestion(const QString& text) override;
+    std::optional<QString> askText(const QString& caption, const QString& prompt,
+                                   const QString& initialText) override;
+    std::optional<QString> chooseOpenFile(OpenFileDialog& dialog) override;
+    std::optional<QString> chooseFolder(const QString& caption,
+                                        const QString& startFolder) override;
+
+    // Answers queued by the test.
+    std::deque<bool> questionAnswers;
+    std::deque<std::optional<QString>> textAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::optional<QString>> folderAnswers;
+
+    // What was shown.
+    QStringList messages;
+    QStringList questions;
+    QStringList errors;
+    QStringList textPrompts;
+    // The dialog as it stood when it was last shown (its title, filters, folder, file name).
+    std::optional<OpenFileDialog> lastFileDialog;
+    int fileDialogsShown = 0;
+
+    // Every box of any kind, in order, for tests that only care that nothing was shown.
+    QStringList allBoxes() const { return messages + questions + errors + textPrompts; }
+
+protected:
+    void showErrorBox(const QString& text) override { errors << text; }
+};
+
+class ScriptedShell final : public Shell {
+public:
+    bool openAddress(const QString& address) override {
+        openedAddresses << address;
+        return true;
+    }
+    bool startProgram(const QString& program, const QStringList& arguments) override {
+        startedPrograms << program + u' ' + arguments.join(u' ');
+        return true;
+    }
+    QStringList openedAddresses;
+    QStringList startedPrograms;
+};
+
+// Records the request to end instead of ending the test process.
+class RecordingProcessEnd final : public ProcessEnd {
+public:
+    void endProcess(int exitCode) override { exitCodes.push_back(exitCode); }
+    std::deque<int> exitCodes;
+};
+
+class ScriptedPrinters final : public Printers {
+public:
+    QStringList printerNames() const override { return names; }
+    int currentPrinterIndex() const override { return current; }
+    void setCurrentPrinterIndex(int index) override { current = index; }
+    bool showSetupDialog() override {
+        ++setupDialogsShown;
+        return true;
+    }
+    QStringList names;
+    int current = -1;
+    int setupDialogsShown = 0;
+};
+
+// The whole scripted platform with a program folder chosen by the test.
+struct ScriptedPlatform {
+    explicit ScriptedPlatform(const QString& programFolder)
+        : platform{prompts, shell, processEnd, printers, programFolder} {}
+    ScriptedPrompts prompts;
+    ScriptedShell shell;
+    RecordingProcessEnd processEnd;
+    ScriptedPrinters printers;
+    Platform platform;
+};
