@@ -1,0 +1,482 @@
+#include "picture/bmp_file.h"
+
+#include "picture/card_picture.h"
+#include "picture/file_errors.h"
+#include "platform/app_error.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t BiRgb = 0;
+constexpr std::uint32_t BiRle8 = 1;
+constexpr std::uint32_t BiRle4 = 2;
+constexpr std::uint32_t BiBitfields = 3;
+constexpr std::uint32_t BiAlphaBitfields = 6;
+
+constexpr int FileHeaderSize = 14;
+constexpr int InfoHeaderSize = 40;
+constexpr std::int64_t MaxSide = 1 << 20;
+
+[[noreturn]] void invalid(const std::string& why) {
+    throw AppError("Bitmap image is not valid: " + why);
+}
+
+[[noreturn]] void unsupported(const std::string& what) {
+    throw AppError("Bitmap image format is not supported: " + what);
+}
+
+std::uint16_t readU16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t readU32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::int32_t readI32(const unsigned char* p) {
+    return static_cast<std::int32_t>(readU32(p));
+}
+
+// One colour channel of a 16- or 32-bit pixel, given by its bit mask, widened to 8 bits.
+class Channel {
+public:
+    Channel() = default;
+    explicit Channel(std::uint32_t mask) : mask_(mask) {
+        if (mask == 0)
+            return;
+        shift_ = std::countr_zero(mask);
+        bits_ = std::popcount(mask);
+        if (bits_ == 32)
+            invalid("a colour mask takes the whole pixel");
+        if ((mask >> shift_) != (std::uint32_t{1} << bits_) - 1)
+            invalid("a colour mask is not one run of bits");
+        max_ = (std::uint32_t{1} << bits_) - 1;
+    }
+
+    int value(std::uint32_t pixel) const {
+        if (mask_ == 0)
+            return 0;
+        const std::uint32_t v = (pixel & mask_) >> shift_;
+        if (bits_ >= 8)
+            return static_cast<int>(v >> (bits_ - 8));
+        return static_cast<int>((v * 255 + max_ / 2) / max_);
+    }
+
+private:
+    std::uint32_t mask_ = 0;
+    int shift_ = 0;
+    int bits_ = 0;
+    std::uint32_t max_ = 1;
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// One BMP file: the header, masks and palette are read and checked on construction; rows are
+// read on demand afterwards.
+class BmpFile {
+public:
+    explicit BmpFile(const QString& path)
+        : path_(path), fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_.get() < 0)
+            throw cannotOpenFileError(path, errno);
+        struct stat status {};
+        if (::fstat(fd_.get(), &status) != 0)
+            throw cannotOpenFileError(path, errno);
+        if (!S_ISREG(status.st_mode))
+            throw cannotOpenFileError(path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+        fileSize_ = status.st_size;
+        readHeaders();
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Hands every picture row (0 = top) that wanted(row) accepts to take(row, pixels), where
+    // pixels holds width() opaque colours. Rows come in the file's order.
+    template <typename Wanted, typename Take> void readRows(Wanted&& wanted, Take&& take) {
+        if (compression_ == BiRle8 || compression_ == BiRle4)
+            readRunLengthRows(wanted, take);
+        else
+            readPlainRows(wanted, take);
+    }
+
+private:
+    void readAt(std::int64_t offset, void* buffer, std::size_t size) const {
+        if (offset < 0 || offset + static_cast<std::int64_t>(size) > fileSize_)
+            invalid("the file is truncated");
+        auto* bytes = static_cast<unsigned char*>(buffer);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t got = ::pread(fd_.get(), bytes + done, size - done,
+                                        static_cast<off_t>(offset) + static_cast<off_t>(done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw cannotOpenFileError(path_, errno);
+            if (got == 0)
+                invalid("the file is truncated");
+            done += static_cast<std::size_t>(got);
+        }
+    }
+
+    void readHeaders() {
+        std::array<unsigned char, FileHeaderSize + 4> start{};
+        readAt(0, start.data(), start.size());
+        if (start[0] != 'B' || start[1] != 'M')
+            invalid("the file does not start with \"BM\"");
+        std::int64_t dataOffset = readU32(start.data() + 10);
+        const std::uint32_t headerSize = readU32(start.data() + 14);
+
+        // 12: the old core header; 16 to 64: the information header and its later forms
+        // (40, 52, 56, and OS/2's 64); 108 and 124: version 4 and 5.
+        const bool core = headerSize == 12;
+        if (!core && (headerSize < 16 || headerSize > 64) && headerSize != 108 && headerSize != 124)
+            invalid("unknown header size " + std::to_string(headerSize));
+        std::array<unsigned char, 124> header{};
+        readAt(FileHeaderSize, header.data(), headerSize);
+
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+        std::uint32_t colorsUsed = 0;
+        if (core) {
+            width = readU16(header.data() + 4);
+            height = readU16(header.data() + 6);
+            bitCount_ = readU16(header.data() + 10);
+        } else {
+            width = readI32(header.data() + 4);
+            height = readI32(header.data() + 8);
+            bitCount_ = readU16(header.data() + 14);
+            compression_ = readU32(header.data() + 16);
+            colorsUsed = readU32(header.data() + 32);
+        }
+        topDown_ = height < 0;
+        if (height < 0)
+            height = -height;
+        if (width <= 0 || height <= 0)
+            invalid("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels");
+        if (width > MaxSide || height > MaxSide)
+            unsupported("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels");
+        width_ = static_cast<int>(width);
+        height_ = static_cast<int>(height);
+
+        const bool fields = compression_ == BiBitfields || compression_ == BiAlphaBitfields;
+        const bool paletted = bitCount_ == 1 || bitCount_ == 4 || bitCount_ == 8;
+        if (!paletted && bitCount_ != 16 && bitCount_ != 24 && bitCount_ != 32)
+            unsupported(std::to_string(bitCount_) + " bits per pixel");
+        if (compression_ == BiRle8 || compression_ == BiRle4) {
+            if (bitCount_ != (compression_ == BiRle8 ? 8 : 4))
+                invalid("run-length encoding with " + std::to_string(bitCount_) +
+                        " bits per pixel");
+            if (topDown_)
+                invalid("a run-length encoded picture stored top-down");
+        } else if (fields) {
+            if (bitCount_ != 16 && bitCount_ != 32)
+                invalid("colour masks with " + std::to_string(bitCount_) + " bits per pixel");
+        } else if (compression_ != BiRgb) {
+            unsupported("compression " + std::to_string(compression_));
+        }
+
+        std::int64_t afterHeader = FileHeaderSize + headerSize;
+        if (fields) {
+            std::array<unsigned char, 12> masks{};
+            if (headerSize >= 52 && headerSize != 64) {
+                std::copy_n(header.data() + 40, 12, masks.data());
+            } else {
+                readAt(afterHeader, masks.data(), masks.size());
+                afterHeader += compression_ == BiAlphaBitfields ? 16 : 12;
+            }
+            red_ = Channel(readU32(masks.data()));
+            green_ = Channel(readU32(masks.data() + 4));
+            blue_ = Channel(readU32(masks.data() + 8));
+        } else if (bitCount_ == 16) {
+            red_ = Channel(0x7c00);
+            green_ = Channel(0x03e0);
+            blue_ = Channel(0x001f);
+        } else if (bitCount_ == 32) {
+            red_ = Channel(0x00ff0000);
+            green_ = Channel(0x0000ff00);
+            blue_ = Channel(0x000000ff);
+        }
+
+        if (paletted) {
+            const std::int64_t maxColors = std::int64_t{1} << bitCount_;
+            std::int64_t colors =
+                colorsUsed == 0 ? maxColors : std::min<std::int64_t>(colorsUsed, maxColors);
+            const int entrySize = core ? 3 : 4;
+            // A palette that runs into the picture data is cut where the data begin.
+            if (dataOffset != 0 && afterHeader + colors * entrySize > dataOffset)
+                colors = std::max<std::int64_t>(0, (dataOffset - afterHeader) / entrySize);
+            std::vector<unsigned char> entries(static_cast<std::size_t>(colors * entrySize));
+            readAt(afterHeader, entries.data(), entries.size());
+            palette_.resize(static_cast<std::size_t>(maxColors), qRgb(0, 0, 0));
+            for (std::int64_t i = 0; i < colors; ++i) {
+                const unsigned char* e = entries.data() + i * entrySize;
+                palette_[static_cast<std::size_t>(i)] = qRgb(e[2], e[1], e[0]);
+            }
+            afterHeader += colors * entrySize;
+        }
+
+        // Some writers leave the data offset empty: the data then follow the palette.
+        if (dataOffset == 0)
+            dataOffset = afterHeader;
+        if (dataOffset < FileHeaderSize + headerSize)
+            invalid("the picture data start inside the header");
+        dataOffset_ = dataOffset;
+
+        stride_ = (width * bitCount_ + 31) / 32 * 4;
+        rowBytes_ = (width * bitCount_ + 7) / 8;
+        // The last row's padding may be missing; everything else must be there.
+        const std::int64_t needed = stride_ * (height - 1) + rowBytes_;
+        if (compression_ == BiRle8 || compression_ == BiRle4) {
+            if (dataOffset_ >= fileSize_)
+                invalid("the file is truncated");
+        } else if (dataOffset_ + needed > fileSize_) {
+            invalid("the file is truncated: the picture data need " + std::to_string(needed) +
+                    " bytes, it holds " +
+                    std::to_string(std::max<std::int64_t>(0, fileSize_ - dataOffset_)));
+        }
+    }
+
+    QRgb paletteColor(unsigned index) const { return palette_[index]; }
+
+    void convertPlainRow(const unsigned char* raw, QRgb* out) const {
+        switch (bitCount_) {
+        case 1:
+        case 4:
+        case 8: {
+            const int bits = bitCount_;
+            const unsigned mask = (1u << bits) - 1;
+            for (int x = 0; x < width_; ++x) {
+                const std::int64_t bit = std::int64_t{x} * bits;
+                const unsigned byte = raw[bit / 8];
+                out[x] = paletteColor((byte >> (8 - bits - bit % 8)) & mask);
+            }
+            break;
+        }
+        case 16:
+            for (int x = 0; x < width_; ++x) {
+                const std::uint32_t pixel = readU16(raw + 2 * x);
+                out[x] = qRgb(red_.value(pixel), green_.value(pixel), blue_.value(pixel));
+            }
+            break;
+        case 24:
+            for (int x = 0; x < width_; ++x) {
+                const unsigned char* p = raw + 3 * std::int64_t{x};
+                out[x] = qRgb(p[2], p[1], p[0]);
+            }
+            break;
+        case 32:
+            for (int x = 0; x < width_; ++x) {
+                const std::uint32_t pixel = readU32(raw + 4 * std::int64_t{x});
+                out[x] = qRgb(red_.value(pixel), green_.value(pixel), blue_.value(pixel));
+            }
+            break;
+        }
+    }
+
+    int pictureRow(int fileRow) const { return topDown_ ? fileRow : height_ - 1 - fileRow; }
+
+    template <typename Wanted, typename Take> void readPlainRows(Wanted& wanted, Take& take) {
+        std::vector<unsigned char> raw(static_cast<std::size_t>(rowBytes_));
+        std::vector<QRgb> pixels(static_cast<std::size_t>(width_));
+        for (int fileRow = 0; fileRow < height_; ++fileRow) {
+            const int row = pictureRow(fileRow);
+            if (!wanted(row))
+                continue;
+            readAt(dataOffset_ + stride_ * fileRow, raw.data(), raw.size());
+            convertPlainRow(raw.data(), pixels.data());
+            take(row, pixels.data());
+        }
+    }
+
+    // Run-length encoded pictures: pairs (count, index) repeat an index, (0, 0) ends a row,
+    // (0, 1) ends the picture, (0, 2, dx, dy) moves ahead, (0, n ≥ 3) is followed by n
+    // literal indices padded to a 16-bit boundary. Pixels the data skip take palette entry 0.
+    template <typename Wanted, typename Take> void readRunLengthRows(Wanted& wanted, Take& take) {
+        std::vector<unsigned char> data(static_cast<std::size_t>(fileSize_ - dataOffset_));
+        readAt(dataOffset_, data.data(), data.size());
+        const bool four = compression_ == BiRle4;
+        std::vector<unsigned char> indices(static_cast<std::size_t>(width_), 0);
+        std::vector<QRgb> pixels(static_cast<std::size_t>(width_));
+        int fileRow = 0;
+        int x = 0;
+        auto endRow = [&] {
+            const int row = pictureRow(fileRow);
+            if (wanted(row)) {
+                for (int i = 0; i < width_; ++i)
+                    pixels[static_cast<std::size_t>(i)] =
+                        paletteColor(indices[static_cast<std::size_t>(i)]);
+                take(row, pixels.data());
+            }
+            std::fill(indices.begin(), indices.end(), 0);
+            ++fileRow;
+            x = 0;
+        };
+        auto put = [&](unsigned index) {
+            indices[static_cast<std::size_t>(x++)] = static_cast<unsigned char>(index);
+        };
+
+        std::size_t pos = 0;
+        while (fileRow < height_) {
+            if (pos + 2 > data.size())
+                invalid("the run-length encoded data end early");
+            const unsigned count = data[pos];
+            const unsigned value = data[pos + 1];
+            pos += 2;
+            if (count > 0) {
+                if (x + static_cast<int>(count) > width_)
+                    invalid("a run goes past the end of a row");
+                for (unsigned i = 0; i < count; ++i)
+                    put(!four ? value : (i % 2 == 0 ? value >> 4 : value & 15));
+            } else if (value == 0) {
+                endRow();
+            } else if (value == 1) {
+                while (fileRow < height_)
+                    endRow();
+            } else if (value == 2) {
+                if (pos + 2 > data.size())
+                    invalid("the run-length encoded data end early");
+                const int dx = data[pos];
+                const int dy = data[pos + 1];
+                pos += 2;
+                if (x + dx > width_ || fileRow + dy > height_)
+                    invalid("a move goes outside the picture");
+                const int column = x + dx;
+                for (int i = 0; i < dy; ++i)
+                    endRow();
+                x = column;
+            } else {
+                const std::size_t bytes = four ? (value + 1) / 2 : value;
+                if (pos + bytes > data.size())
+                    invalid("the run-length encoded data end early");
+                if (x + static_cast<int>(value) > width_)
+                    invalid("a run goes past the end of a row");
+                for (unsigned i = 0; i < value; ++i) {
+                    const unsigned byte = data[pos + (four ? i / 2 : i)];
+                    put(!four ? byte : (i % 2 == 0 ? byte >> 4 : byte & 15));
+                }
+                pos += bytes + (bytes & 1);
+            }
+        }
+    }
+
+    QString path_;
+    FileDescriptor fd_;
+    std::int64_t fileSize_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool topDown_ = false;
+    int bitCount_ = 0;
+    std::uint32_t compression_ = BiRgb;
+    Channel red_;
+    Channel green_;
+    Channel blue_;
+    std::vector<QRgb> palette_;
+    std::int64_t dataOffset_ = 0;
+    std::int64_t stride_ = 0;
+    std::int64_t rowBytes_ = 0;
+};
+
+void putU16(unsigned char* p, std::uint32_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void putU32(unsigned char* p, std::uint32_t v) {
+    putU16(p, v);
+    putU16(p + 2, v >> 16);
+}
+
+} // namespace
+
+QImage loadBitmapFile(const QString& path) {
+    BmpFile bmp(path);
+    QImage image(bmp.width(), bmp.height(), QImage::Format_RGB32);
+    if (image.isNull())
+        throw AppError("Insufficient memory for a picture of " + std::to_string(bmp.width()) +
+                       " x " + std::to_string(bmp.height()) + " pixels");
+    bmp.readRows([](int) { return true; },
+                 [&](int row, const QRgb* pixels) {
+                     std::copy_n(pixels, bmp.width(), reinterpret_cast<QRgb*>(image.scanLine(row)));
+                 });
+    return image;
+}
+
+QImage loadBitmapToCardPicture(const QString& path) {
+    BmpFile bmp(path);
+    CardPictureBuilder builder(bmp.width(), bmp.height());
+    bmp.readRows([&](int row) { return builder.needsRow(row); },
+                 [&](int row, const QRgb* pixels) {
+                     builder.putRow(row, [&](int column) { return pixels[column]; });
+                 });
+    return builder.picture();
+}
+
+void writeBmpFile(const QImage& image, const QString& path) {
+    if (image.isNull())
+        throw cannotCreateFileError(path, QStringLiteral("There is no picture to write"));
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const auto width = static_cast<std::uint32_t>(rgb.width());
+    const auto height = static_cast<std::uint32_t>(rgb.height());
+    const std::uint32_t stride = (width * 3 + 3) / 4 * 4;
+    const std::uint32_t dataOffset = FileHeaderSize + InfoHeaderSize;
+    const std::uint32_t fileSize = dataOffset + stride * height;
+
+    QByteArray bytes(static_cast<qsizetype>(fileSize), '\0');
+    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+    out[0] = 'B';
+    out[1] = 'M';
+    putU32(out + 2, fileSize);
+    putU32(out + 10, dataOffset);
+    putU32(out + 14, InfoHeaderSize);
+    putU32(out + 18, width);
+    putU32(out + 22, height); // positive: rows stored bottom-up
+    putU16(out + 26, 1);      // planes
+    putU16(out + 28, 24);     // bits per pixel
+    putU32(out + 30, BiRgb);
+    putU32(out + 34, stride * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(static_cast<int>(y)));
+        unsigned char* row = out + dataOffset + (height - 1 - y) * stride;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<unsigned char>(qBlue(line[x]));
+            row[3 * x + 1] = static_cast<unsigned char>(qGreen(line[x]));
+            row[3 * x + 2] = static_cast<unsigned char>(qRed(line[x]));
+        }
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw cannotCreateFileError(path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw cannotCreateFileError(path, file.errorString());
+}

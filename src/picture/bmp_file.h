@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Windows BMP files: 1-, 4- and 8-bit palette pictures (also run-length encoded), 16-, 24- and
+// 32-bit pictures (also with bit-field masks), bottom-up and top-down, with any of the usual
+// header versions. The header, the palette and the size of the picture data are checked before
+// any pixel is taken, so a damaged or truncated file throws AppError ("Bitmap image is not
+// valid: …", "Cannot open file "PATH". REASON") instead of giving half a picture. Alpha is
+// ignored: pictures come out opaque.
+
+// The whole picture, Format_RGB32: the card picture that other code loads from the work folder.
+QImage loadBitmapFile(const QString& path);
+
+// The 320 × 240 card picture of a BMP file, identical to ScaleToCardPicture of loadBitmapFile,
+// reading only the rows the card picture takes.
+QImage loadBitmapToCardPicture(const QString& path);
+
+// Writes the picture as a standard 24-bit bottom-up BMP. The file is written beside the target
+// and renamed over it only when complete, so a failure leaves any old file as it was. Throws
+// AppError "Cannot create file "PATH". REASON".
+void writeBmpFile(const QImage& image, const QString& path);

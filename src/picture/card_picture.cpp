@@ -1,0 +1,98 @@
+#include "picture/card_picture.h"
+
+#include "picture/bmp_file.h"
+#include "picture/jpeg_decoder.h"
+
+namespace {
+
+// Truncation toward zero of a product taken at extended precision: the double factor is widened
+// first, so the product keeps the bits a double would round away (720 × (320 ÷ 960) stays just
+// below 240 and truncates to 239).
+int truncatedExtendedProduct(int size, double factor) {
+    const long double product = static_cast<long double>(size) * static_cast<long double>(factor);
+    return static_cast<int>(product);
+}
+
+} // namespace
+
+CardPictureRect cardPictureRect(int sourceWidth, int sourceHeight) {
+    if (sourceWidth <= 0 || sourceHeight <= 0)
+        return {};
+    CardPictureRect rect;
+    if (sourceWidth > sourceHeight) {
+        const double factor = static_cast<double>(CardPictureWidth) / sourceWidth;
+        rect.width = CardPictureWidth;
+        rect.height = truncatedExtendedProduct(sourceHeight, factor);
+        rect.x = 0;
+        rect.y = (CardPictureHeight - rect.height) / 2;
+    } else {
+        const double factor = static_cast<double>(CardPictureHeight) / sourceHeight;
+        rect.height = CardPictureHeight;
+        rect.width = truncatedExtendedProduct(sourceWidth, factor);
+        rect.y = 0;
+        rect.x = (CardPictureWidth - rect.width) / 2;
+    }
+    return rect;
+}
+
+CardPictureBuilder::CardPictureBuilder(int sourceWidth, int sourceHeight)
+    : rect_(cardPictureRect(sourceWidth, sourceHeight)), sourceColumns_(CardPictureWidth, 0),
+      picture_(CardPictureWidth, CardPictureHeight, QImage::Format_RGB32) {
+    picture_.fill(Qt::white);
+    if (rect_.width <= 0 || rect_.height <= 0)
+        return;
+
+    columnBegin_ = std::max(0, rect_.x);
+    columnEnd_ = std::min(CardPictureWidth, rect_.x + rect_.width);
+    for (int x = columnBegin_; x < columnEnd_; ++x)
+        sourceColumns_[static_cast<std::size_t>(x)] =
+            static_cast<int>(std::int64_t{x - rect_.x} * sourceWidth / rect_.width);
+
+    const int rowBegin = std::max(0, rect_.y);
+    const int rowEnd = std::min(CardPictureHeight, rect_.y + rect_.height);
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        const int sourceRow =
+            static_cast<int>(std::int64_t{y - rect_.y} * sourceHeight / rect_.height);
+        // The mapping never decreases, so the destination rows of one source row are adjacent.
+        if (!neededRows_.empty() && neededRows_.back() == sourceRow) {
+            rowLastDestination_.back() = y;
+        } else {
+            neededRows_.push_back(sourceRow);
+            rowFirstDestination_.push_back(y);
+            rowLastDestination_.push_back(y);
+        }
+    }
+}
+
+void ScaleToCardPicture(const QImage& source, QImage& target) {
+    CardPictureBuilder builder(source.width(), source.height());
+    for (const int row : builder.neededRows())
+        builder.putRow(row, [&](int column) { return source.pixel(column, row); });
+    target = builder.picture();
+}
+
+QString upperCaseExtension(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0 || dot < slash)
+        return QString();
+    QString extension = path.mid(dot);
+    for (QChar& c : extension) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(static_cast<char16_t>(c.unicode() - (u'a' - u'A')));
+    }
+    return extension;
+}
+
+PictureChoice chooseCardPictureFile(const QString& sourcePath, const QString& memberPath) {
+    const QString extension = upperCaseExtension(sourcePath);
+    QImage picture;
+    if (extension == u".JPG" || extension == u".JPEG")
+        picture = decodeJpegToCardPicture(sourcePath);
+    else if (extension == u".BMP")
+        picture = loadBitmapToCardPicture(sourcePath);
+    else
+        return PictureChoice::NotAPicture;
+    writeBmpFile(picture, memberPath);
+    return PictureChoice::Stored;
+}

@@ -1,0 +1,240 @@
+#include "picture/bmp_file.h"
+
+#include "picture/card_picture.h"
+#include "platform/app_error.h"
+
+#include "picture_files.h"
+#include "temp_folder.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+QString qpath(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// A picture of at most `colours` colours, with runs of equal pixels and stretches of differing
+// ones, so run-length encoding uses both of its forms.
+QImage fewColourPicture(int width, int height, int colours) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int index = (x < width / 3 ? x * 7 + y : x / 5 + y * 3) % colours;
+            picture.setPixel(x, y,
+                             qRgb(index * 37 % 256, index * 91 % 256, (index * 53 + 11) % 256));
+        }
+    return picture;
+}
+
+// Channel values that survive 5-bit storage exactly: v = (a << 3) | (a >> 2).
+QImage fiveBitExactPicture(int width, int height) {
+    const int values[6] = {0, 8, 16, 99, 132, 255};
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(values[x % 6], values[y % 6], values[(x + 2 * y) % 6]));
+    return picture;
+}
+
+struct BmpCase {
+    const char* name;
+    BmpOptions options;
+    int width;
+    int height;
+    int colours; // 0: any colours (16 bits and more)
+};
+
+void PrintTo(const BmpCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QImage pictureFor(const BmpCase& c) {
+    if (c.colours > 0)
+        return fewColourPicture(c.width, c.height, c.colours);
+    if (c.options.bits == 16)
+        return fiveBitExactPicture(c.width, c.height);
+    return patternPicture(c.width, c.height);
+}
+
+class BmpVariants : public ::testing::TestWithParam<BmpCase> {};
+
+TEST_P(BmpVariants, ReadBackExactly) {
+    const BmpCase& c = GetParam();
+    const QImage picture = pictureFor(c);
+    const std::string bytes = encodeBmp(picture, c.options);
+    TempFolder folder;
+    const auto file = folder.write("picture.bmp", bytes);
+
+    const QImage loaded = loadBitmapFile(qpath(file));
+    EXPECT_TRUE(loaded == picture);
+
+    // Qt's own BMP reader, written independently of ours, sees the same picture (except at 16
+    // bits, where it widens 5-bit channels by 8 and so never reaches white).
+    if (c.options.bits != 16) {
+        QImage byQt;
+        ASSERT_TRUE(byQt.loadFromData(
+            QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), "BMP"));
+        EXPECT_TRUE(byQt.convertToFormat(QImage::Format_RGB32) == loaded);
+    }
+
+    QImage expectedCard;
+    ScaleToCardPicture(loaded, expectedCard);
+    EXPECT_EQ(loadBitmapToCardPicture(qpath(file)), expectedCard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, BmpVariants,
+    ::testing::Values(BmpCase{"1 bit", {1, false, false, false, 40}, 13, 7, 2},
+                      BmpCase{"1 bit top-down", {1, true, false, false, 40}, 13, 7, 2},
+                      BmpCase{"4 bits", {4, false, false, false, 40}, 37, 11, 16},
+                      BmpCase{"4 bits run-length", {4, false, true, false, 40}, 37, 11, 16},
+                      BmpCase{"8 bits", {8, false, false, false, 40}, 29, 9, 200},
+                      BmpCase{"8 bits run-length", {8, false, true, false, 40}, 61, 13, 200},
+                      BmpCase{"8 bits core header", {8, false, false, false, 12}, 29, 9, 200},
+                      BmpCase{"16 bits", {16, false, false, false, 40}, 23, 13, 0},
+                      BmpCase{"16 bits masks", {16, false, false, true, 40}, 23, 13, 0},
+                      BmpCase{"24 bits", {24, false, false, false, 40}, 31, 17, 0},
+                      BmpCase{"24 bits top-down", {24, true, false, false, 40}, 31, 17, 0},
+                      BmpCase{"24 bits core header", {24, false, false, false, 12}, 31, 17, 0},
+                      BmpCase{"32 bits", {32, false, false, false, 40}, 19, 21, 0},
+                      BmpCase{"32 bits masks", {32, false, false, true, 40}, 19, 21, 0},
+                      BmpCase{"32 bits masks version 5", {32, true, false, true, 124}, 19, 21, 0},
+                      BmpCase{"24 bits version 4", {24, false, false, false, 108}, 8, 3, 0}));
+
+// The header and the size of the data are checked before any pixel is taken.
+struct DamagedBmpCase {
+    const char* name;
+    std::string (*bytes)();
+    const char* message;
+};
+
+void PrintTo(const DamagedBmpCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string valid24() {
+    return encodeBmp(patternPicture(31, 17), BmpOptions{});
+}
+std::string validRle8() {
+    return encodeBmp(fewColourPicture(61, 13, 200), BmpOptions{8, false, true, false, 40});
+}
+std::string with(std::string bytes, std::size_t at, std::uint32_t value, int size = 4) {
+    for (int i = 0; i < size; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 255);
+    return bytes;
+}
+std::string cut(std::string bytes, std::size_t count) {
+    return bytes.substr(0, bytes.size() - count);
+}
+
+class DamagedBmp : public ::testing::TestWithParam<DamagedBmpCase> {};
+
+TEST_P(DamagedBmp, GivesAClearError) {
+    TempFolder folder;
+    const auto file = folder.write("damaged.bmp", GetParam().bytes());
+    for (auto load : {&loadBitmapFile, &loadBitmapToCardPicture}) {
+        try {
+            load(qpath(file));
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& error) {
+            EXPECT_STREQ(error.what(), GetParam().message);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedBmp,
+    ::testing::Values(
+        // 31 pixels of 3 bytes take 96 bytes a row: 16 × 96 + 93 are needed, 17 × 96 − 10 held.
+        DamagedBmpCase{"truncated", [] { return cut(valid24(), 10); },
+                       "Bitmap image is not valid: the file is truncated: the picture data need "
+                       "1629 bytes, it holds 1622"},
+        DamagedBmpCase{"ten bytes", [] { return valid24().substr(0, 10); },
+                       "Bitmap image is not valid: the file is truncated"},
+        DamagedBmpCase{"no BM", [] { return "XX" + valid24().substr(2); },
+                       "Bitmap image is not valid: the file does not start with \"BM\""},
+        DamagedBmpCase{"unknown header", [] { return with(valid24(), 14, 99); },
+                       "Bitmap image is not valid: unknown header size 99"},
+        DamagedBmpCase{"no width", [] { return with(valid24(), 18, 0); },
+                       "Bitmap image is not valid: the picture is 0 x 17 pixels"},
+        DamagedBmpCase{"2 bits", [] { return with(valid24(), 28, 2, 2); },
+                       "Bitmap image format is not supported: 2 bits per pixel"},
+        DamagedBmpCase{"embedded JPEG", [] { return with(valid24(), 30, 4); },
+                       "Bitmap image format is not supported: compression 4"},
+        DamagedBmpCase{"run-length data cut", [] { return cut(validRle8(), 40); },
+                       "Bitmap image is not valid: the run-length encoded data end early"},
+        DamagedBmpCase{"run past the row",
+                       [] {
+                           std::string bytes = validRle8();
+                           const std::uint32_t data = static_cast<unsigned char>(bytes[10]) |
+                                                      static_cast<unsigned char>(bytes[11]) << 8;
+                           return with(bytes, data, 0xff, 1);
+                       },
+                       "Bitmap image is not valid: a run goes past the end of a row"}));
+
+TEST(BmpFile, MissingFileGivesTheFileError) {
+    TempFolder folder;
+    const QString path = qpath(folder.path() / "nic.bmp");
+    try {
+        loadBitmapFile(path);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()),
+                  u"Cannot open file \"" + path + u"\". No such file or directory");
+    }
+}
+
+std::uint32_t u32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+TEST(BmpFile, WritesAStandard24BitBmpOverTheOldFile) {
+    TempFolder folder;
+    const auto file = folder.write("Jan1.bmp", "old contents");
+    const QImage picture = coordinatePicture(320, 240);
+    writeBmpFile(picture, qpath(file));
+
+    const std::string bytes = TempFolder::read(file);
+    ASSERT_EQ(bytes.size(), 54u + 960u * 240u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(u32At(bytes, 2), bytes.size());
+    EXPECT_EQ(u32At(bytes, 14), 40u);
+    EXPECT_EQ(u32At(bytes, 18), 320u);
+    EXPECT_EQ(u32At(bytes, 22), 240u);
+    EXPECT_EQ(u32At(bytes, 28) & 0xffff, 24u);
+    EXPECT_EQ(u32At(bytes, 30), 0u);
+
+    QImage byQt;
+    ASSERT_TRUE(byQt.load(qpath(file), "BMP"));
+    EXPECT_EQ(byQt.convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(loadBitmapFile(qpath(file)), picture);
+    // Written beside and renamed: nothing else is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(BmpFile, WritingIntoAMissingFolderGivesTheFileError) {
+    TempFolder folder;
+    const QString path = qpath(folder.path() / "chybí" / "Jan1.bmp");
+    try {
+        writeBmpFile(coordinatePicture(4, 4), path);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(QString::fromStdString(error.what())
+                        .startsWith(u"Cannot create file \"" + path + u"\". "))
+            << error.what();
+    }
+}
+
+} // namespace
