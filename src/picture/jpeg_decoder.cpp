@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
 // jerror.h after jpeglib.h: it names the warnings we treat as damage.
@@ -126,6 +128,10 @@ public:
     explicit JpegRows(const QString& path) : file_(std::fopen(QFile::encodeName(path), "rbe")) {
         if (!file_)
             throw cannotOpenFileError(path, errno);
+        // A folder opens for reading here but reads as empty: say what it is instead.
+        struct stat status {};
+        if (::fstat(fileno(file_.get()), &status) == 0 && S_ISDIR(status.st_mode))
+            throw cannotOpenFileError(path, EISDIR);
         check(guardedCreate(d_, file_.get()));
         check(guardedReadHeader(d_));
         switch (d_.info.jpeg_color_space) {

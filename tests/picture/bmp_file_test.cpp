@@ -90,7 +90,7 @@ TEST_P(BmpVariants, ReadBackExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Variants, BmpVariants,
+    BmpKinds, BmpVariants,
     ::testing::Values(BmpCase{"1 bit", {1, false, false, false, 40}, 13, 7, 2},
                       BmpCase{"1 bit top-down", {1, true, false, false, 40}, 13, 7, 2},
                       BmpCase{"4 bits", {4, false, false, false, 40}, 37, 11, 16},
@@ -150,7 +150,7 @@ TEST_P(DamagedBmp, GivesAClearError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedBmp,
+    BmpDamage, DamagedBmp,
     ::testing::Values(
         // 31 pixels of 3 bytes take 96 bytes a row: 16 × 96 + 93 are needed, 17 × 96 − 10 held.
         DamagedBmpCase{"truncated", [] { return cut(valid24(), 10); },

@@ -50,7 +50,7 @@ TEST_P(ScaleToCardPictureTable, PlacesAndStretchesTheWholeSource) {
 
 // Expected source pixels worked out by hand from (x − X) · W ÷ DW and (y − Y) · H ÷ DH.
 INSTANTIATE_TEST_SUITE_P(
-    WorkedSizes, ScaleToCardPictureTable,
+    CardPictureSizes, ScaleToCardPictureTable,
     ::testing::Values(
         // Wider than 4:3: white bars above and below.
         ScaleCase{1000,
@@ -163,7 +163,7 @@ TEST_P(UpperCaseExtensionTable, TakesThePartFromTheLastDot) {
               QString::fromUtf8(GetParam().extension));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UpperCaseExtensionTable,
+INSTANTIATE_TEST_SUITE_P(FileNames, UpperCaseExtensionTable,
                          ::testing::Values(ExtensionCase{"/pics/photo.JpEg", ".JPEG"},
                                            ExtensionCase{"photo.tar.jpg", ".JPG"},
                                            ExtensionCase{"/a.b/photo", ""},

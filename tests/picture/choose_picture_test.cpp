@@ -68,7 +68,7 @@ TEST_P(ChooseCardPictureFile, DecidesByTheUpperCaseExtension) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Extensions, ChooseCardPictureFile,
+    PictureExtensions, ChooseCardPictureFile,
     ::testing::Values(ChoiceCase{"photo.JpEg", Source::Jpeg, PictureChoice::Stored},
                       ChoiceCase{"photo.jpg", Source::Jpeg, PictureChoice::Stored},
                       ChoiceCase{"fotka.JPG", Source::Jpeg, PictureChoice::Stored},
@@ -127,7 +127,7 @@ TEST_P(ChoiceFailure, KeepsTheMemberAndGivesTheDecodersText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pictures, ChoiceFailure,
+    PictureFiles, ChoiceFailure,
     ::testing::Values(
         FailureCase{"truncated JPEG", "photo.jpg",
                     [] {

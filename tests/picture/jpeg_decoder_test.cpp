@@ -58,7 +58,7 @@ TEST_P(RowByRowDecode, EqualsFullDecodeThenScale) {
     EXPECT_EQ(streamed, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, RowByRowDecode,
+INSTANTIATE_TEST_SUITE_P(JpegSizes, RowByRowDecode,
                          ::testing::Values(StreamCase{1000, 500, JpegKind::Rgb420},
                                            StreamCase{400, 360, JpegKind::Rgb420},
                                            StreamCase{960, 720, JpegKind::Rgb444},
@@ -105,7 +105,7 @@ TEST_P(JpegColours, DecodeToTheirRgbColours) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourSpaces, JpegColours,
+INSTANTIATE_TEST_SUITE_P(JpegColourSpaces, JpegColours,
                          ::testing::Values(JpegKind::Rgb420, JpegKind::Rgb444, JpegKind::Gray,
                                            JpegKind::AdobeCmyk, JpegKind::AdobeYcck));
 
@@ -139,7 +139,7 @@ TEST_P(DamagedJpeg, GivesLibjpegsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedJpeg,
+    JpegDamage, DamagedJpeg,
     ::testing::Values(DamageCase{"cut in half",
                                  [] {
                                      const std::string bytes = validJpeg();
@@ -153,15 +153,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Not a JPEG file: starts with 0x42 0x4d"},
                       DamageCase{"empty", [] { return std::string(); }, "Empty input file"}));
 
-TEST(JpegDecoder, MissingFileGivesTheFileError) {
+TEST(JpegDecoder, FileThatCannotBeOpenedGivesTheFileError) {
     TempFolder folder;
-    const QString path = qpath(folder.path() / "chybí.jpg");
-    try {
-        decodeJpegToCardPicture(path);
-        ADD_FAILURE() << "no error";
-    } catch (const AppError& error) {
-        EXPECT_EQ(QString::fromStdString(error.what()),
-                  u"Cannot open file \"" + path + u"\". No such file or directory");
+    std::filesystem::create_directory(folder.path() / "složka.jpg");
+    const std::pair<const char*, const char*> cases[] = {{"chybí.jpg", "No such file or directory"},
+                                                         {"složka.jpg", "Is a directory"}};
+    for (const auto& [name, reason] : cases) {
+        const QString path = qpath(folder.path() / name);
+        try {
+            decodeJpegToCardPicture(path);
+            ADD_FAILURE() << "no error for " << name;
+        } catch (const AppError& error) {
+            EXPECT_EQ(QString::fromStdString(error.what()),
+                      u"Cannot open file \"" + path + u"\". " + QString::fromUtf8(reason));
+        }
     }
 }
 
