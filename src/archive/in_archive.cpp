@@ -1,0 +1,473 @@
+#include "archive/in_archive.h"
+
+#include "archive/file_errors.h"
+#include "archive/stream_adapter.h"
+#include "archive/wide_text.h"
+#include "platform/app_error.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <string_view>
+#include <system_error>
+
+using namespace sevenzip;
+
+namespace {
+
+// How far into a file the engine looks for the start of an archive.
+constexpr std::uint64_t MaxCheckStartPosition = 1u << 20;
+constexpr std::uint32_t AllEntries = 0xFFFFFFFF;
+
+std::string entryResultText(std::int32_t result) {
+    switch (result) {
+    case kUnsupportedMethod:
+        return "unsupported compression method";
+    case kDataError:
+        return "data error";
+    case kCRCError:
+        return "CRC error";
+    case kUnavailable:
+        return "data unavailable";
+    case kUnexpectedEnd:
+        return "unexpected end of data";
+    case kDataAfterEnd:
+        return "data after the end";
+    case kIsNotArc:
+        return "not an archive";
+    case kHeadersError:
+        return "headers error";
+    case kWrongPassword:
+        return "wrong password";
+    default:
+        return "error " + std::to_string(result);
+    }
+}
+
+std::string archiveFaultsText(std::uint32_t flags) {
+    static constexpr struct {
+        std::uint32_t flag;
+        const char* text;
+    } faults[] = {
+        {kpv_ErrorFlags_IsNotArc, "not an archive"},
+        {kpv_ErrorFlags_HeadersError, "headers error"},
+        {kpv_ErrorFlags_EncryptedHeadersError, "encrypted headers error"},
+        {kpv_ErrorFlags_UnavailableStart, "the start of the archive is missing"},
+        {kpv_ErrorFlags_UnconfirmedStart, "the start of the archive is unconfirmed"},
+        {kpv_ErrorFlags_UnexpectedEnd, "unexpected end of the archive"},
+        {kpv_ErrorFlags_DataAfterEnd, "data after the end of the archive"},
+        {kpv_ErrorFlags_UnsupportedMethod, "unsupported compression method"},
+        {kpv_ErrorFlags_UnsupportedFeature, "unsupported feature"},
+        {kpv_ErrorFlags_DataError, "data error"},
+        {kpv_ErrorFlags_CrcError, "CRC error"},
+    };
+    std::string text;
+    std::uint32_t named = 0;
+    for (const auto& fault : faults) {
+        if ((flags & fault.flag) == 0)
+            continue;
+        named |= fault.flag;
+        text += text.empty() ? "" : ", ";
+        text += fault.text;
+    }
+    if ((flags & ~named) != 0) {
+        char rest[40];
+        std::snprintf(rest, sizeof rest, "%serror flags 0x%X", text.empty() ? "" : ", ",
+                      flags & ~named);
+        text += rest;
+    }
+    return text;
+}
+
+// An entry path stays below the destination folder when it is relative and has no ".." step.
+// A NUL would cut the path short when the file is created, so it is refused too.
+bool staysInsideFolder(std::wstring_view path) {
+    if (path.empty() || path.front() == L'/' || path.find(L'\0') != std::wstring_view::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(L'/', start);
+        if (end == std::wstring_view::npos)
+            end = path.size();
+        if (path.substr(start, end - start) == L"..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+T7zInArchive::T7zInArchive(const ArchiveLibrarySearch& search) : T7zArchive(search) {}
+
+// ---- IUnknown
+
+HRESULT T7zInArchive::QueryInterface(const Guid& interfaceId, void** outObject) noexcept {
+    if (interfaceId == IUnknown::iid || interfaceId == IArchiveReader::iid)
+        *outObject = static_cast<IArchiveReader*>(this);
+    else if (interfaceId == IArchiveOpenSetSubArchiveName::iid)
+        *outObject = static_cast<IArchiveOpenSetSubArchiveName*>(this);
+    else if (interfaceId == IArchiveOpenVolumeCallback::iid)
+        *outObject = static_cast<IArchiveOpenVolumeCallback*>(this);
+    else if (interfaceId == ICryptoGetTextPassword::iid)
+        *outObject = static_cast<ICryptoGetTextPassword*>(this);
+    else if (interfaceId == IArchiveExtractCallback::iid || interfaceId == IProgress::iid)
+        *outObject = static_cast<IArchiveExtractCallback*>(this);
+    else if (interfaceId == IArchiveOpenCallback::iid)
+        *outObject = static_cast<IArchiveOpenCallback*>(this);
+    else {
+        *outObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+std::uint32_t T7zInArchive::AddRef() noexcept {
+    return references_.add();
+}
+
+std::uint32_t T7zInArchive::Release() noexcept {
+    const std::uint32_t left = references_.drop();
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+// ---- IArchiveReader
+
+ComPtr<IInArchive> T7zInArchive::GetEngineReader() {
+    if (!engineReader_)
+        createEngineObject(classId_, IInArchive::iid,
+                           reinterpret_cast<void**>(engineReader_.put()));
+    return engineReader_;
+}
+
+void T7zInArchive::OpenArchiveFile(const std::string& path) {
+    int error = 0;
+    std::unique_ptr<FileStream> file = FileStream::open(path, FileStream::Mode::Read, error);
+    if (!file)
+        throw cannotOpenFile(path, error);
+    ComPtr<T7zStream> stream(new T7zStream(file.get(), StreamOwnership::Owned));
+    file.release();
+    // The engine keeps its own reference while the archive is open; ours ends here, so the
+    // file closes once the engine lets go of it.
+    openStream(stream.get(), path);
+}
+
+void T7zInArchive::OpenArchiveStream(IInStream* stream) {
+    openStream(stream, std::string());
+}
+
+void T7zInArchive::openStream(IInStream* stream, const std::string& archiveName) {
+    if (isOpen_)
+        CloseArchive();
+    ComPtr<IInArchive> engine = GetEngineReader();
+    const std::uint64_t maxCheckStartPosition = MaxCheckStartPosition;
+    const HRESULT result =
+        engine->Open(stream, &maxCheckStartPosition, static_cast<IArchiveOpenCallback*>(this));
+    if (result != S_OK) {
+        engine->Close();
+        ResultCheck(result);
+    }
+    isOpen_ = true;
+    refuseDamagedArchive(archiveName);
+}
+
+// The engine opens some damaged archives anyway (one cut short, say) and only notes the fault
+// in a property; such an archive must not pass for a sound one.
+void T7zInArchive::refuseDamagedArchive(const std::string& archiveName) {
+    EngineValue flags = makeValue();
+    engineReader_->GetArchiveProperty(kpidErrorFlags, flags.out());
+    if (flags.number() == 0)
+        return;
+    engineReader_->Close();
+    isOpen_ = false;
+    const std::string subject = archiveName.empty() ? "the archive" : "\"" + archiveName + "\"";
+    throw AppError("Cannot read " + subject + ": " +
+                   archiveFaultsText(static_cast<std::uint32_t>(flags.number())));
+}
+
+void T7zInArchive::CloseArchive() {
+    passwordKnown_ = false;
+    subArchiveNameGiven_ = false;
+    if (engineReader_) {
+        engineReader_->Close();
+        engineReader_.reset();
+    }
+    isOpen_ = false;
+}
+
+void T7zInArchive::requireOpen() const {
+    if (!isOpen_)
+        throw AppError("No archive is open");
+}
+
+std::uint32_t T7zInArchive::GetItemCount() {
+    requireOpen();
+    std::uint32_t count = 0;
+    ResultCheck(engineReader_->GetNumberOfItems(&count));
+    return count;
+}
+
+EngineValue T7zInArchive::itemProperty(std::uint32_t index, PROPID id) {
+    requireOpen();
+    EngineValue value = makeValue();
+    engineReader_->GetProperty(index, id, value.out());
+    return value;
+}
+
+std::wstring T7zInArchive::GetItemPath(std::uint32_t index) {
+    return itemProperty(index, kpidPath).text();
+}
+
+std::wstring T7zInArchive::GetItemName(std::uint32_t index) {
+    return itemProperty(index, kpidName).text();
+}
+
+std::int64_t T7zInArchive::GetItemSize(std::uint32_t index) {
+    return static_cast<std::int64_t>(itemProperty(index, kpidSize).number());
+}
+
+bool T7zInArchive::IsItemFolder(std::uint32_t index) {
+    return itemProperty(index, kpidIsDir).flag();
+}
+
+void T7zInArchive::ExtractItemToStream(std::uint32_t index, ByteStream& stream, bool test) {
+    requireOpen();
+    singleOutput_ = &stream;
+    try {
+        extract(&index, 1, test);
+    } catch (...) {
+        singleOutput_ = nullptr;
+        throw;
+    }
+    singleOutput_ = nullptr;
+}
+
+void T7zInArchive::ExtractItemsToProvider(const std::uint32_t* indices, std::uint32_t count,
+                                          bool test, void* sender, StreamProvider provider) {
+    requireOpen();
+    streamProvider_ = provider;
+    streamProviderSender_ = sender;
+    try {
+        extract(indices, count, test);
+    } catch (...) {
+        streamProvider_ = nullptr;
+        streamProviderSender_ = nullptr;
+        throw;
+    }
+    streamProvider_ = nullptr;
+    streamProviderSender_ = nullptr;
+}
+
+void T7zInArchive::ExtractAllToProvider(bool test, void* sender, StreamProvider provider) {
+    ExtractItemsToProvider(nullptr, AllEntries, test, sender, provider);
+}
+
+void T7zInArchive::ExtractAllTo(const std::string& folder) {
+    requireOpen();
+    destinationFolder_ = folder.empty() || folder.back() != '/' ? folder + '/' : folder;
+    try {
+        planEntryTargets(folder);
+        extract(nullptr, AllEntries, false);
+    } catch (...) {
+        destinationFolder_.clear();
+        entryTargets_.clear();
+        throw;
+    }
+    destinationFolder_.clear();
+    entryTargets_.clear();
+}
+
+// Every entry's file is worked out before anything is written, so an archive with an entry
+// that would land outside the folder is refused whole.
+void T7zInArchive::planEntryTargets(const std::string& folder) {
+    const std::uint32_t count = GetItemCount();
+    entryTargets_.clear();
+    entryTargets_.reserve(count);
+    for (std::uint32_t index = 0; index < count; ++index) {
+        const std::wstring path = GetItemPath(index);
+        if (!staysInsideFolder(path))
+            throw AppError("The archive entry \"" + toUtf8(path) +
+                           "\" would be written outside the folder \"" + folder + "\"");
+        entryTargets_.push_back({destinationFolder_ + toUtf8(path), IsItemFolder(index)});
+    }
+}
+
+void T7zInArchive::extract(const std::uint32_t* indices, std::uint32_t count, bool test) {
+    callbackError_ = nullptr;
+    damagedResult_ = kOK;
+    const HRESULT result = engineReader_->Extract(indices, count, test ? 1 : 0,
+                                                  static_cast<IArchiveExtractCallback*>(this));
+    if (callbackError_)
+        std::rethrow_exception(std::exchange(callbackError_, nullptr));
+    if (damagedResult_ != kOK)
+        throw AppError("Cannot extract \"" + toUtf8(GetItemPath(damagedIndex_)) +
+                       "\": " + entryResultText(damagedResult_));
+    ResultCheck(result);
+}
+
+void T7zInArchive::SetPasswordProvider(void* sender, PasswordProvider provider) {
+    passwordSender_ = sender;
+    passwordProvider_ = provider;
+}
+
+void T7zInArchive::SetArchivePassword(const std::wstring& password) {
+    password_ = password;
+    passwordKnown_ = !password.empty();
+}
+
+void T7zInArchive::SetProgressHandler(void* sender, ProgressHandler handler) {
+    progressSender_ = sender;
+    progressHandler_ = handler;
+}
+
+void T7zInArchive::SetFormatClassId(const Guid& classId) {
+    classId_ = classId;
+}
+
+Guid T7zInArchive::GetFormatClassId() {
+    return classId_;
+}
+
+// ---- engine callbacks
+
+template <typename Body> HRESULT T7zInArchive::guarded(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        if (!callbackError_)
+            callbackError_ = std::current_exception();
+        return E_ABORT;
+    }
+}
+
+HRESULT T7zInArchive::SetSubArchiveName(const wchar_t* name) noexcept {
+    return guarded([&] {
+        subArchiveName_ = name != nullptr ? name : L"";
+        subArchiveNameGiven_ = true;
+        return S_OK;
+    });
+}
+
+HRESULT T7zInArchive::GetProperty(PROPID, PROPVARIANT*) noexcept {
+    return S_OK;
+}
+
+HRESULT T7zInArchive::GetStream(const wchar_t*, IInStream** inStream) noexcept {
+    if (inStream != nullptr)
+        *inStream = nullptr;
+    return S_OK;
+}
+
+HRESULT T7zInArchive::CryptoGetTextPassword(BSTR* password) noexcept {
+    return guarded([&] {
+        if (passwordKnown_) {
+            *password = allocateEngineString(password_);
+            return *password != nullptr ? S_OK : E_OUTOFMEMORY;
+        }
+        if (passwordProvider_ == nullptr) {
+            // The engine turns this answer into a bare "false" result; the caller gets the
+            // reason instead.
+            if (!callbackError_)
+                callbackError_ = std::make_exception_ptr(
+                    AppError("The archive is encrypted and no password was given"));
+            return S_FALSE;
+        }
+        std::wstring given;
+        const HRESULT result = passwordProvider_(passwordSender_, given);
+        if (result == S_OK) {
+            *password = allocateEngineString(given);
+            if (*password == nullptr)
+                return E_OUTOFMEMORY;
+            password_ = std::move(given);
+            passwordKnown_ = true;
+        }
+        return result;
+    });
+}
+
+HRESULT T7zInArchive::SetTotal(std::uint64_t total) noexcept {
+    return progressHandler_ != nullptr ? progressHandler_(progressSender_, true, total) : S_OK;
+}
+
+HRESULT T7zInArchive::SetCompleted(const std::uint64_t* completeValue) noexcept {
+    if (progressHandler_ == nullptr || completeValue == nullptr)
+        return S_OK;
+    return progressHandler_(progressSender_, false, *completeValue);
+}
+
+HRESULT T7zInArchive::GetStream(std::uint32_t index, ISequentialOutStream** outStream,
+                                std::int32_t askExtractMode) noexcept {
+    *outStream = nullptr;
+    currentIndex_ = index;
+    if (askExtractMode != kExtract)
+        return S_OK;
+    return guarded([&] {
+        if (singleOutput_ != nullptr) {
+            ComPtr<T7zStream> stream(new T7zStream(singleOutput_, StreamOwnership::Reference));
+            *outStream = static_cast<IOutStream*>(stream.detach());
+            return S_OK;
+        }
+        if (streamProvider_ != nullptr)
+            return streamProvider_(streamProviderSender_, index, outStream);
+        if (!destinationFolder_.empty() && index < entryTargets_.size() &&
+            !entryTargets_[index].isFolder)
+            return createEntryFile(entryTargets_[index], outStream);
+        return S_OK;
+    });
+}
+
+HRESULT T7zInArchive::createEntryFile(const EntryTarget& target, ISequentialOutStream** outStream) {
+    const std::filesystem::path parent = std::filesystem::path(target.path).parent_path();
+    std::error_code folderError;
+    std::filesystem::create_directories(parent, folderError);
+    if (folderError) {
+        callbackError_ =
+            std::make_exception_ptr(cannotCreateFile(target.path, folderError.value()));
+        return ResultCode::fromErrno(folderError.value());
+    }
+    int error = 0;
+    std::unique_ptr<FileStream> file =
+        FileStream::open(target.path, FileStream::Mode::Create, error);
+    if (!file) {
+        callbackError_ = std::make_exception_ptr(cannotCreateFile(target.path, error));
+        return ResultCode::fromErrno(error);
+    }
+    ComPtr<T7zStream> stream(new T7zStream(file.get(), StreamOwnership::Owned));
+    file.release();
+    *outStream = static_cast<IOutStream*>(stream.detach());
+    return S_OK;
+}
+
+HRESULT T7zInArchive::PrepareOperation(std::int32_t) noexcept {
+    return S_OK;
+}
+
+HRESULT T7zInArchive::SetOperationResult(std::int32_t opRes) noexcept {
+    // The engine answers S_OK from Extract even when an entry was damaged; the first such entry
+    // is remembered and raised once Extract returns.
+    if (opRes != kOK && damagedResult_ == kOK) {
+        damagedResult_ = opRes;
+        damagedIndex_ = currentIndex_;
+    }
+    return S_OK;
+}
+
+HRESULT T7zInArchive::SetTotal(const std::uint64_t*, const std::uint64_t*) noexcept {
+    return S_OK;
+}
+
+HRESULT T7zInArchive::SetCompleted(const std::uint64_t*, const std::uint64_t*) noexcept {
+    return S_OK;
+}
+
+ComPtr<IArchiveReader> CreateArchiveReader(const Guid& classId,
+                                           const ArchiveLibrarySearch& search) {
+    ComPtr<IArchiveReader> reader(new T7zInArchive(search));
+    reader->SetFormatClassId(classId);
+    return reader;
+}

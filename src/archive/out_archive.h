@@ -1,0 +1,112 @@
+#pragma once
+
+#include "archive/archive_writer.h"
+#include "archive/engine_plugin.h"
+#include "archive/reference_count.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+// Where a queued entry's contents come from.
+enum class EntrySource : std::uint8_t {
+    Stream = 0, // a stream the caller gave
+    File = 1,   // a file, read when the archive is written
+};
+
+// One queued entry with the properties it is stored with. Destroys its source stream when it
+// owns one.
+struct T7zBatchItem {
+    T7zBatchItem() = default;
+    ~T7zBatchItem();
+    T7zBatchItem(const T7zBatchItem&) = delete;
+    T7zBatchItem& operator=(const T7zBatchItem&) = delete;
+    T7zBatchItem(T7zBatchItem&& other) noexcept;
+    T7zBatchItem& operator=(T7zBatchItem&& other) noexcept;
+
+    EntrySource sourceKind = EntrySource::File;
+    ByteStream* sourceStream = nullptr;
+    std::uint32_t attributes = 0;
+    FileTime creationTime = 0;
+    FileTime lastWriteTime = 0;
+    std::wstring entryPath;
+    bool isFolder = false;
+    bool isAnti = false;
+    std::string sourceFileName;
+    StreamOwnership ownership = StreamOwnership::Owned;
+    // 64-bit: files of 4 GiB and more keep their true size.
+    std::uint64_t size = 0;
+};
+
+// The archive writer: the entry list, the engine's writer object, and the callbacks the engine
+// asks of it while it writes. Made with no references; the first ComPtr takes one.
+class T7zOutArchive final : public T7zArchive,
+                            public IArchiveWriter,
+                            public sevenzip::ICryptoGetTextPassword2,
+                            public sevenzip::IArchiveUpdateCallback {
+public:
+    explicit T7zOutArchive(const ArchiveLibrarySearch& search);
+
+    // IUnknown
+    sevenzip::HRESULT QueryInterface(const Guid& interfaceId, void** outObject) noexcept override;
+    std::uint32_t AddRef() noexcept override;
+    std::uint32_t Release() noexcept override;
+
+    // IArchiveWriter
+    void AddStreamEntry(ByteStream* stream, StreamOwnership ownership, std::uint32_t attributes,
+                        FileTime creationTime, FileTime lastWriteTime,
+                        const std::wstring& entryPath, bool isFolder, bool isAnti) override;
+    void AddFileEntry(const std::string& sourceFile, const std::wstring& entryPath) override;
+    void AddFolderEntries(const std::string& folder, const std::string& prefix,
+                          const std::string& masks, bool recurse) override;
+    void WriteArchiveFile(const std::string& targetPath) override;
+    void WriteArchiveStream(ByteStream& target) override;
+    void SetProgressHandler(void* sender, ProgressHandler handler) override;
+    void ClearEntries() override;
+    void SetArchivePassword(const std::wstring& password) override;
+    void SetHandlerProperty(const std::wstring& name, const sevenzip::PROPVARIANT& value) override;
+    void SetFormatClassId(const Guid& classId) override;
+    Guid GetFormatClassId() override;
+
+    // ICryptoGetTextPassword2
+    sevenzip::HRESULT CryptoGetTextPassword2(std::int32_t* passwordIsDefined,
+                                             sevenzip::BSTR* password) noexcept override;
+    // IProgress, first part of IArchiveUpdateCallback
+    sevenzip::HRESULT SetTotal(std::uint64_t total) noexcept override;
+    sevenzip::HRESULT SetCompleted(const std::uint64_t* completeValue) noexcept override;
+    // IArchiveUpdateCallback
+    sevenzip::HRESULT GetUpdateItemInfo(std::uint32_t index, std::int32_t* newData,
+                                        std::int32_t* newProps,
+                                        std::uint32_t* indexInArchive) noexcept override;
+    sevenzip::HRESULT GetProperty(std::uint32_t index, sevenzip::PROPID propID,
+                                  sevenzip::PROPVARIANT* value) noexcept override;
+    sevenzip::HRESULT GetStream(std::uint32_t index,
+                                sevenzip::ISequentialInStream** inStream) noexcept override;
+    sevenzip::HRESULT SetOperationResult(std::int32_t operationResult) noexcept override;
+
+private:
+    // A property passed to the engine's writer, kept so that it can be passed again.
+    struct HandlerProperty {
+        std::wstring name;
+        sevenzip::PROPVARIANT value{}; // a string value lives in text
+        std::wstring text;
+    };
+
+    ~T7zOutArchive() = default;
+
+    sevenzip::IOutArchive& obtainEngineWriter();
+    void passProperties(const std::vector<HandlerProperty>& properties);
+    void queueFolder(const std::string& folder, std::size_t baseLength, const std::string& prefix,
+                     const std::vector<std::string>& masks, bool recurse);
+    sevenzip::HRESULT openItemStream(T7zBatchItem& item, sevenzip::ISequentialInStream** inStream);
+
+    ComPtr<sevenzip::IOutArchive> engineWriter_;
+    std::vector<T7zBatchItem> entries_;
+    ProgressHandler progressHandler_ = nullptr;
+    void* progressSender_ = nullptr;
+    std::wstring password_;
+    std::vector<HandlerProperty> properties_;
+    std::exception_ptr callbackError_;
+    ReferenceCount references_;
+};

@@ -1,0 +1,92 @@
+#include "archive/stream_adapter.h"
+
+#include "platform/result_text.h"
+
+using namespace sevenzip;
+
+namespace {
+
+// An I/O failure goes back to the engine as its code rather than as a quiet short count, so a
+// full disk or a read error cannot pass for success.
+HRESULT fromErrno(int error) {
+    return error == 0 ? S_OK : ResultCode::fromErrno(error);
+}
+
+} // namespace
+
+T7zStream::~T7zStream() {
+    if (ownership_ == StreamOwnership::Owned)
+        delete stream_;
+}
+
+HRESULT T7zStream::QueryInterface(const Guid& interfaceId, void** outObject) noexcept {
+    if (interfaceId == IUnknown::iid || interfaceId == IInStream::iid ||
+        interfaceId == ISequentialInStream::iid)
+        *outObject = static_cast<IInStream*>(this);
+    else if (interfaceId == IOutStream::iid || interfaceId == ISequentialOutStream::iid)
+        *outObject = static_cast<IOutStream*>(this);
+    else if (interfaceId == IStreamGetSize::iid)
+        *outObject = static_cast<IStreamGetSize*>(this);
+    else if (interfaceId == IOutStreamFlush::iid)
+        *outObject = static_cast<IOutStreamFlush*>(this);
+    else {
+        *outObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+std::uint32_t T7zStream::AddRef() noexcept {
+    return references_.add();
+}
+
+std::uint32_t T7zStream::Release() noexcept {
+    const std::uint32_t left = references_.drop();
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT T7zStream::Flush() noexcept {
+    return S_OK;
+}
+
+HRESULT T7zStream::Write(const void* data, std::uint32_t size,
+                         std::uint32_t* processedSize) noexcept {
+    std::size_t done = 0;
+    const int error = stream_->write(data, size, done);
+    if (processedSize != nullptr)
+        *processedSize = static_cast<std::uint32_t>(done);
+    return fromErrno(error);
+}
+
+HRESULT T7zStream::Seek(std::int64_t offset, std::uint32_t seekOrigin,
+                        std::uint64_t* newPosition) noexcept {
+    std::uint64_t position = 0;
+    const int error =
+        stream_->seek(offset, seekOrigin > 2 ? -1 : static_cast<int>(seekOrigin), position);
+    if (error == 0 && newPosition != nullptr)
+        *newPosition = position;
+    return fromErrno(error);
+}
+
+HRESULT T7zStream::SetSize(std::uint64_t newSize) noexcept {
+    return fromErrno(stream_->setSize(newSize));
+}
+
+HRESULT T7zStream::GetSize(std::uint64_t* size) noexcept {
+    std::uint64_t length = 0;
+    const int error = stream_->size(length);
+    if (error == 0 && size != nullptr)
+        *size = length;
+    return fromErrno(error);
+}
+
+HRESULT T7zStream::Read(void* data, std::uint32_t size, std::uint32_t* processedSize) noexcept {
+    std::size_t done = 0;
+    const int error = stream_->read(data, size, done);
+    if (processedSize != nullptr)
+        *processedSize = static_cast<std::uint32_t>(done);
+    return fromErrno(error);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "archive/byte_stream.h"
+#include "archive/engine_abi.h"
+#include "archive/reference_count.h"
+
+#include <cstdint>
+
+// Whether an adapter or a queued entry destroys the stream it was given.
+enum class StreamOwnership : std::uint8_t {
+    Reference = 0, // only borrowed: the caller keeps it alive and ends it
+    Owned = 1,     // destroyed (a file thereby closed) together with its holder
+};
+
+// Hands one of the program's byte streams to the engine under the engine's stream interfaces.
+// Made with no references; the first ComPtr takes one.
+class T7zStream final : public sevenzip::IOutStreamFlush,
+                        public sevenzip::IOutStream,
+                        public sevenzip::IStreamGetSize,
+                        public sevenzip::IInStream {
+public:
+    T7zStream(ByteStream* stream, StreamOwnership ownership)
+        : stream_(stream), ownership_(ownership) {}
+
+    sevenzip::HRESULT QueryInterface(const Guid& interfaceId, void** outObject) noexcept override;
+    std::uint32_t AddRef() noexcept override;
+    std::uint32_t Release() noexcept override;
+
+    sevenzip::HRESULT Flush() noexcept override;
+    sevenzip::HRESULT Write(const void* data, std::uint32_t size,
+                            std::uint32_t* processedSize) noexcept override;
+    sevenzip::HRESULT Seek(std::int64_t offset, std::uint32_t seekOrigin,
+                           std::uint64_t* newPosition) noexcept override;
+    sevenzip::HRESULT SetSize(std::uint64_t newSize) noexcept override;
+    sevenzip::HRESULT GetSize(std::uint64_t* size) noexcept override;
+    sevenzip::HRESULT Read(void* data, std::uint32_t size,
+                           std::uint32_t* processedSize) noexcept override;
+
+private:
+    ~T7zStream();
+
+    ByteStream* stream_;
+    StreamOwnership ownership_;
+    ReferenceCount references_;
+};
