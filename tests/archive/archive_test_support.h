@@ -1,0 +1,57 @@
+#pragma once
+
+#include "archive/archive_reader.h"
+#include "archive/archive_writer.h"
+#include "archive/engine_plugin.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The real engine as the program finds it: an empty program folder, then the places Linux
+// distributions install 7z.so.
+ArchiveLibrarySearch engineSearch();
+inline constexpr const char* InstalledEngine = "/usr/lib/p7zip/7z.so";
+
+ComPtr<IArchiveReader> makeReader();
+ComPtr<IArchiveWriter> makeWriter();
+
+// Whether a file is mapped into this process (a loaded shared library is).
+bool isMapped(const std::string& file);
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string output; // standard output and standard error together
+};
+// Runs a program with arguments (no shell) and collects what it prints.
+CommandResult runCommand(const std::vector<std::string>& arguments);
+// Runs a Python script with arguments; fails the test when Python fails.
+std::string runPython(const std::string& script, const std::vector<std::string>& arguments = {});
+
+// Every regular file below a folder, as relative path -> contents.
+std::vector<std::pair<std::string, std::string>> filesBelow(const std::filesystem::path& folder);
+
+// 2024-01-01 00:00 UTC as a file time.
+inline constexpr FileTime SomeFileTime = 133485408000000000;
+
+// Writes an archive with the given entries (UTF-8 name -> contents) through our writer.
+void writeArchive(const std::filesystem::path& target,
+                  const std::vector<std::pair<std::string, std::string>>& entries,
+                  unsigned level = 2);
+
+// The text of the AppError an action raises, or "<no error>".
+std::string errorOf(const std::function<void()>& action);
+
+// Every archive test ends with the engine library unloaded: a reader, writer or engine object
+// left alive would keep it mapped.
+class ArchiveTest : public testing::Test {
+protected:
+    void TearDown() override;
+
+    TempFolder temp_;
+};

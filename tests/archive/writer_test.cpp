@@ -1,0 +1,304 @@
+#include "archive_test_support.h"
+
+#include "archive/wide_text.h"
+#include "platform/result_text.h"
+
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <thread>
+
+namespace {
+
+using namespace sevenzip;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+class WriterTest : public ArchiveTest {
+protected:
+    std::string target() const { return (temp_.path() / "cards" / "card.krt").string(); }
+    void SetUp() override { std::filesystem::create_directories(temp_.path() / "cards"); }
+
+    // Entry paths in the order the archive holds them.
+    std::vector<std::wstring> entryPaths(const std::string& file) {
+        ComPtr<IArchiveReader> reader = makeReader();
+        reader->OpenArchiveFile(file);
+        std::vector<std::wstring> paths;
+        for (std::uint32_t i = 0; i < reader->GetItemCount(); ++i)
+            paths.push_back(reader->GetItemPath(i));
+        return paths;
+    }
+    Files extracted(const std::string& file) {
+        const auto folder = temp_.path() / "out";
+        std::filesystem::remove_all(folder);
+        ComPtr<IArchiveReader> reader = makeReader();
+        reader->OpenArchiveFile(file);
+        reader->ExtractAllTo(folder.string());
+        return std::filesystem::exists(folder) ? filesBelow(folder) : Files{};
+    }
+    // The folder's files other than the archives we expect there.
+    std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+class CardSaveTest : public WriterTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(CardSaveTest, QueuesTableNoteAndPictureOnlyWhenItExists) {
+    const bool withPicture = GetParam();
+    const auto table = temp_.write("work/Kůň.tbl", "table");
+    const auto note = temp_.write("work/Kůň.txt", "note");
+    const auto picture = temp_.path() / "work/Kůň1.bmp";
+    if (withPicture)
+        temp_.write("work/Kůň1.bmp", "BM picture");
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    writer->AddFileEntry(table.string(), L"Kůň.tbl");
+    writer->AddFileEntry(note.string(), L"Kůň.txt");
+    writer->AddFileEntry(picture.string(), L"Kůň1.bmp");
+    SetPackLevel(*writer, 2);
+    writer->WriteArchiveFile(target());
+    std::vector<std::wstring> expected{L"Kůň.tbl", L"Kůň.txt"};
+    if (withPicture)
+        expected.push_back(L"Kůň1.bmp");
+    EXPECT_EQ(entryPaths(target()), expected);
+    EXPECT_EQ(namesIn(temp_.path() / "cards"), std::vector<std::string>{"card.krt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Picture, CardSaveTest, testing::Bool());
+
+TEST_F(WriterTest, NewCardIsAnArchiveWithoutEntries) {
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    SetPackLevel(*writer, 3);
+    writer->WriteArchiveFile(target());
+    EXPECT_TRUE(entryPaths(target()).empty());
+    EXPECT_EQ(runPython("import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))",
+                        {target()}),
+              "0\n");
+}
+
+TEST_F(WriterTest, TimesAndAttributesAreTakenWhenQueuedAndContentsWhenWritten) {
+    const auto source = temp_.write("work/card.txt", "queued contents");
+    const timeval queuedTimes[2] = {{978307200, 0}, {978307200, 0}}; // 2001-01-01 00:00 UTC
+    ASSERT_EQ(utimes(source.c_str(), queuedTimes), 0);
+    ASSERT_EQ(chmod(source.c_str(), 0640), 0);
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    writer->AddFileEntry(source.string(), L"card.txt");
+
+    temp_.write("work/card.txt", "contents written later, and longer");
+    ASSERT_EQ(chmod(source.c_str(), 0600), 0);
+    writer->WriteArchiveFile(target());
+
+    ComPtr<IArchiveReader> reader = makeReader();
+    reader->OpenArchiveFile(target());
+    ComPtr<IInArchive> engine = reader->GetEngineReader();
+    PROPVARIANT time{};
+    engine->GetProperty(0, kpidMTime, &time);
+    ASSERT_EQ(time.vt, VT_FILETIME);
+    const std::uint64_t stored =
+        (std::uint64_t{time.filetime.dwHighDateTime} << 32) | time.filetime.dwLowDateTime;
+    const std::uint64_t expected = (978307200 + 11644473600ull) * 10'000'000ull;
+    EXPECT_EQ(stored, expected);
+    reader.reset();
+    engine.reset();
+    EXPECT_EQ(extracted(target()), (Files{{"card.txt", "contents written later, and longer"}}));
+    // The attributes are stored as given: the Unix mode when queued, then 0x8000 and the
+    // archive bit; the engine's own reading keeps only the Unix part.
+    EXPECT_EQ(
+        runPython(
+            "import sys, zipfile\n"
+            "i = zipfile.ZipFile(sys.argv[1]).infolist()[0]\n"
+            "print(oct(i.external_attr >> 16), hex(i.external_attr & 0xFFFF), i.create_system)",
+            {target()}),
+        "0o100640 0x8020 3\n");
+}
+
+TEST_F(WriterTest, MissingFileIsLeftOutWithoutAnError) {
+    const auto present = temp_.write("work/present.txt", "here");
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    writer->AddFileEntry((temp_.path() / "work/missing.txt").string(), L"missing.txt");
+    writer->AddFileEntry((temp_.path() / "work").string(), L"a folder is no file");
+    writer->AddFileEntry(present.string(), L"present.txt");
+    writer->WriteArchiveFile(target());
+    EXPECT_EQ(entryPaths(target()), std::vector<std::wstring>{L"present.txt"});
+}
+
+TEST_F(WriterTest, WritingTwiceWritesTheSameEntriesIntoNewArchives) {
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    writer->AddFileEntry(temp_.write("work/a.txt", "a").string(), L"a.txt");
+    writer->AddStreamEntry(new MemoryStream("b"), StreamOwnership::Owned, 0x20, SomeFileTime,
+                           SomeFileTime, L"dir/b.txt", false, false);
+    const std::string second = (temp_.path() / "cards" / "second.krt").string();
+    writer->WriteArchiveFile(target());
+    writer->WriteArchiveFile(second);
+    const Files expected{{"a.txt", "a"}, {"dir/b.txt", "b"}};
+    EXPECT_EQ(extracted(target()), expected);
+    EXPECT_EQ(extracted(second), expected);
+}
+
+TEST_F(WriterTest, StreamEntryIsReadFromItsStartAndClearingEmptiesTheList) {
+    MemoryStream borrowed("whole contents");
+    std::uint64_t position = 0;
+    borrowed.seek(0, 2, position);
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    writer->AddStreamEntry(&borrowed, StreamOwnership::Reference, 0x20, SomeFileTime, SomeFileTime,
+                           L"s.txt", false, false);
+    writer->WriteArchiveFile(target());
+    EXPECT_EQ(extracted(target()), (Files{{"s.txt", "whole contents"}}));
+    writer->ClearEntries();
+    writer->WriteArchiveFile(target());
+    EXPECT_TRUE(entryPaths(target()).empty());
+    EXPECT_EQ(borrowed.bytes(), "whole contents") << "a borrowed stream outlives the list";
+}
+
+struct LevelCase {
+    std::uint32_t level;
+    int zipMethod; // as Python's zipfile names it: 0 stored, 8 deflated
+};
+
+class PackLevelTest : public WriterTest, public testing::WithParamInterface<LevelCase> {};
+
+TEST_P(PackLevelTest, LevelReachesTheEngineAndOutlivesLaterProperties) {
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    writer->AddStreamEntry(new MemoryStream(std::string(5000, 'x')), StreamOwnership::Owned, 0x20,
+                           SomeFileTime, SomeFileTime, L"x.txt", false, false);
+    SetPackLevel(*writer, GetParam().level);
+    // The engine starts from its defaults at every property call; the level must survive it.
+    PROPVARIANT keepTimes{};
+    keepTimes.vt = VT_BOOL;
+    keepTimes.boolVal = VARIANT_TRUE;
+    writer->SetHandlerProperty(L"tc", keepTimes);
+    writer->WriteArchiveFile(target());
+    EXPECT_EQ(runPython("import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).infolist()[0]"
+                        ".compress_type)",
+                        {target()}),
+              std::to_string(GetParam().zipMethod) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PackLevelTest,
+                         testing::Values(LevelCase{0, 0}, LevelCase{2, 8}, LevelCase{3, 8}));
+
+TEST_F(WriterTest, RefusedPropertyRaisesAndIsNotKept) {
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    PROPVARIANT value{};
+    value.vt = VT_UI4;
+    value.ulVal = 1;
+    EXPECT_EQ(errorOf([&] { writer->SetHandlerProperty(L"no-such-property", value); }),
+              "Invalid argument");
+    PROPVARIANT wrongType{};
+    wrongType.vt = VT_UI8; // the level must be VT_UI4
+    wrongType.uhVal = 2;
+    EXPECT_EQ(errorOf([&] { writer->SetHandlerProperty(L"X", wrongType); }), "Invalid argument");
+    SetPackLevel(*writer, 0);
+    writer->WriteArchiveFile(target());
+    EXPECT_TRUE(entryPaths(target()).empty());
+}
+
+TEST_F(WriterTest, FailedWriteLeavesThePreviousArchiveAndNoLeftovers) {
+    writeArchive(target(), {{"old.txt", "the good old card"}});
+    const std::string before = TempFolder::read(target());
+    const auto second = temp_.write("work/b.txt", "b");
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    writer->AddFileEntry(temp_.write("work/a.txt", "a").string(), L"a.txt");
+    writer->AddFileEntry(second.string(), L"b.txt");
+    writer->AddFileEntry(temp_.write("work/c.txt", "c").string(), L"c.txt");
+    std::filesystem::remove(second);
+    EXPECT_EQ(errorOf([&] { writer->WriteArchiveFile(target()); }),
+              "Cannot open file \"" + second.string() + "\". No such file or directory");
+    EXPECT_EQ(TempFolder::read(target()), before);
+    EXPECT_EQ(namesIn(temp_.path() / "cards"), std::vector<std::string>{"card.krt"});
+}
+
+TEST_F(WriterTest, TargetThatCannotBeCreatedIsReportedBeforeTheEngineRuns) {
+    const std::string target = (temp_.path() / "no-such-folder" / "card.krt").string();
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    EXPECT_EQ(errorOf([&] { writer->WriteArchiveFile(target); }),
+              "Cannot create file \"" + target + "\". No such file or directory");
+}
+
+TEST_F(WriterTest, ReplacedArchiveKeepsItsPermissions) {
+    writeArchive(target(), {{"old.txt", "old"}});
+    ASSERT_EQ(chmod(target().c_str(), 0640), 0);
+    writeArchive(target(), {{"new.txt", "new"}});
+    struct stat facts {};
+    ASSERT_EQ(stat(target().c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 07777, 0640u);
+    EXPECT_EQ(extracted(target()), (Files{{"new.txt", "new"}}));
+}
+
+struct ThreadLog {
+    std::thread::id caller = std::this_thread::get_id();
+    int calls = 0;
+    int fromOtherThreads = 0;
+    HRESULT answer = S_OK;
+};
+
+HRESULT logThread(void* sender, bool, std::uint64_t) {
+    auto& log = *static_cast<ThreadLog*>(sender);
+    ++log.calls;
+    if (std::this_thread::get_id() != log.caller)
+        ++log.fromOtherThreads;
+    return log.answer;
+}
+
+TEST_F(WriterTest, EngineCallsBackOnTheCallingThreadAndAProgressAnswerStopsIt) {
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    for (const wchar_t* name : {L"a.bin", L"b.bin", L"c.bin"}) {
+        std::string bytes(400000, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((i * 131) ^ (i >> 7));
+        writer->AddStreamEntry(new MemoryStream(bytes), StreamOwnership::Owned, 0x20, SomeFileTime,
+                               SomeFileTime, name, false, false);
+    }
+    SetPackLevel(*writer, 5);
+    ThreadLog log;
+    writer->SetProgressHandler(&log, logThread);
+    writer->WriteArchiveFile(target());
+    EXPECT_GT(log.calls, 0);
+    EXPECT_EQ(log.fromOtherThreads, 0);
+
+    const std::string before = TempFolder::read(target());
+    log.answer = E_ABORT;
+    EXPECT_EQ(errorOf([&] { writer->WriteArchiveFile(target()); }), "Operation aborted");
+    EXPECT_EQ(TempFolder::read(target()), before);
+}
+
+TEST_F(WriterTest, PasswordProtectsTheEntries) {
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    writer->AddStreamEntry(new MemoryStream("secret"), StreamOwnership::Owned, 0x20, SomeFileTime,
+                           SomeFileTime, L"s.txt", false, false);
+    writer->SetArchivePassword(L"heslo");
+    writer->WriteArchiveFile(target());
+    EXPECT_EQ(runPython("import sys, zipfile\n"
+                        "print(zipfile.ZipFile(sys.argv[1]).read('s.txt', pwd=b'heslo').decode())",
+                        {target()}),
+              "secret\n");
+    ComPtr<IArchiveReader> reader = makeReader();
+    reader->OpenArchiveFile(target());
+    EXPECT_EQ(errorOf([&] { reader->ExtractAllTo((temp_.path() / "out").string()); }),
+              "The archive is encrypted and no password was given");
+}
+
+TEST_F(WriterTest, FolderEntriesFollowMasksPrefixAndRecursion) {
+    temp_.write("tree/a.txt", "a");
+    temp_.write("tree/b.bmp", "b");
+    temp_.write("tree/c.doc", "c");
+    temp_.write("tree/.hidden.txt", "h");
+    temp_.write("tree/sub/d.TXT", "d");
+    temp_.write("tree/.skipped/e.txt", "e");
+    ComPtr<IArchiveWriter> writer = makeWriter();
+    writer->AddFolderEntries((temp_.path() / "tree").string(), "card", "*.txt;*.bmp", true);
+    writer->WriteArchiveFile(target());
+    EXPECT_EQ(entryPaths(target()),
+              (std::vector<std::wstring>{L"card/sub/d.TXT", L"card/.hidden.txt", L"card/a.txt",
+                                         L"card/b.bmp"}));
+    writer->ClearEntries();
+    writer->AddFolderEntries(temp_.withSlash() + "tree/", "", "*.*", false);
+    writer->WriteArchiveFile(target());
+    EXPECT_EQ(entryPaths(target()),
+              (std::vector<std::wstring>{L".hidden.txt", L"a.txt", L"b.bmp", L"c.doc"}));
+}
+
+} // namespace
