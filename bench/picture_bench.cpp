@@ -128,16 +128,17 @@ void BM_ChooseCardPicture(benchmark::State& state) {
 BENCHMARK(BM_BareLibjpegDecode)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(1.0);
 BENCHMARK(BM_ChooseCardPicture)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(1.0);
 
-// Keeps the fastest repetition of each benchmark: on a shared machine the fastest is the one
-// least disturbed by others.
+// Keeps the fastest repetition of each benchmark in processor time: on a machine shared with
+// other work, wall time also counts the waits for a processor, the processor time does not.
 class FastestReporter : public benchmark::ConsoleReporter {
 public:
+    FastestReporter() : ConsoleReporter(OO_None) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
             const std::string name = run.run_name.function_name;
-            const double time = run.GetAdjustedRealTime();
+            const double time = run.GetAdjustedCPUTime();
             auto [it, inserted] = fastest.emplace(name, time);
             if (!inserted)
                 it->second = std::min(it->second, time);
@@ -223,8 +224,9 @@ int main(int argc, char** argv) {
     const auto bare = reporter.fastest.find("BM_BareLibjpegDecode");
     const auto choose = reporter.fastest.find("BM_ChooseCardPicture");
     if (bare != reporter.fastest.end() && choose != reporter.fastest.end())
-        std::printf("choose-picture / bare libjpeg decode: %.3f (goal: at most 1.3)\n",
-                    choose->second / bare->second);
+        std::printf(
+            "choose-picture / bare libjpeg decode, processor time: %.3f (goal: at most 1.3)\n",
+            choose->second / bare->second);
 
     const long choosePeak = peakAboveIdleKilobytes("choose");
     const long fullPeak = peakAboveIdleKilobytes("full");
