@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+// The tool-bar images and the window icon, drawn at start so no image files need shipping.
+// Qt derives the greyed image of a disabled button from each icon.
+namespace ButtonImages {
+QIcon newCard();
+QIcon deleteCard();
+QIcon findCard();
+QIcon addLine();
+QIcon removeLine();
+QIcon saveCard();
+QIcon exitProgram();
+QIcon previousCard();
+QIcon nextCard();
+QIcon windowIcon();
+// A small round dot (red for "no"/"cancel", green for "yes"/"add") for the dialogs' buttons.
+QIcon roundDot(const QColor& color, int size = 11);
+} // namespace ButtonImages

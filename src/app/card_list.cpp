@@ -1,0 +1,101 @@
+#include "app/card_list.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <algorithm>
+
+CardList::CardList(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemSelectionChanged, this, &CardList::listChanged);
+}
+
+void CardList::setFolder(const QString& folderWithSlash) {
+    folder_ = folderWithSlash;
+    reread();
+}
+
+void CardList::setMask(const QString& mask) {
+    mask_ = mask;
+    reread();
+}
+
+void CardList::reread() {
+    QStringList names;
+    if (!folder_.isEmpty()) {
+        // Card files are matched like on the system the cards come from: "A.KRT" is a card too.
+        QDir dir(folder_);
+        dir.setNameFilters({mask_});
+        dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
+        names = dir.entryList();
+    }
+    // Czech order, letter case ignored; ties broken by the plain text so the order is stable.
+    QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+        const int order = collator.compare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+    QSignalBlocker blocker(this);
+    clear();
+    for (const QString& name : names) {
+        auto* item = new QListWidgetItem(name, this);
+        item->setSizeHint(QSize(0, 16));
+    }
+    setCurrentRow(-1);
+    clearSelection();
+    blocker.unblock();
+    emit listChanged();
+}
+
+QStringList CardList::names() const {
+    QStringList result;
+    for (int row = 0; row < count(); ++row)
+        result << item(row)->text();
+    return result;
+}
+
+int CardList::selectedIndex() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.constFirst());
+}
+
+void CardList::selectIndex(int index) {
+    if (index < 0 || index >= count()) {
+        clearSelection();
+        return;
+    }
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(index));
+}
+
+bool CardList::selectName(const QString& name) {
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->text().compare(name, Qt::CaseInsensitive) == 0) {
+            selectIndex(row);
+            return true;
+        }
+    }
+    clearSelection();
+    setCurrentRow(-1);
+    return false;
+}
+
+QString CardList::selectedPath() const {
+    const int index = selectedIndex();
+    return index < 0 ? QString() : folder_ + item(index)->text();
+}
+
+void CardList::keyReleaseEvent(QKeyEvent* event) {
+    QListWidget::keyReleaseEvent(event);
+    emit keyReleased(event->key());
+}
+
+void CardList::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit entryDoubleClicked();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+// The card list: the names of the plain files in one folder that match a mask, sorted without
+// regard to letter case. It is read when asked and does not watch the folder.
+class CardList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit CardList(QWidget* parent = nullptr);
+
+    void setFolder(const QString& folderWithSlash);
+    QString folder() const { return folder_; }
+    void setMask(const QString& mask);
+    // Reads the folder again; the selection is lost.
+    void reread();
+
+    QStringList names() const;
+    // The selected entry's index, or -1.
+    int selectedIndex() const;
+    void selectIndex(int index);
+    // Selects the entry whose text equals name ignoring letter case; false (and nothing
+    // selected) when there is none.
+    bool selectName(const QString& name);
+    // Folder + the selected entry's name, or empty when nothing is selected.
+    QString selectedPath() const;
+
+signals:
+    // After every re-reading and after every selection change by the user.
+    void listChanged();
+    void keyReleased(int key);
+    void entryDoubleClicked();
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QString folder_;
+    QString mask_ = QStringLiteral("*");
+};

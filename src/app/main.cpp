@@ -1,0 +1,46 @@
+#include "app/main_window.h"
+#include "app/program_info.h"
+#include "cards/work_folder_lock.h"
+#include "dialogs/add_form.h"
+#include "dialogs/del_form.h"
+#include "dialogs/shell_forms.h"
+#include "platform/program_folder.h"
+#include "platform/qt/qt_printers.h"
+#include "platform/qt/qt_process_end.h"
+#include "platform/qt/qt_prompts.h"
+#include "platform/qt/qt_shell.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kartoteka"));
+    QApplication::setApplicationDisplayName(ProgramInfo::title());
+
+    QtPrompts prompts;
+    QtShell shell;
+    QtProcessEnd processEnd;
+    QtPrinters printers;
+    const Platform platform{prompts, shell, processEnd, printers, runningProgramFolder()};
+
+    // Two copies started from the same folder would empty each other's work folder.
+    WorkFolderLock lock(platform.programFolder);
+    if (!lock.acquire()) {
+        prompts.showMessage(
+            QStringLiteral("Kartotéka z této složky už je spuštěná. Druhá kopie by si s ní pletla "
+                           "rozpracované soubory, proto se nespustí."));
+        return 1;
+    }
+
+    AppState state;
+    TForm1 form1(platform, state);
+    TSetForm setForm(platform, state, &form1);
+    TAboutForm aboutForm(platform, state, &form1);
+    TAddForm addForm(platform, state, &form1, form1.management());
+    TDelForm delForm(platform, state, &form1, form1.management());
+    TFindForm findForm(platform, state, &form1);
+    TPrintForm printForm(platform, state, &form1);
+    form1.setDialogs({&setForm, &aboutForm, &addForm, &delForm, &findForm, &printForm});
+    form1.show();
+    return QApplication::exec();
+}

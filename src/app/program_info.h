@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Fixed facts about the program that several windows show.
+namespace ProgramInfo {
+inline QString title() {
+    return QStringLiteral("Vorkelund Kartotéka");
+}
+inline QString versionText() {
+    return QStringLiteral("v 0.7.3");
+}
+inline QString webAddressText() {
+    return QStringLiteral("www.vorkelund.cz");
+}
+inline QString webPage() {
+    return QStringLiteral("https://www.vorkelund.cz/kartoteka/");
+}
+inline QString helpPage() {
+    return webPage() + QStringLiteral("help/index.html");
+}
+} // namespace ProgramInfo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "archive/archive_writer.h"
+#include "archive/engine_plugin.h"
+
+#include <QString>
+
+// Unpacks the card file into the work folder. Members stored under another letter case than
+// the card's own name ("NAME1.BMP") are renamed to the name the rest of the program uses.
+void unpackCard(const QString& cardPath, const QString& workFolder, const QString& cardName,
+                const ArchiveLibrarySearch& search);
+
+// Packs the card's members from the work folder into a new card file at cardPath: the table,
+// the note and, when present, the picture, at compression level 2. The writer stays in the slot.
+void packCard(const QString& cardPath, const QString& workFolder, const QString& cardName,
+              const ArchiveLibrarySearch& search, ComPtr<IArchiveWriter>& writerSlot);

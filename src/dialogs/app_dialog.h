@@ -1,0 +1,26 @@
+#pragma once
+
+#include "cards/app_state.h"
+#include "platform/command_guard.h"
+#include "platform/platform.h"
+
+#include <QDialog>
+
+// The frame every dialog of the program shares: fixed size, no title-bar buttons, centred on
+// the main window, and the windows' background colour applied as soon as it is created.
+class AppDialog : public QDialog {
+    Q_OBJECT
+public:
+    AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
+              const QString& objectName, const QString& caption, QSize clientSize);
+
+    // Applies BackgroundColor; throws AppError when its text is not an integer.
+    void applyBackgroundColor();
+    // Shows the dialog centred on the main window.
+    void centreOnMainWindow();
+
+protected:
+    const Platform& platform_;
+    AppState& state_;
+    CommandGuard guard_;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QColor>
+#include <QToolButton>
+
+// A dialog's bold button with a small round dot that never takes the keyboard focus, so Enter
+// and Escape always reach the dialog.
+QToolButton* makeDialogButton(QWidget* parent, const QString& name, const QString& text,
+                              const QColor& dotColor, const QRect& geometry);
+
+QColor noDotColor();
+QColor yesDotColor();
