@@ -1,0 +1,485 @@
+// Extracting and writing a typical card (a 3 KB table, a 2 KB note, a 230 KB bitmap) through our
+// reader and writer, against the engine called bare with minimal callbacks, in the same run.
+// Prints the ratios (goal: our layer adds at most 5 %) and the cost of loading and unloading the
+// engine library, which every reader pays when no other reader or writer keeps it loaded.
+
+#include "archive/archive_reader.h"
+#include "archive/archive_writer.h"
+#include "archive/com_ptr.h"
+#include "archive/engine_abi.h"
+#include "platform/dynamic_library.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace sevenzip;
+
+const char* const EnginePath = "/usr/lib/p7zip/7z.so";
+const ArchiveLibrarySearch Search = ArchiveLibrarySearch::forProgramFolder("/nonexistent/");
+
+struct Card {
+    std::filesystem::path folder;
+    std::vector<std::string> names{"karta.tbl", "karta.txt", "karta1.bmp"};
+    std::string archive() const { return (folder / "karta.krt").string(); }
+    std::string work() const { return (folder / "work").string() + "/"; }
+    std::string source(const std::string& name) const { return (folder / "src" / name).string(); }
+};
+
+Card& card() {
+    static Card made = [] {
+        Card result;
+        char pattern[] = "/tmp/kartoteka-bench-XXXXXX";
+        result.folder = mkdtemp(pattern);
+        std::filesystem::create_directories(result.folder / "src");
+        std::filesystem::create_directories(result.folder / "work");
+        std::string table;
+        for (int line = 0; table.size() < 3000; ++line)
+            table += "Polozka " + std::to_string(line) + "\thodnota radku " +
+                     std::to_string(line * 37) + "\r\n";
+        std::string note;
+        while (note.size() < 2000)
+            note += "Poznamka ke karte, psana rucne a delsi nez jeden radek. ";
+        // A 320 x 240 picture with 24 bits per pixel: smooth areas with some grain, as a scaled
+        // photograph has.
+        std::string bitmap(54 + 320 * 240 * 3, '\0');
+        bitmap[0] = 'B';
+        bitmap[1] = 'M';
+        unsigned seed = 12345;
+        for (std::size_t i = 54; i < bitmap.size(); ++i) {
+            seed = seed * 1103515245 + 12345;
+            const std::size_t pixel = (i - 54) / 3;
+            bitmap[i] =
+                static_cast<char>((pixel % 320) / 2 + (pixel / 320) / 3 + ((seed >> 16) & 7));
+        }
+        const std::string contents[] = {table, note, bitmap};
+        for (std::size_t i = 0; i < 3; ++i)
+            std::ofstream(result.source(result.names[i]), std::ios::binary) << contents[i];
+        ComPtr<IArchiveWriter> writer = CreateArchiveWriter(ZipFormatClassId, Search);
+        for (const std::string& name : result.names)
+            writer->AddFileEntry(result.source(name), std::wstring(name.begin(), name.end()));
+        SetPackLevel(*writer, 2);
+        writer->WriteArchiveFile(result.archive());
+        return result;
+    }();
+    return made;
+}
+
+// ---- the engine called bare: the least a caller must give it
+
+class BareObject {
+public:
+    virtual ~BareObject() = default;
+
+protected:
+    unsigned references_ = 0;
+};
+
+#define BARE_REFERENCES                                                                            \
+    std::uint32_t AddRef() noexcept override {                                                     \
+        return ++references_;                                                                      \
+    }                                                                                              \
+    std::uint32_t Release() noexcept override {                                                    \
+        const unsigned left = --references_;                                                       \
+        if (left == 0)                                                                             \
+            delete this;                                                                           \
+        return left;                                                                               \
+    }
+
+class BareInFile final : public IInStream, public BareObject {
+public:
+    explicit BareInFile(int descriptor) : descriptor_(descriptor) {}
+    ~BareInFile() override { close(descriptor_); }
+    HRESULT QueryInterface(const Guid& id, void** out) noexcept override {
+        if (id == IUnknown::iid || id == IInStream::iid || id == ISequentialInStream::iid) {
+            *out = static_cast<IInStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    BARE_REFERENCES
+    HRESULT Read(void* data, std::uint32_t size, std::uint32_t* done) noexcept override {
+        const ssize_t count = read(descriptor_, data, size);
+        if (done != nullptr)
+            *done = count > 0 ? static_cast<std::uint32_t>(count) : 0;
+        return count < 0 ? E_FAIL : S_OK;
+    }
+    HRESULT Seek(std::int64_t offset, std::uint32_t origin,
+                 std::uint64_t* position) noexcept override {
+        const off_t result = lseek(descriptor_, offset, static_cast<int>(origin));
+        if (position != nullptr)
+            *position = static_cast<std::uint64_t>(result);
+        return result < 0 ? E_FAIL : S_OK;
+    }
+
+private:
+    int descriptor_;
+};
+
+class BareOutFile final : public IOutStream, public BareObject {
+public:
+    explicit BareOutFile(int descriptor) : descriptor_(descriptor) {}
+    ~BareOutFile() override { close(descriptor_); }
+    HRESULT QueryInterface(const Guid& id, void** out) noexcept override {
+        if (id == IUnknown::iid || id == IOutStream::iid || id == ISequentialOutStream::iid) {
+            *out = static_cast<IOutStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    BARE_REFERENCES
+    HRESULT Write(const void* data, std::uint32_t size, std::uint32_t* done) noexcept override {
+        const ssize_t count = write(descriptor_, data, size);
+        if (done != nullptr)
+            *done = count > 0 ? static_cast<std::uint32_t>(count) : 0;
+        return count < 0 ? E_FAIL : S_OK;
+    }
+    HRESULT Seek(std::int64_t offset, std::uint32_t origin,
+                 std::uint64_t* position) noexcept override {
+        const off_t result = lseek(descriptor_, offset, static_cast<int>(origin));
+        if (position != nullptr)
+            *position = static_cast<std::uint64_t>(result);
+        return result < 0 ? E_FAIL : S_OK;
+    }
+    HRESULT SetSize(std::uint64_t size) noexcept override {
+        return ftruncate(descriptor_, static_cast<off_t>(size)) == 0 ? S_OK : E_FAIL;
+    }
+
+private:
+    int descriptor_;
+};
+
+struct BareEngine {
+    DynamicLibrary library{EnginePath};
+    CreateObjectFunction createObject = library.function<CreateObjectFunction>("CreateObject");
+    SysAllocStringFunction sysAllocString =
+        library.function<SysAllocStringFunction>("SysAllocString");
+    SysFreeStringFunction sysFreeString = library.function<SysFreeStringFunction>("SysFreeString");
+};
+
+class BareExtract final : public IArchiveExtractCallback, public BareObject {
+public:
+    BareExtract(BareEngine& engine, IInArchive& archive, std::string folder)
+        : engine_(engine), archive_(archive), folder_(std::move(folder)) {}
+    HRESULT QueryInterface(const Guid& id, void** out) noexcept override {
+        if (id == IUnknown::iid || id == IArchiveExtractCallback::iid || id == IProgress::iid) {
+            *out = static_cast<IArchiveExtractCallback*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    BARE_REFERENCES
+    HRESULT SetTotal(std::uint64_t) noexcept override { return S_OK; }
+    HRESULT SetCompleted(const std::uint64_t*) noexcept override { return S_OK; }
+    HRESULT GetStream(std::uint32_t index, ISequentialOutStream** out,
+                      std::int32_t mode) noexcept override {
+        *out = nullptr;
+        if (mode != kExtract)
+            return S_OK;
+        PROPVARIANT path{};
+        archive_.GetProperty(index, kpidPath, &path);
+        std::string name;
+        for (const wchar_t* c = path.bstrVal; *c != 0; ++c)
+            name += static_cast<char>(*c);
+        engine_.sysFreeString(path.bstrVal);
+        const int descriptor =
+            open((folder_ + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (descriptor < 0)
+            return E_FAIL;
+        auto* stream = new BareOutFile(descriptor);
+        stream->AddRef();
+        *out = stream;
+        return S_OK;
+    }
+    HRESULT PrepareOperation(std::int32_t) noexcept override { return S_OK; }
+    HRESULT SetOperationResult(std::int32_t) noexcept override { return S_OK; }
+
+private:
+    BareEngine& engine_;
+    IInArchive& archive_;
+    std::string folder_;
+};
+
+class BareUpdate final : public IArchiveUpdateCallback, public BareObject {
+public:
+    BareUpdate(BareEngine& engine, const Card& source) : engine_(engine), card_(source) {}
+    HRESULT QueryInterface(const Guid& id, void** out) noexcept override {
+        if (id == IUnknown::iid || id == IArchiveUpdateCallback::iid || id == IProgress::iid) {
+            *out = static_cast<IArchiveUpdateCallback*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    BARE_REFERENCES
+    HRESULT SetTotal(std::uint64_t) noexcept override { return S_OK; }
+    HRESULT SetCompleted(const std::uint64_t*) noexcept override { return S_OK; }
+    HRESULT GetUpdateItemInfo(std::uint32_t, std::int32_t* newData, std::int32_t* newProps,
+                              std::uint32_t* indexInArchive) noexcept override {
+        *newData = 1;
+        *newProps = 1;
+        *indexInArchive = 0xFFFFFFFF;
+        return S_OK;
+    }
+    HRESULT GetProperty(std::uint32_t index, PROPID id, PROPVARIANT* value) noexcept override {
+        const std::string& name = card_.names[index];
+        struct stat facts {};
+        stat(card_.source(name).c_str(), &facts);
+        switch (id) {
+        case kpidPath:
+            value->vt = VT_BSTR;
+            value->bstrVal = engine_.sysAllocString(std::wstring(name.begin(), name.end()).c_str());
+            break;
+        case kpidIsDir:
+            value->vt = VT_BOOL;
+            value->boolVal = VARIANT_FALSE;
+            break;
+        case kpidSize:
+            value->vt = VT_UI8;
+            value->uhVal = static_cast<std::uint64_t>(facts.st_size);
+            break;
+        case kpidMTime: {
+            const std::uint64_t time =
+                (static_cast<std::uint64_t>(facts.st_mtim.tv_sec) + 11644473600ull) * 10000000ull;
+            value->vt = VT_FILETIME;
+            value->filetime = {static_cast<std::uint32_t>(time),
+                               static_cast<std::uint32_t>(time >> 32)};
+            break;
+        }
+        default:
+            break;
+        }
+        return S_OK;
+    }
+    HRESULT GetStream(std::uint32_t index, ISequentialInStream** out) noexcept override {
+        const int descriptor = open(card_.source(card_.names[index]).c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            return E_FAIL;
+        auto* stream = new BareInFile(descriptor);
+        stream->AddRef();
+        *out = stream;
+        return S_OK;
+    }
+    HRESULT SetOperationResult(std::int32_t) noexcept override { return S_OK; }
+
+private:
+    BareEngine& engine_;
+    const Card& card_;
+};
+
+void setWriterProperties(IOutArchive& writer) {
+    ISetProperties* setter = nullptr;
+    writer.QueryInterface(ISetProperties::iid, reinterpret_cast<void**>(&setter));
+    const wchar_t* names[] = {L"mt", L"X"};
+    PROPVARIANT values[2] = {};
+    values[0].vt = VT_UI4;
+    values[0].ulVal = 1;
+    values[1].vt = VT_UI4;
+    values[1].ulVal = 2;
+    setter->SetProperties(names, values, 2);
+    setter->Release();
+}
+
+// ---- the work, done bare and through our layer
+
+void extractBare(BareEngine& engine, const Card& source) {
+    IInArchive* archive = nullptr;
+    engine.createObject(&ZipFormatClassId, &IInArchive::iid, reinterpret_cast<void**>(&archive));
+    auto* stream = new BareInFile(open(source.archive().c_str(), O_RDONLY | O_CLOEXEC));
+    stream->AddRef();
+    const std::uint64_t maxCheck = 1 << 20;
+    auto* callback = new BareExtract(engine, *archive, source.work());
+    callback->AddRef();
+    if (archive->Open(stream, &maxCheck, nullptr) != S_OK ||
+        archive->Extract(nullptr, 0xFFFFFFFF, 0, callback) != S_OK)
+        std::abort();
+    callback->Release();
+    stream->Release();
+    archive->Release();
+}
+
+// The card layer's way of opening a card.
+void extractOurs(const Card& source) {
+    ComPtr<IArchiveReader> reader = CreateArchiveReader(ZipFormatClassId, Search);
+    reader->OpenArchiveFile(source.archive());
+    reader->ExtractAllTo(source.work());
+}
+
+void writeBare(BareEngine& engine, const Card& source, const std::string& target) {
+    IOutArchive* writer = nullptr;
+    engine.createObject(&ZipFormatClassId, &IOutArchive::iid, reinterpret_cast<void**>(&writer));
+    setWriterProperties(*writer);
+    auto* stream =
+        new BareOutFile(open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    stream->AddRef();
+    auto* callback = new BareUpdate(engine, source);
+    callback->AddRef();
+    if (writer->UpdateItems(stream, 3, callback) != S_OK)
+        std::abort();
+    callback->Release();
+    stream->Release();
+    writer->Release();
+}
+
+ComPtr<IArchiveWriter> queueCard(const Card& source) {
+    ComPtr<IArchiveWriter> writer = CreateArchiveWriter(ZipFormatClassId, Search);
+    for (const std::string& name : source.names)
+        writer->AddFileEntry(source.source(name), std::wstring(name.begin(), name.end()));
+    SetPackLevel(*writer, 2);
+    return writer;
+}
+
+// Our writer into a plainly created file: the layer's own cost.
+void writeOursToAFile(const Card& source, const std::string& target) {
+    ComPtr<IArchiveWriter> writer = queueCard(source);
+    int error = 0;
+    std::unique_ptr<FileStream> file = FileStream::open(target, FileStream::Mode::Create, error);
+    writer->WriteArchiveStream(*file);
+}
+
+// The card layer's save: a new file beside the card, put on the disk and renamed over it.
+void writeOursReplacing(const Card& source, const std::string& target) {
+    queueCard(source)->WriteArchiveFile(target);
+}
+
+// ---- paired measurements
+// Each iteration does the bare work and ours, in alternating order, and adds up the processor
+// and wall time of each; the ratio of the sums is robust against other work on the machine
+// coming and going during the run.
+
+struct PairTotals {
+    double bareCpu = 0, oursCpu = 0, bareWall = 0, oursWall = 0;
+    std::int64_t rounds = 0;
+};
+std::map<std::string, PairTotals> pairTotals;
+
+double seconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+template <typename Work> void timed(Work&& work, double& cpu, double& wall) {
+    const double cpuStart = seconds(CLOCK_THREAD_CPUTIME_ID);
+    const double wallStart = seconds(CLOCK_MONOTONIC);
+    work();
+    cpu += seconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+    wall += seconds(CLOCK_MONOTONIC) - wallStart;
+}
+
+template <typename Bare, typename Ours>
+void runPaired(benchmark::State& state, const std::string& name, Bare&& bare, Ours&& ours) {
+    PairTotals& totals = pairTotals[name];
+    bool bareFirst = true;
+    for (auto _ : state) {
+        if (bareFirst)
+            timed(bare, totals.bareCpu, totals.bareWall);
+        timed(ours, totals.oursCpu, totals.oursWall);
+        if (!bareFirst)
+            timed(bare, totals.bareCpu, totals.bareWall);
+        bareFirst = !bareFirst;
+        ++totals.rounds;
+    }
+    state.counters["ours/bare cpu"] = totals.oursCpu / totals.bareCpu;
+}
+
+void BM_ExtractCard(benchmark::State& state) {
+    const Card& source = card();
+    // The bare engine keeps the library loaded, so our reader's load is only a reference.
+    BareEngine engine;
+    runPaired(
+        state, "extract a card", [&] { extractBare(engine, source); },
+        [&] { extractOurs(source); });
+}
+
+void BM_WriteCardIntoAFile(benchmark::State& state) {
+    const Card& source = card();
+    BareEngine engine;
+    const std::string bareTarget = (source.folder / "bare.krt").string();
+    const std::string ourTarget = (source.folder / "ours.krt").string();
+    runPaired(
+        state, "write a card into a file", [&] { writeBare(engine, source, bareTarget); },
+        [&] { writeOursToAFile(source, ourTarget); });
+}
+
+void BM_WriteCardReplacingTheFile(benchmark::State& state) {
+    const Card& source = card();
+    BareEngine engine;
+    const std::string bareTarget = (source.folder / "bare.krt").string();
+    const std::string ourTarget = (source.folder / "ours.krt").string();
+    runPaired(
+        state, "save a card (durable replace)", [&] { writeBare(engine, source, bareTarget); },
+        [&] { writeOursReplacing(source, ourTarget); });
+}
+
+// What a lone reader pays on top: loading and unloading the library, when nothing else holds it.
+PairTotals loading; // only the "ours" half is used
+void BM_LoadAndUnloadTheLibrary(benchmark::State& state) {
+    for (auto _ : state) {
+        timed(
+            [] {
+                DynamicLibrary library(EnginePath);
+                benchmark::DoNotOptimize(library.symbol("CreateObject"));
+            },
+            loading.oursCpu, loading.oursWall);
+        ++loading.rounds;
+    }
+}
+
+// A lone reader as a content search uses it: it loads and unloads the library itself.
+void BM_ExtractCardWithALoneReader(benchmark::State& state) {
+    const Card& source = card();
+    for (auto _ : state)
+        extractOurs(source);
+}
+
+BENCHMARK(BM_ExtractCard)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_WriteCardIntoAFile)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_WriteCardReplacingTheFile)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_LoadAndUnloadTheLibrary)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_ExtractCardWithALoneReader)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nOur layer against the bare engine, paired in the same iterations "
+                "(goal: at most 1.05)\n");
+    const auto perRound = [](double total, std::int64_t rounds) {
+        return rounds > 0 ? total / static_cast<double>(rounds) * 1e6 : 0.0;
+    };
+    for (const auto& [name, totals] : pairTotals)
+        std::printf("  %-30s processor time %.3f, wall time %.3f  (per card: bare %.0f us, ours "
+                    "%.0f us of processor time)\n",
+                    name.c_str(), totals.oursCpu / totals.bareCpu,
+                    totals.oursWall / totals.bareWall, perRound(totals.bareCpu, totals.rounds),
+                    perRound(totals.oursCpu, totals.rounds));
+    if (loading.rounds > 0)
+        std::printf("Loading and unloading the library, paid by a reader that nothing else keeps "
+                    "loaded: %.0f us of wall time, %.0f us of processor time\n",
+                    perRound(loading.oursWall, loading.rounds),
+                    perRound(loading.oursCpu, loading.rounds));
+    std::filesystem::remove_all(card().folder);
+    return 0;
+}
