@@ -5,6 +5,7 @@
 #include "archive/wide_text.h"
 #include "platform/app_error.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -422,17 +423,21 @@ HRESULT T7zInArchive::GetStream(std::uint32_t index, ISequentialOutStream** outS
 }
 
 HRESULT T7zInArchive::createEntryFile(const EntryTarget& target, ISequentialOutStream** outStream) {
-    const std::filesystem::path parent = std::filesystem::path(target.path).parent_path();
-    std::error_code folderError;
-    std::filesystem::create_directories(parent, folderError);
-    if (folderError) {
-        callbackError_ =
-            std::make_exception_ptr(cannotCreateFile(target.path, folderError.value()));
-        return ResultCode::fromErrno(folderError.value());
-    }
     int error = 0;
     std::unique_ptr<FileStream> file =
         FileStream::open(target.path, FileStream::Mode::Create, error);
+    if (!file && error == ENOENT) {
+        // Missing folders on the way are made only when the file could not be created.
+        std::error_code folderError;
+        std::filesystem::create_directories(std::filesystem::path(target.path).parent_path(),
+                                            folderError);
+        if (folderError) {
+            callbackError_ =
+                std::make_exception_ptr(cannotCreateFile(target.path, folderError.value()));
+            return ResultCode::fromErrno(folderError.value());
+        }
+        file = FileStream::open(target.path, FileStream::Mode::Create, error);
+    }
     if (!file) {
         callbackError_ = std::make_exception_ptr(cannotCreateFile(target.path, error));
         return ResultCode::fromErrno(error);
