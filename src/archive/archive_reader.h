@@ -27,6 +27,7 @@ struct IArchiveReader : sevenzip::IUnknown {
 
     // Opens the file at path (UTF-8), which stays open until CloseArchive or the reader ends.
     virtual void OpenArchiveFile(const std::string& path) = 0;
+    // Opens the archive that starts at the stream's current position.
     virtual void OpenArchiveStream(sevenzip::IInStream* stream) = 0;
     virtual void CloseArchive() = 0;
     virtual std::uint32_t GetItemCount() = 0;

@@ -99,10 +99,8 @@ enum PropertyId : PROPID {
     kpidSize = 7,
     kpidAttrib = 9,
     kpidCTime = 10,
-    kpidATime = 11,
     kpidMTime = 12,
     kpidIsAnti = 21,
-    kpidPosixAttrib = 53,
     kpidErrorFlags = 71,
 };
 
@@ -347,7 +345,6 @@ using SysFreeStringFunction = void (*)(BSTR text);
 
 // GetModuleProp's property 0 says whether the library's IUnknown has a virtual destructor.
 inline constexpr PROPID kModulePropInterfaceType = 0;
-inline constexpr PROPID kModulePropVersion = 1;
 inline constexpr std::uint32_t kInterfaceTypeVirtualDestructorNo = 0;
 
 } // namespace sevenzip

@@ -11,6 +11,7 @@
 #include <new>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 using namespace sevenzip;
 
@@ -165,12 +166,16 @@ void T7zInArchive::openStream(IInStream* stream, const std::string& archiveName)
         CloseArchive();
     ComPtr<IInArchive> engine = GetEngineReader();
     const std::uint64_t maxCheckStartPosition = MaxCheckStartPosition;
+    callbackError_ = nullptr;
     const HRESULT result =
         engine->Open(stream, &maxCheckStartPosition, static_cast<IArchiveOpenCallback*>(this));
     if (result != S_OK) {
         engine->Close();
+        if (callbackError_)
+            std::rethrow_exception(std::exchange(callbackError_, nullptr));
         ResultCheck(result);
     }
+    callbackError_ = nullptr;
     isOpen_ = true;
     refuseDamagedArchive(archiveName);
 }

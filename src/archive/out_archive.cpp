@@ -92,24 +92,6 @@ T7zBatchItem::T7zBatchItem(T7zBatchItem&& other) noexcept
       sourceFileName(std::move(other.sourceFileName)), ownership(other.ownership),
       size(other.size) {}
 
-T7zBatchItem& T7zBatchItem::operator=(T7zBatchItem&& other) noexcept {
-    if (this != &other) {
-        T7zBatchItem moved(std::move(other));
-        std::swap(sourceKind, moved.sourceKind);
-        std::swap(sourceStream, moved.sourceStream);
-        std::swap(attributes, moved.attributes);
-        std::swap(creationTime, moved.creationTime);
-        std::swap(lastWriteTime, moved.lastWriteTime);
-        std::swap(entryPath, moved.entryPath);
-        std::swap(isFolder, moved.isFolder);
-        std::swap(isAnti, moved.isAnti);
-        std::swap(sourceFileName, moved.sourceFileName);
-        std::swap(ownership, moved.ownership);
-        std::swap(size, moved.size);
-    }
-    return *this;
-}
-
 // ---- T7zOutArchive
 
 T7zOutArchive::T7zOutArchive(const ArchiveLibrarySearch& search) : T7zArchive(search) {
@@ -151,16 +133,18 @@ IOutArchive& T7zOutArchive::obtainEngineWriter() {
     if (!engineWriter_) {
         ComPtr<IOutArchive> writer;
         createEngineObject(classId_, IOutArchive::iid, reinterpret_cast<void**>(writer.put()));
+        // Kept only once it holds our properties, so that no write runs without them.
+        passProperties(*writer, properties_);
         engineWriter_ = std::move(writer);
-        passProperties(properties_);
     }
     return *engineWriter_;
 }
 
 // The engine's handler starts from its defaults at every SetProperties call, so all properties
 // set so far are passed together each time.
-void T7zOutArchive::passProperties(const std::vector<HandlerProperty>& properties) {
-    ComPtr<ISetProperties> setter = engineWriter_.query<ISetProperties>();
+void T7zOutArchive::passProperties(IOutArchive& writer,
+                                   const std::vector<HandlerProperty>& properties) {
+    ComPtr<ISetProperties> setter = ComPtr<IOutArchive>(&writer).query<ISetProperties>();
     if (!setter)
         throw AppError("Interface not supported");
     std::vector<const wchar_t*> names;
@@ -186,7 +170,7 @@ void T7zOutArchive::passProperties(const std::vector<HandlerProperty>& propertie
 }
 
 void T7zOutArchive::SetHandlerProperty(const std::wstring& name, const PROPVARIANT& value) {
-    obtainEngineWriter();
+    IOutArchive& engine = obtainEngineWriter();
     HandlerProperty property{name, value, {}};
     if (value.vt == VT_BSTR) {
         property.text = value.bstrVal != nullptr ? value.bstrVal : L"";
@@ -201,7 +185,7 @@ void T7zOutArchive::SetHandlerProperty(const std::wstring& name, const PROPVARIA
     else
         updated.push_back(std::move(property));
     // A property the engine refuses is not kept, or it would spoil every later call.
-    passProperties(updated);
+    passProperties(engine, updated);
     properties_ = std::move(updated);
 }
 
@@ -228,7 +212,8 @@ void T7zOutArchive::AddStreamEntry(ByteStream* stream, StreamOwnership ownership
 }
 
 void T7zOutArchive::AddFileEntry(const std::string& sourceFile, const std::wstring& entryPath) {
-    const int descriptor = ::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a named pipe in place of the file must not hang the program.
+    const int descriptor = ::open(sourceFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return;

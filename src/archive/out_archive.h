@@ -23,7 +23,7 @@ struct T7zBatchItem {
     T7zBatchItem(const T7zBatchItem&) = delete;
     T7zBatchItem& operator=(const T7zBatchItem&) = delete;
     T7zBatchItem(T7zBatchItem&& other) noexcept;
-    T7zBatchItem& operator=(T7zBatchItem&& other) noexcept;
+    T7zBatchItem& operator=(T7zBatchItem&&) = delete;
 
     EntrySource sourceKind = EntrySource::File;
     ByteStream* sourceStream = nullptr;
@@ -96,7 +96,8 @@ private:
     ~T7zOutArchive() = default;
 
     sevenzip::IOutArchive& obtainEngineWriter();
-    void passProperties(const std::vector<HandlerProperty>& properties);
+    void passProperties(sevenzip::IOutArchive& writer,
+                        const std::vector<HandlerProperty>& properties);
     void queueFolder(const std::string& folder, std::size_t baseLength, const std::string& prefix,
                      const std::vector<std::string>& masks, bool recurse);
     sevenzip::HRESULT openItemStream(T7zBatchItem& item, sevenzip::ISequentialInStream** inStream);

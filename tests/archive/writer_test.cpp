@@ -120,6 +120,9 @@ TEST_F(WriterTest, MissingFileIsLeftOutWithoutAnError) {
     ComPtr<IArchiveWriter> writer = makeWriter();
     writer->AddFileEntry((temp_.path() / "work/missing.txt").string(), L"missing.txt");
     writer->AddFileEntry((temp_.path() / "work").string(), L"a folder is no file");
+    const auto pipe = temp_.path() / "work/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    writer->AddFileEntry(pipe.string(), L"nor is a named pipe, which must not hang the program");
     writer->AddFileEntry(present.string(), L"present.txt");
     writer->WriteArchiveFile(target());
     EXPECT_EQ(entryPaths(target()), std::vector<std::wstring>{L"present.txt"});
