@@ -184,8 +184,14 @@ void T7zOutArchive::SetHandlerProperty(const std::wstring& name, const PROPVARIA
         *same = std::move(property);
     else
         updated.push_back(std::move(property));
-    // A property the engine refuses is not kept, or it would spoil every later call.
-    passProperties(engine, updated);
+    // A property the engine refuses is not kept, or it would spoil every later call; and as the
+    // refused call has already reset the engine, the properties in force are passed again.
+    try {
+        passProperties(engine, updated);
+    } catch (const AppError&) {
+        passProperties(engine, properties_);
+        throw;
+    }
     properties_ = std::move(updated);
 }
 

@@ -183,8 +183,11 @@ TEST_P(PackLevelTest, LevelReachesTheEngineAndOutlivesLaterProperties) {
 INSTANTIATE_TEST_SUITE_P(Levels, PackLevelTest,
                          testing::Values(LevelCase{0, 0}, LevelCase{2, 8}, LevelCase{3, 8}));
 
-TEST_F(WriterTest, RefusedPropertyRaisesAndIsNotKept) {
+TEST_F(WriterTest, RefusedPropertyRaisesAndTheEarlierOnesStayInForce) {
     ComPtr<IArchiveWriter> writer = makeWriter();
+    writer->AddStreamEntry(new MemoryStream(std::string(5000, 'x')), StreamOwnership::Owned, 0x20,
+                           SomeFileTime, SomeFileTime, L"x.txt", false, false);
+    SetPackLevel(*writer, 0);
     PROPVARIANT value{};
     value.vt = VT_UI4;
     value.ulVal = 1;
@@ -192,11 +195,14 @@ TEST_F(WriterTest, RefusedPropertyRaisesAndIsNotKept) {
               "Invalid argument");
     PROPVARIANT wrongType{};
     wrongType.vt = VT_UI8; // the level must be VT_UI4
-    wrongType.uhVal = 2;
+    wrongType.uhVal = 9;
     EXPECT_EQ(errorOf([&] { writer->SetHandlerProperty(L"X", wrongType); }), "Invalid argument");
-    SetPackLevel(*writer, 0);
     writer->WriteArchiveFile(target());
-    EXPECT_TRUE(entryPaths(target()).empty());
+    EXPECT_EQ(runPython("import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).infolist()[0]"
+                        ".compress_type)",
+                        {target()}),
+              "0\n")
+        << "still stored, as level 0 asked";
 }
 
 TEST_F(WriterTest, FailedWriteLeavesThePreviousArchiveAndNoLeftovers) {
