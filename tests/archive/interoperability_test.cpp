@@ -1,7 +1,5 @@
 #include "archive_test_support.h"
 
-#include "archive/wide_text.h"
-
 namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;

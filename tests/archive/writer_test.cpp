@@ -1,11 +1,11 @@
 #include "archive_test_support.h"
 
-#include "archive/wide_text.h"
-#include "platform/result_text.h"
-
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -218,6 +218,34 @@ TEST_F(WriterTest, FailedWriteLeavesThePreviousArchiveAndNoLeftovers) {
               "Cannot open file \"" + second.string() + "\". No such file or directory");
     EXPECT_EQ(TempFolder::read(target()), before);
     EXPECT_EQ(namesIn(temp_.path() / "cards"), std::vector<std::string>{"card.krt"});
+}
+
+HRESULT killProcess(void*, bool, std::uint64_t) {
+    kill(getpid(), SIGKILL);
+    return S_OK;
+}
+
+TEST_F(WriterTest, ProcessKilledWhileWritingLeavesThePreviousArchive) {
+    writeArchive(target(), {{"old.txt", "the good old card"}});
+    const std::string before = TempFolder::read(target());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ComPtr<IArchiveWriter> writer = makeWriter();
+        writer->AddStreamEntry(new MemoryStream(std::string(300000, 'n')), StreamOwnership::Owned,
+                               0x20, SomeFileTime, SomeFileTime, L"new.txt", false, false);
+        writer->SetProgressHandler(nullptr, killProcess);
+        writer->WriteArchiveFile(target());
+        _exit(0); // not reached: the first progress report ends the process
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(TempFolder::read(target()), before);
+    EXPECT_EQ(extracted(target()), (Files{{"old.txt", "the good old card"}}));
+    // What the killed write leaves is hidden and does not pass for a card.
+    for (const std::string& name : namesIn(temp_.path() / "cards"))
+        EXPECT_TRUE(name == "card.krt" || name.rfind(".card.krt.new-", 0) == 0) << name;
 }
 
 TEST_F(WriterTest, TargetThatCannotBeCreatedIsReportedBeforeTheEngineRuns) {
