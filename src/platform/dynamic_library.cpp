@@ -8,10 +8,6 @@ DynamicLibrary::DynamicLibrary(const std::string& file) {
     // Not RTLD_DEEPBIND: AddressSanitizer refuses it, and our executable exports nothing the
     // library could bind to by mistake.
     handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) {
-        const char* text = dlerror();
-        loadError_ = text != nullptr ? text : "";
-    }
 }
 
 DynamicLibrary::~DynamicLibrary() {
@@ -19,13 +15,12 @@ DynamicLibrary::~DynamicLibrary() {
 }
 
 DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), loadError_(std::move(other.loadError_)) {}
+    : handle_(std::exchange(other.handle_, nullptr)) {}
 
 DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
     if (this != &other) {
         unload();
         handle_ = std::exchange(other.handle_, nullptr);
-        loadError_ = std::move(other.loadError_);
     }
     return *this;
 }

@@ -19,8 +19,6 @@ public:
     DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
 
     bool isLoaded() const { return handle_ != nullptr; }
-    // The loader's text for the last failed load, empty after a successful one.
-    const std::string& loadError() const { return loadError_; }
 
     // The address of an exported symbol, or nullptr when the library lacks it (or is not loaded).
     void* symbol(const char* name) const;
@@ -33,5 +31,4 @@ public:
 
 private:
     void* handle_ = nullptr;
-    std::string loadError_;
 };
