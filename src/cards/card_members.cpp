@@ -1,8 +1,10 @@
 #include "cards/card_members.h"
 
 #include "archive/archive_reader.h"
+#include "cards/dos_entry_names.h"
 #include "cards/work_folder.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -14,15 +16,26 @@ std::wstring wideText(const QString& text) {
     return text.toStdWString();
 }
 
-// Linux tells letter case apart; the program's member names are fixed, so a member unpacked
-// under another case takes the fixed name.
-void normaliseMemberNames(const QString& workFolder, const QString& cardName) {
+// The file a member was unpacked to: its own name, the name in another letter case
+// ("NAME1.BMP"), or the engine's reading of a name stored without the UTF-8 flag (a card from
+// Windows has its name's CP852 bytes there).
+QString unpackedMemberFile(const QString& workFolder, const QString& memberName) {
+    const QString found = findMemberFile(workFolder, memberName);
+    if (!found.isEmpty())
+        return found;
+    const QStringList files = QDir(workFolder).entryList(QDir::Files, QDir::Name);
+    for (const QString& file : files)
+        if (isUnflaggedNameOf(file, memberName))
+            return workFolder + file;
+    return QString();
+}
+
+// The rest of the program finds members under their fixed names only.
+void giveMembersTheirNames(const QString& workFolder, const QString& cardName) {
     for (const QString& suffix : memberSuffixes) {
         const QString wanted = workFolder + cardName + suffix;
-        if (QFile::exists(wanted))
-            continue;
-        const QString found = findMemberFile(workFolder, cardName + suffix);
-        if (!found.isEmpty())
+        const QString found = unpackedMemberFile(workFolder, cardName + suffix);
+        if (!found.isEmpty() && found != wanted)
             QFile::rename(found, wanted);
     }
 }
@@ -34,7 +47,7 @@ void unpackCard(const QString& cardPath, const QString& workFolder, const QStrin
     ComPtr<IArchiveReader> reader = CreateArchiveReader(ZipFormatClassId, search);
     reader->OpenArchiveFile(cardPath.toStdString());
     reader->ExtractAllTo(workFolder.toStdString());
-    normaliseMemberNames(workFolder, cardName);
+    giveMembersTheirNames(workFolder, cardName);
 }
 
 void packCard(const QString& cardPath, const QString& workFolder, const QString& cardName,

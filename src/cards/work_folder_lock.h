@@ -5,12 +5,17 @@
 #include <memory>
 
 // Keeps a second copy of the program started from the same folder out of the shared work
-// folder: the first copy holds a lock file in the program folder for its whole run.
+// folder: the first copy holds the lock file "TEMP.lock" in the program folder for its whole run.
 class WorkFolderLock {
 public:
-    explicit WorkFolderLock(const QString& programFolder);
-    // True when this process now holds the lock; a lock left by a copy that died is taken over.
+    explicit WorkFolderLock(const QString& programFolderWithSlash);
+
+    // False only when another running copy holds the lock. A lock left by a copy that died is
+    // taken over. A program folder where no lock file can be made at all (read-only) runs
+    // unguarded, as the program always did, rather than refusing to start.
     bool acquire();
+    // Whether this process holds the lock now.
+    bool held() const { return lock_->isLocked(); }
 
 private:
     std::unique_ptr<QLockFile> lock_;

@@ -1,0 +1,534 @@
+#include "cards/card_workspace.h"
+
+#include "archive/archive_writer.h"
+#include "card_files.h"
+#include "cards/card_format.h"
+#include "memory_editor.h"
+#include "platform/app_error.h"
+#include "platform/command_guard.h"
+#include "scripted_platform.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using card_files::bitmap;
+using card_files::readFile;
+using card_files::readZip;
+using card_files::writeFile;
+using card_files::writeForeignZip;
+using card_files::ZipEntry;
+
+using Files = std::map<std::string, std::string>;
+
+const std::string smallPicture = bitmap(4, 3, 1);
+
+// A program folder with FILES and TEMP, the card operations and a window-less editor.
+class CardWorkspaceTest : public ::testing::Test {
+protected:
+    CardWorkspaceTest() {
+        fs::create_directories(root.path() / "FILES");
+        fs::create_directories(root.path() / "TEMP");
+        state.CardFolder = program + QStringLiteral("FILES/");
+        state.WorkFolder = program + QStringLiteral("TEMP/");
+    }
+
+    fs::path card(const std::string& fileName) const { return root.path() / "FILES" / fileName; }
+    fs::path work(const std::string& fileName) const { return root.path() / "TEMP" / fileName; }
+
+    // Opens a card as a double-click on its list entry does; false when an error was shown.
+    bool open(const std::string& fileName) {
+        editor.selected = QString::fromStdString(fileName);
+        return guard.run([this] { workspace.ListDblClick(); });
+    }
+
+    // The plain files of the work folder with their contents.
+    Files workFiles() const {
+        Files files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(root.path() / "TEMP"))
+            if (entry.is_regular_file())
+                files[entry.path().filename().string()] = readFile(entry.path());
+        return files;
+    }
+
+    // A card as the new-card command writes it: an archive without entries.
+    void writeEmptyCard(const std::string& fileName) const {
+        ComPtr<IArchiveWriter> writer = CreateArchiveWriter(
+            ZipFormatClassId, ArchiveLibrarySearch::forProgramFolder(root.withSlash()));
+        SetPackLevel(*writer, 3);
+        writer->WriteArchiveFile(card(fileName).string());
+    }
+
+    TempFolder root;
+    const QString program = QString::fromStdString(root.withSlash());
+    AppState state;
+    ScriptedPrompts prompts;
+    RecordingProcessEnd processEnd;
+    MemoryEditor editor{state};
+    CardWorkspace workspace{state, prompts, processEnd, editor, program};
+    CommandGuard guard{prompts};
+};
+
+// ---- Card files of every shape: open, then save without edits, then open what we saved.
+
+struct ShapeCase {
+    const char* label;
+    std::string cardFile; // UTF-8, as the file is named on Linux
+    // Entries as a foreign Zip writer stores them: raw name bytes, no UTF-8 flag. None: the
+    // card is written as the new-card command writes it.
+    std::vector<std::pair<std::string, std::string>> stored;
+    Files workAfterOpen;
+    QList<TableLine> lines;
+    QString note;
+    bool picture;
+    std::vector<ZipEntry> saved;
+};
+
+// Windows-1250 bytes of "Předmět=Žluťoučký kůň" and "Krátká" CR LF "poznámka".
+const std::string czechTable = "P\xF8"
+                               "edm\xEC"
+                               "t=\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\nRok=1936\r\n";
+const std::string czechNote = "Kr\xE1tk\xE1\r\npozn\xE1mka";
+const QList<TableLine> czechLines{{QStringLiteral("Předmět"), QStringLiteral("Žluťoučký kůň")},
+                                  {QStringLiteral("Rok"), QStringLiteral("1936")}};
+const QString czechNoteText = QStringLiteral("Krátká\npoznámka");
+
+const ShapeCase shapeCases[] = {
+    {"EmptyCardHasTwoEmptyMembers",
+     "Prázdná.krt",
+     {},
+     {{"Prázdná.tbl", ""}, {"Prázdná.txt", ""}},
+     {},
+     QString(),
+     false,
+     {{"Prázdná.tbl", "", true}, {"Prázdná.txt", "", true}}},
+    {"WindowsTextIsKeptByteForByte",
+     "Kniha.krt",
+     {{"Kniha.tbl", czechTable}, {"Kniha.txt", czechNote}},
+     {{"Kniha.tbl", czechTable}, {"Kniha.txt", czechNote}},
+     czechLines,
+     czechNoteText,
+     false,
+     {{"Kniha.tbl", czechTable, false}, {"Kniha.txt", czechNote, false}}},
+    {"PictureInCapitalsIsSavedUnderItsOwnName",
+     "Obraz.krt",
+     {{"Obraz.tbl", "a=1\r\n"}, {"Obraz.txt", "x"}, {"Obraz1.BMP", smallPicture}},
+     {{"Obraz.tbl", "a=1\r\n"}, {"Obraz.txt", "x"}, {"Obraz1.bmp", smallPicture}},
+     {{QStringLiteral("a"), QStringLiteral("1")}},
+     QStringLiteral("x"),
+     true,
+     {{"Obraz.tbl", "a=1\r\n", false},
+      {"Obraz.txt", "x", false},
+      {"Obraz1.bmp", smallPicture, false}}},
+    {"ExtraEntryIsUnpackedAndNotSavedAgain",
+     "Dopis.krt",
+     {{"Dopis.tbl", ""}, {"Dopis.txt", "text"}, {"priloha.doc", "ciz\xED"}},
+     {{"Dopis.tbl", ""}, {"Dopis.txt", "text"}, {"priloha.doc", "ciz\xED"}},
+     {},
+     QStringLiteral("text"),
+     false,
+     {{"Dopis.tbl", "", false}, {"Dopis.txt", "text", false}}},
+    {"MembersOfAnotherNameMakeAnEmptyCard",
+     "Nový.krt",
+     {{"Stary.tbl", "a=1\r\n"}},
+     {{"Stary.tbl", "a=1\r\n"}, {"Nový.tbl", ""}, {"Nový.txt", ""}},
+     {},
+     QString(),
+     false,
+     {{"Nový.tbl", "", true}, {"Nový.txt", "", true}}},
+    // Windows stores the Czech letters of entry names in the DOS code page without the UTF-8
+    // flag: "P\xFD\xA1tel" is "Přítel" in CP852.
+    {"CzechNameInTheDosCodePage",
+     "Přítel.krt",
+     {{"P\xFD\xA1tel.tbl", czechTable},
+      {"P\xFD\xA1tel.txt", czechNote},
+      {"P\xFD\xA1tel1.bmp", smallPicture}},
+     {{"Přítel.tbl", czechTable}, {"Přítel.txt", czechNote}, {"Přítel1.bmp", smallPicture}},
+     czechLines,
+     czechNoteText,
+     true,
+     {{"Přítel.tbl", czechTable, true},
+      {"Přítel.txt", czechNote, true},
+      {"Přítel1.bmp", smallPicture, true}}},
+    // "Děčín" in CP852 holds a byte pair that is valid UTF-8 ("\xD8\x9F"), and the picture's
+    // name is in capitals: "DĚČÍN1.BMP".
+    {"CzechNameInTheDosCodePageThatLooksPartlyLikeUtf8",
+     "Děčín.krt",
+     {{"D\xD8\x9F\xA1n.tbl", "m=1\r\n"},
+      {"D\xD8\x9F\xA1n.txt", ""},
+      {"D\xB7\xAC\xD6N1.BMP", smallPicture}},
+     {{"Děčín.tbl", "m=1\r\n"}, {"Děčín.txt", ""}, {"Děčín1.bmp", smallPicture}},
+     {{QStringLiteral("m"), QStringLiteral("1")}},
+     QString(),
+     true,
+     {{"Děčín.tbl", "m=1\r\n", true}, {"Děčín.txt", "", true}, {"Děčín1.bmp", smallPicture, true}}},
+    {"Utf8NameWithoutTheFlag",
+     "Čáp.krt",
+     {{"Čáp.tbl", "k=v\r\n"}, {"Čáp.txt", "n"}},
+     {{"Čáp.tbl", "k=v\r\n"}, {"Čáp.txt", "n"}},
+     {{QStringLiteral("k"), QStringLiteral("v")}},
+     QStringLiteral("n"),
+     false,
+     {{"Čáp.tbl", "k=v\r\n", true}, {"Čáp.txt", "n", true}}},
+};
+
+// The engine decodes names without the UTF-8 flag by the process locale: byte by byte in the C
+// locale (the plain test process), as UTF-8 in a UTF-8 locale (the program under Qt).
+class CardShapes : public CardWorkspaceTest,
+                   public ::testing::WithParamInterface<std::tuple<ShapeCase, const char*>> {
+protected:
+    void SetUp() override {
+        savedLocale_ = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, std::get<1>(GetParam())), nullptr);
+    }
+    void TearDown() override { std::setlocale(LC_ALL, savedLocale_.c_str()); }
+
+private:
+    std::string savedLocale_;
+};
+
+TEST_P(CardShapes, OpenSaveAndOpenAgain) {
+    const ShapeCase& c = std::get<0>(GetParam());
+    if (c.stored.empty())
+        writeEmptyCard(c.cardFile);
+    else
+        writeForeignZip(card(c.cardFile), c.stored);
+
+    ASSERT_TRUE(open(c.cardFile)) << prompts.errors.join(u'\n').toStdString();
+    const QString cardName = QString::fromStdString(c.cardFile).chopped(4);
+    EXPECT_EQ(workFiles(), c.workAfterOpen);
+    EXPECT_EQ(editor.lines, c.lines);
+    EXPECT_EQ(editor.note, c.note);
+    EXPECT_EQ(editor.showsPlaceholder, !c.picture);
+    EXPECT_EQ(editor.picture.toStdString(), c.picture ? smallPicture : std::string());
+    EXPECT_EQ(editor.caption, QStringLiteral("Vorkelund Kartotéka - ") + cardName);
+    EXPECT_TRUE(state.CardOpen);
+    EXPECT_TRUE(editor.shownOpen);
+    EXPECT_EQ(state.CurrentCardName, cardName);
+    EXPECT_EQ(state.Modified, 0);
+
+    workspace.SpeedButton3Click();
+    EXPECT_EQ(readZip(card(c.cardFile)), c.saved);
+
+    // Our own card opens to the same members.
+    Files expected;
+    for (const ZipEntry& entry : c.saved)
+        expected[entry.name] = entry.data;
+    ASSERT_TRUE(open(c.cardFile));
+    EXPECT_EQ(workFiles(), expected);
+    EXPECT_EQ(editor.lines, c.lines);
+    EXPECT_TRUE(prompts.allBoxes().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CardShapes,
+    ::testing::Combine(::testing::ValuesIn(shapeCases), ::testing::Values("C", "C.UTF-8")),
+    [](const auto& testInfo) {
+        return std::string(std::get<0>(testInfo.param).label) +
+               (std::string(std::get<1>(testInfo.param)) == "C" ? "_CLocale" : "_Utf8Locale");
+    });
+
+TEST_F(CardWorkspaceTest, NothingOfThePreviousCardStaysInTheWorkFolder) {
+    writeForeignZip(card("Prvni.krt"), {{"Prvni.tbl", "a=1\r\n"},
+                                        {"Prvni.txt", "x"},
+                                        {"Prvni1.bmp", smallPicture},
+                                        {"navic.dat", "y"}});
+    writeForeignZip(card("Druha.krt"), {{"Druha.tbl", "b=2\r\n"}});
+    ASSERT_TRUE(open("Prvni.krt"));
+    ASSERT_TRUE(open("Druha.krt"));
+    EXPECT_EQ(workFiles(), (Files{{"Druha.tbl", "b=2\r\n"}, {"Druha.txt", ""}}));
+    EXPECT_TRUE(editor.showsPlaceholder);
+}
+
+TEST_F(CardWorkspaceTest, AMissingCardFileIsReportedByOpenAndBySave) {
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}});
+    ASSERT_TRUE(open("Zde.krt"));
+    const QString missing = state.CardFolder + QStringLiteral("Smazaná.krt");
+
+    EXPECT_TRUE(open("Smazaná.krt"));
+    workspace.SpeedButton3Click();
+
+    EXPECT_EQ(prompts.messages, (QStringList{QStringLiteral("(L) Soubor nenalezen - ") + missing,
+                                             QStringLiteral("(S) Soubor nenalezen - ") + missing}));
+    EXPECT_EQ(state.CurrentCardPath, missing);
+    EXPECT_TRUE(state.CardOpen);
+    EXPECT_EQ(state.CurrentCardName, QStringLiteral("Zde"));
+    EXPECT_TRUE(workFiles().empty());
+    EXPECT_FALSE(fs::exists(card("Smazaná.krt")));
+}
+
+// ---- A card that fails to open is never written.
+
+struct BrokenCase {
+    const char* label;
+    std::function<void(const fs::path&)> make;
+};
+
+void writeNotAnArchive(const fs::path& file) {
+    writeFile(file, "Toto není archiv, jen text.\r\n");
+}
+
+void writeCutShort(const fs::path& file) {
+    writeForeignZip(file, {{"Vadna.tbl", std::string(5000, 'a') + "=1\r\n"}, {"Vadna.txt", "x"}});
+    const std::string bytes = readFile(file);
+    writeFile(file, bytes.substr(0, bytes.size() / 2));
+}
+
+// A stored entry with one byte of its data changed: its CRC no longer matches.
+void writeDamagedMember(const fs::path& file) {
+    writeForeignZip(file, {{"Vadna.tbl", "klic=hodnota\r\n"}}, false);
+    std::string bytes = readFile(file);
+    const std::size_t data = bytes.find("klic=");
+    ASSERT_NE(data, std::string::npos);
+    bytes[data] = 'K';
+    writeFile(file, bytes);
+}
+
+void writePictureThatIsNoBitmap(const fs::path& file) {
+    writeForeignZip(file, {{"Vadna.tbl", "a=1\r\n"}, {"Vadna1.bmp", "GIF89a"}});
+}
+
+class BrokenCards : public CardWorkspaceTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenCards, FailedOpenEndsWithNoCardOpenAndNothingIsSavedIntoIt) {
+    writeForeignZip(card("Dobra.krt"), {{"Dobra.tbl", "a=1\r\n"}, {"Dobra.txt", "dobr\xE1"}});
+    GetParam().make(card("Vadna.krt"));
+    const std::string brokenBytes = readFile(card("Vadna.krt"));
+    ASSERT_TRUE(open("Dobra.krt"));
+
+    EXPECT_FALSE(open("Vadna.krt"));
+    EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_FALSE(state.CardOpen);
+    EXPECT_FALSE(editor.shownOpen);
+    EXPECT_EQ(state.Modified, 0);
+    EXPECT_TRUE(workFiles().empty());
+
+    // Whatever marks the editor changed now, neither F2 nor leaving with automatic saving
+    // writes the editor's content anywhere.
+    editor.note = QStringLiteral("obsah jiné karty");
+    state.Modified = 1;
+    state.AutoSave = true;
+    workspace.SpeedButton3Click();
+    ASSERT_TRUE(open("Dobra.krt"));
+    EXPECT_EQ(readFile(card("Vadna.krt")), brokenBytes);
+    EXPECT_EQ(editor.note, QStringLiteral("dobrá"));
+    EXPECT_TRUE(state.CardOpen);
+    EXPECT_EQ(prompts.errors.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenCards,
+                         ::testing::Values(BrokenCase{"NotAnArchive", writeNotAnArchive},
+                                           BrokenCase{"CutShort", writeCutShort},
+                                           BrokenCase{"DamagedMember", writeDamagedMember},
+                                           BrokenCase{"PictureThatIsNoBitmap",
+                                                      writePictureThatIsNoBitmap}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// ---- A save that fails half way.
+
+// Files written by this process may not grow beyond a limit while it lives; writing past it
+// fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*savedHandler_)(int) = nullptr;
+};
+
+TEST_F(CardWorkspaceTest, SaveThatFailsHalfWayKeepsTheOldCardAndTheEdits) {
+    writeForeignZip(
+        card("Velka.krt"),
+        {{"Velka.tbl", "a=1\r\n"}, {"Velka.txt", "stará"}, {"Velka1.bmp", smallPicture}});
+    ASSERT_TRUE(open("Velka.krt"));
+    const std::string oldCard = readFile(card("Velka.krt"));
+    // A new picture no compressor can shrink, as the picture command would leave it.
+    const std::string noise = bitmap(320, 240, 7, true);
+    writeFile(work("Velka1.bmp"), noise);
+    editor.note = QStringLiteral("nová");
+    state.Modified = 1;
+    state.AutoSave = true;
+
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(guard.run([this] { workspace.SpeedButton3Click(); }));
+        // Leaving the program saves first; the failed save keeps it running.
+        EXPECT_FALSE(guard.run([this] { workspace.SpeedButton5Click(); }));
+    }
+
+    EXPECT_EQ(prompts.errors.size(), 2);
+    EXPECT_EQ(readFile(card("Velka.krt")), oldCard);
+    std::vector<std::string> cardFolder;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root.path() / "FILES"))
+        cardFolder.push_back(entry.path().filename().string());
+    EXPECT_EQ(cardFolder, std::vector<std::string>{"Velka.krt"});
+    EXPECT_EQ(state.Modified, 1);
+    EXPECT_EQ(editor.note, QStringLiteral("nová"));
+    EXPECT_TRUE(processEnd.exitCodes.empty());
+    EXPECT_EQ(readFile(work("Velka1.bmp")), noise);
+
+    // With room on the disk again the same edits are saved.
+    workspace.SpeedButton3Click();
+    EXPECT_EQ(readZip(card("Velka.krt")), (std::vector<ZipEntry>{{"Velka.tbl", "a=1\r\n", false},
+                                                                 {"Velka.txt", "nov\xE1", false},
+                                                                 {"Velka1.bmp", noise, false}}));
+    EXPECT_EQ(state.Modified, 0);
+}
+
+// ---- Leaving a modified card: open another one, or exit.
+
+struct LeaveCase {
+    const char* label;
+    bool autoSave;
+    bool answer;  // the answer to the question, when it is asked
+    bool viaExit; // otherwise by opening another card
+    bool asked;
+    bool saved;
+};
+
+class LeavingAModifiedCard : public CardWorkspaceTest,
+                             public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingAModifiedCard, SavesOrAsks) {
+    const LeaveCase& c = GetParam();
+    writeForeignZip(card("Jedna.krt"), {{"Jedna.tbl", "a=1\r\n"}, {"Jedna.txt", "p\xF9vodn\xED"}});
+    writeForeignZip(card("Dva.krt"), {{"Dva.tbl", "b=2\r\n"}});
+    state.AutoSave = c.autoSave;
+    ASSERT_TRUE(open("Jedna.krt"));
+    editor.note = QStringLiteral("změna");
+    state.Modified = 1;
+    prompts.questionAnswers = {c.answer};
+
+    if (c.viaExit)
+        workspace.SpeedButton5Click();
+    else
+        ASSERT_TRUE(open("Dva.krt"));
+
+    EXPECT_EQ(prompts.questions,
+              c.asked ? QStringList{QStringLiteral("Uložit změny v \"Jedna\" ?")} : QStringList());
+    EXPECT_EQ(readZip(card("Jedna.krt")).at(1).data, c.saved ? "zm\xECna" : "p\xF9vodn\xED");
+    if (c.viaExit) {
+        EXPECT_EQ(processEnd.exitCodes, std::deque<int>{0});
+        EXPECT_TRUE(workFiles().empty());
+    } else {
+        EXPECT_EQ(editor.lines, (QList<TableLine>{{QStringLiteral("b"), QStringLiteral("2")}}));
+        EXPECT_EQ(state.Modified, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeavingAModifiedCard,
+    ::testing::Values(LeaveCase{"OpenWithAutoSave", true, false, false, false, true},
+                      LeaveCase{"OpenAskedYes", false, true, false, true, true},
+                      LeaveCase{"OpenAskedNo", false, false, false, true, false},
+                      LeaveCase{"ExitWithAutoSave", true, false, true, false, true},
+                      LeaveCase{"ExitAskedYes", false, true, true, true, true},
+                      LeaveCase{"ExitAskedNo", false, false, true, true, false}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+TEST_F(CardWorkspaceTest, ExitWithNoCardOpenWritesTheWidthsAndEmptiesTheWorkFolder) {
+    writeFile(work("zbytek.tbl"), "x");
+    editor.widths = {120, 333, 45};
+    workspace.SpeedButton5Click();
+    EXPECT_TRUE(prompts.allBoxes().isEmpty());
+    EXPECT_EQ(readFile(root.path() / "colw.ini"), "120\r\n333\r\n45\r\n");
+    EXPECT_TRUE(workFiles().empty());
+    EXPECT_EQ(processEnd.exitCodes, std::deque<int>{0});
+}
+
+TEST_F(CardWorkspaceTest, ExitReportsAColumnWidthsFileItCannotWriteAndStillEnds) {
+    fs::create_directories(root.path() / "colw.ini");
+    writeFile(work("zbytek.tbl"), "x");
+    workspace.SpeedButton5Click();
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("colw.ini")))
+        << prompts.errors[0].toStdString();
+    EXPECT_TRUE(workFiles().empty());
+    EXPECT_EQ(processEnd.exitCodes, std::deque<int>{0});
+}
+
+// ---- Revert.
+
+struct RevertCase {
+    const char* label;
+    bool cardHasPicture;
+};
+
+class RevertAfterChoosingAPicture : public CardWorkspaceTest,
+                                    public ::testing::WithParamInterface<RevertCase> {};
+
+TEST_P(RevertAfterChoosingAPicture, BringsBackTheSavedState) {
+    std::vector<std::pair<std::string, std::string>> entries{{"Foto.tbl", "a=1\r\n"},
+                                                             {"Foto.txt", "popis"}};
+    if (GetParam().cardHasPicture)
+        entries.emplace_back("Foto1.bmp", smallPicture);
+    writeForeignZip(card("Foto.krt"), entries);
+    ASSERT_TRUE(open("Foto.krt"));
+    // What choosing a picture leaves behind: the new bitmap in the work folder, shown, and
+    // edits marked; the note was edited too.
+    const std::string chosen = bitmap(320, 240, 3);
+    writeFile(work("Foto1.bmp"), chosen);
+    editor.showPictureFile(state.WorkFolder + QStringLiteral("Foto1.bmp"));
+    editor.note = QStringLiteral("přepsáno");
+    state.Modified = 1;
+
+    workspace.Undo1Click();
+
+    EXPECT_TRUE(prompts.allBoxes().isEmpty());
+    EXPECT_EQ(state.Modified, 0);
+    EXPECT_EQ(editor.note, QStringLiteral("popis"));
+    if (GetParam().cardHasPicture) {
+        EXPECT_EQ(readFile(work("Foto1.bmp")), smallPicture);
+        EXPECT_EQ(editor.picture.toStdString(), smallPicture);
+    } else {
+        EXPECT_FALSE(fs::exists(work("Foto1.bmp")));
+        EXPECT_TRUE(editor.showsPlaceholder);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RevertAfterChoosingAPicture,
+                         ::testing::Values(RevertCase{"SavedPicture", true},
+                                           RevertCase{"NoPicture", false}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+TEST_F(CardWorkspaceTest, RevertWhenTheCardLeftTheListKeepsTheEditsAndClearsModified) {
+    writeForeignZip(card("Pryc.krt"), {{"Pryc.tbl", "a=1\r\n"}, {"Pryc.txt", "p\xF9vodn\xED"}});
+    ASSERT_TRUE(open("Pryc.krt"));
+    editor.note = QStringLiteral("rozepsáno");
+    state.Modified = 1;
+    fs::rename(card("Pryc.krt"), root.path() / "Pryc.krt");
+
+    workspace.Undo1Click();
+
+    EXPECT_TRUE(prompts.allBoxes().isEmpty());
+    EXPECT_EQ(state.Modified, 0);
+    EXPECT_EQ(editor.note, QStringLiteral("rozepsáno"));
+    EXPECT_TRUE(editor.selected.isEmpty());
+    EXPECT_TRUE(state.CardOpen);
+    EXPECT_EQ(workFiles(), (Files{{"Pryc.tbl", "a=1\r\n"}, {"Pryc.txt", "p\xF9vodn\xED"}}));
+}
+
+} // namespace
