@@ -4,56 +4,133 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <algorithm>
 
-namespace {
-
-// Lets Enter reach the table while a cell is edited (the table adds a line on Enter) instead of
-// closing the editor, and keeps the editor's text committed on every keystroke.
+// The cell editor's keys: Enter asks for a new line instead of ending the edit, the keys that
+// move between cells go to the table (Left and Right only at the edge of the text, as the editor
+// stays open and needs them inside the text too), Tab leaves the table. The text reaches the
+// cell on every keystroke, so the table's lines are always what the user sees.
 class CellDelegate : public QStyledItemDelegate {
 public:
-    CellDelegate(CardTable* table) : QStyledItemDelegate(table), table_(table) {}
+    explicit CellDelegate(CardTable* table) : QStyledItemDelegate(table), table_(table) {}
+
+    QLineEdit* openEditor() const { return editor_.data(); }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* lineEdit = qobject_cast<QLineEdit*>(editor)) {
             lineEdit->setFrame(false);
+            // Files dropped on the cell belong to the window, and the table's context menu
+            // holds for the open cell as for the rest of the table.
+            lineEdit->setAcceptDrops(false);
+            lineEdit->setContextMenuPolicy(Qt::NoContextMenu);
             connect(lineEdit, &QLineEdit::textEdited, this, [this, lineEdit]() {
                 emit const_cast<CellDelegate*>(this)->commitData(lineEdit);
             });
+            editor_ = lineEdit;
         }
         return editor;
     }
 
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+        if (editor == editor_)
+            editor_ = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    // The cell takes each keystroke at once; writing the same text back would only move the
+    // cursor to the end.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* lineEdit = qobject_cast<QLineEdit*>(editor)) {
+            const QString text = index.data(Qt::EditRole).toString();
+            if (lineEdit->text() != text)
+                lineEdit->setText(text);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            auto* editor = qobject_cast<QWidget*>(object);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                emit commitData(editor);
-                emit table_->enterTyped();
-                return true;
-            }
-            if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up ||
-                key->key() == Qt::Key_Insert) {
-                emit commitData(editor);
-                QCoreApplication::sendEvent(table_, event);
-                return true;
-            }
+        auto* lineEdit = qobject_cast<QLineEdit*>(object);
+        if (lineEdit == nullptr || event->type() != QEvent::KeyPress)
+            return QStyledItemDelegate::eventFilter(object, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool control = modifiers.testFlag(Qt::ControlModifier);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            emit commitData(lineEdit);
+            emit table_->enterTyped();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return toTable(lineEdit, key);
+        case Qt::Key_Insert:
+            if (modifiers == Qt::NoModifier)
+                return toTable(lineEdit, key);
+            break;
+        case Qt::Key_Left:
+            if (control || atStart(*lineEdit))
+                return toTable(lineEdit, key);
+            break;
+        case Qt::Key_Right:
+            if (control || atEnd(*lineEdit))
+                return toTable(lineEdit, key);
+            break;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (control)
+                return toTable(lineEdit, key);
+            break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+                break;
+            emit commitData(lineEdit);
+            table_->leaveByTab(key->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+            return true;
+        case Qt::Key_Escape:
+            // The editor stays open; what was typed is already in the cell.
+            return true;
+        default:
+            break;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
-    CardTable* table_;
-};
+    bool toTable(QLineEdit* lineEdit, QKeyEvent* key) {
+        emit commitData(lineEdit);
+        QCoreApplication::sendEvent(table_, key);
+        return true;
+    }
 
-} // namespace
+    // At the edge when nothing but the whole text (or nothing) is selected.
+    static bool wholeOrNothingSelected(const QLineEdit& lineEdit) {
+        return !lineEdit.hasSelectedText() || lineEdit.selectedText() == lineEdit.text();
+    }
+    static bool atStart(const QLineEdit& lineEdit) {
+        return wholeOrNothingSelected(lineEdit) &&
+               (lineEdit.hasSelectedText() ? lineEdit.selectionStart() == 0
+                                           : lineEdit.cursorPosition() == 0);
+    }
+    static bool atEnd(const QLineEdit& lineEdit) {
+        return wholeOrNothingSelected(lineEdit) &&
+               (lineEdit.hasSelectedText() ||
+                lineEdit.cursorPosition() == static_cast<int>(lineEdit.text().size()));
+    }
+
+    CardTable* table_;
+    mutable QPointer<QLineEdit> editor_;
+};
 
 CardTable::CardTable(QWidget* parent) : QTableWidget(parent) {
     setItemDelegate(new CellDelegate(this));
@@ -65,11 +142,11 @@ CardTable::CardTable(QWidget* parent) : QTableWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Tab moves on to the note, as in the rest of the window.
+    setTabKeyNavigation(false);
     setShowGrid(true);
     setWordWrap(false);
     connect(this, &QTableWidget::itemChanged, this, &CardTable::onItemChanged);
-    connect(this, &QTableWidget::currentCellChanged, this,
-            [this](int, int, int, int) { openEditorOnCurrentCell(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CardTable::topLeftChanged);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &CardTable::topLeftChanged);
     setTitles({QStringLiteral("Předmět"), QStringLiteral("Hodnota")});
@@ -78,18 +155,34 @@ CardTable::CardTable(QWidget* parent) : QTableWidget(parent) {
     setLines({});
 }
 
+template <typename Change> void CardTable::changeRows(Change&& change) {
+    const bool focused = hasFocusInside();
+    ++rowChanges_;
+    if (QLineEdit* editor = cellEditor()) {
+        commitData(editor);
+        // Gives the focus to the table first, so it does not wander off with the editor.
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    change();
+    --rowChanges_;
+    if (focused)
+        showCellEditor();
+}
+
 void CardTable::setTitles(const QStringList& titles) {
-    const QList<TableLine> kept = lines();
-    titles_ = titles;
-    setColumnCount(std::max<int>(1, static_cast<int>(titles.size())));
-    QStringList labels = titles;
-    while (labels.size() < columnCount())
-        labels << QString();
-    setHorizontalHeaderLabels(labels);
-    filling_ = true;
-    for (int row = 0; row < rowCount(); ++row)
-        fillRow(row, showsEmptyRow_ ? TableLine{} : kept.value(row));
-    filling_ = false;
+    changeRows([&]() {
+        const QList<TableLine> kept = lines();
+        titles_ = titles;
+        setColumnCount(std::max<int>(1, static_cast<int>(titles.size())));
+        QStringList labels = titles;
+        while (labels.size() < columnCount())
+            labels << QString();
+        setHorizontalHeaderLabels(labels);
+        filling_ = true;
+        for (int row = 0; row < rowCount(); ++row)
+            fillRow(row, showsEmptyRow_ ? TableLine{} : kept.value(row));
+        filling_ = false;
+    });
 }
 
 QList<TableLine> CardTable::lines() const {
@@ -109,13 +202,15 @@ int CardTable::lineCount() const {
 
 void CardTable::setLines(const QList<TableLine>& newLines) {
     emit linesChanging();
-    filling_ = true;
-    showsEmptyRow_ = newLines.isEmpty();
-    setRowCount(showsEmptyRow_ ? 1 : static_cast<int>(newLines.size()));
-    for (int row = 0; row < rowCount(); ++row)
-        fillRow(row, showsEmptyRow_ ? TableLine{} : newLines.at(row));
-    filling_ = false;
-    setCurrentCell(0, 0);
+    changeRows([&]() {
+        filling_ = true;
+        showsEmptyRow_ = newLines.isEmpty();
+        setRowCount(showsEmptyRow_ ? 1 : static_cast<int>(newLines.size()));
+        for (int row = 0; row < rowCount(); ++row)
+            fillRow(row, showsEmptyRow_ ? TableLine{} : newLines.at(row));
+        filling_ = false;
+        setCurrentCell(0, 0);
+    });
     emit linesChanged();
 }
 
@@ -148,6 +243,7 @@ void CardTable::onItemChanged(QTableWidgetItem* changed) {
         }
     }
     filling_ = false;
+    // Typing into the empty row of a table without lines makes its first line.
     if (showsEmptyRow_ && !changed->text().isEmpty())
         showsEmptyRow_ = false;
     emit linesChanged();
@@ -164,15 +260,15 @@ void CardTable::setCurrentGridRow(int gridRow) {
 
 void CardTable::insertLine(int lineIndex) {
     emit linesChanging();
-    filling_ = true;
-    if (showsEmptyRow_) {
+    changeRows([&]() {
+        filling_ = true;
         // The empty row turns into a real line and the new one goes beside it.
         showsEmptyRow_ = false;
-    }
-    const int row = std::clamp(lineIndex, 0, rowCount());
-    insertRow(row);
-    fillRow(row, TableLine{});
-    filling_ = false;
+        const int row = std::clamp(lineIndex, 0, rowCount());
+        insertRow(row);
+        fillRow(row, TableLine{});
+        filling_ = false;
+    });
     emit linesChanged();
 }
 
@@ -180,15 +276,30 @@ void CardTable::removeLine(int lineIndex) {
     if (lineIndex < 0 || lineIndex >= lineCount())
         return;
     emit linesChanging();
-    filling_ = true;
-    removeRow(lineIndex);
-    if (rowCount() == 0) {
-        showsEmptyRow_ = true;
-        setRowCount(1);
-        fillRow(0, TableLine{});
-    }
-    filling_ = false;
+    changeRows([&]() {
+        const int row = std::max(0, currentRow());
+        const int column = std::max(0, currentColumn());
+        filling_ = true;
+        removeRow(lineIndex);
+        if (rowCount() == 0) {
+            showsEmptyRow_ = true;
+            setRowCount(1);
+            fillRow(0, TableLine{});
+        }
+        filling_ = false;
+        // The current row keeps its place and shows the next line (the new last one when the
+        // last line went), so the command can be repeated down the table.
+        setCurrentCell(std::min(row, rowCount() - 1), column);
+    });
     emit linesChanged();
+}
+
+void CardTable::addLineByKey(int row) {
+    changeRows([&]() {
+        const int column = std::max(0, currentColumn());
+        insertLine(row);
+        setCurrentCell(row, column);
+    });
 }
 
 QList<int> CardTable::columnWidths() const {
@@ -202,41 +313,68 @@ void CardTable::setColumnWidth(int column, int width) {
     QTableWidget::setColumnWidth(column, width);
 }
 
+QLineEdit* CardTable::cellEditor() const {
+    return static_cast<CellDelegate*>(itemDelegate())->openEditor();
+}
+
 void CardTable::keyPressEvent(QKeyEvent* event) {
-    const bool lastRow = currentRow() == rowCount() - 1;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool keyGiven = !showsEmptyRow_ && !keyAt(currentRow()).isEmpty();
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
         emit enterTyped();
         return;
-    }
-    // Down on the last line and Insert add a line of their own, but only below a line that has
-    // a key, so a run of empty lines cannot grow by accident.
-    if (event->key() == Qt::Key_Down && lastRow && keyGiven) {
-        insertLine(rowCount());
-        setCurrentCell(rowCount() - 1, std::max(0, currentColumn()));
-        return;
-    }
-    if (event->key() == Qt::Key_Insert && keyGiven) {
-        const int row = currentRow();
-        insertLine(row);
-        setCurrentCell(row, std::max(0, currentColumn()));
-        return;
+    // Down on the last line and Insert add a line of their own, but only when the current line
+    // has a key, so a run of empty lines cannot grow by accident.
+    case Qt::Key_Down:
+        if (modifiers == Qt::NoModifier && keyGiven && currentRow() == rowCount() - 1) {
+            addLineByKey(rowCount());
+            return;
+        }
+        break;
+    case Qt::Key_Insert:
+        if (modifiers == Qt::NoModifier && keyGiven) {
+            addLineByKey(currentRow());
+            return;
+        }
+        break;
+    default:
+        break;
     }
     QTableWidget::keyPressEvent(event);
 }
 
 void CardTable::focusInEvent(QFocusEvent* event) {
     QTableWidget::focusInEvent(event);
-    openEditorOnCurrentCell();
+    showCellEditor();
 }
 
-void CardTable::openEditorOnCurrentCell() {
-    // The cell editor is always shown on the current cell while the table has the focus.
-    if (!hasFocus() && !isAncestorOf(QApplication::focusWidget()))
+bool CardTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // No editor while rows change, and none that would take the focus from another control
+    // just because the current cell moved.
+    if (rowChanges_ > 0 || (trigger == CurrentChanged && !hasFocusInside()))
+        return false;
+    return QTableWidget::edit(index, trigger, event);
+}
+
+bool CardTable::hasFocusInside() const {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr && (focused == this || isAncestorOf(focused));
+}
+
+void CardTable::showCellEditor() {
+    if (rowChanges_ > 0 || !hasFocusInside() || state() == EditingState)
         return;
-    QTimer::singleShot(0, this, [this]() {
-        QTableWidgetItem* current = currentItem();
-        if (current && state() != QAbstractItemView::EditingState)
-            editItem(current);
-    });
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        edit(current, AllEditTriggers, nullptr);
+}
+
+void CardTable::leaveByTab(bool forward) {
+    // Step from the table itself: from its editor, a step back would land on the table again.
+    ++rowChanges_;
+    setFocus(Qt::TabFocusReason);
+    QWidget::focusNextPrevChild(forward);
+    --rowChanges_;
 }

@@ -1,0 +1,285 @@
+#include "card_files.h"
+#include "main_window_fixture.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// "key=value" texts as table lines.
+QList<TableLine> tableOf(std::initializer_list<const char*> texts) {
+    QList<TableLine> lines;
+    for (const char* text : texts) {
+        const QString line = QString::fromUtf8(text);
+        const qsizetype equals = line.indexOf(u'=');
+        lines.append({line.left(equals), line.mid(equals + 1)});
+    }
+    return lines;
+}
+
+// Types text as keys, Czech letters included (QTest's own typing takes ASCII only).
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar letter : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(letter.toUpper().unicode()),
+                            QString(letter), Qt::NoModifier);
+}
+
+} // namespace
+
+// The card Jan with the given lines, open in a shown and active window.
+class TableEditingTest : public MainWindowTest {
+protected:
+    TForm1& openCard(const QList<TableLine>& lines) {
+        TForm1& form = createWindow();
+        writeCardFile(state.CardFolder + QStringLiteral("Jan.krt"), QStringLiteral("Jan"),
+                      {lines, QString(), std::nullopt});
+        form.show();
+        QApplication::setActiveWindow(&form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.List->reread();
+        EXPECT_TRUE(form.List->selectName(QStringLiteral("Jan.krt")));
+        form.ListDblClick();
+        EXPECT_TRUE(state.CardOpen);
+        EXPECT_EQ(state.Modified, 0);
+        return form;
+    }
+
+    // Puts the focus into the table's cell (row counted from 0) as a click would.
+    QLineEdit* editCell(TForm1& form, int row, int column) {
+        form.ListB->setFocus();
+        form.ListB->setCurrentCell(row, column);
+        return openEditor(form);
+    }
+
+    // The open cell editor, checked to sit on the current cell and to hold the focus.
+    QLineEdit* openEditor(TForm1& form) {
+        QLineEdit* editor = form.ListB->cellEditor();
+        if (editor == nullptr) {
+            ADD_FAILURE() << "no cell editor is open";
+            return nullptr;
+        }
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(editor->hasFocus());
+        // On the cell, cut at the table's right edge when the cell reaches past it.
+        const QRect cell = form.ListB->visualRect(form.ListB->currentIndex());
+        EXPECT_EQ(editor->geometry().topLeft(), cell.topLeft());
+        EXPECT_EQ(editor->height(), cell.height());
+        return editor;
+    }
+};
+
+struct LineCommandCase {
+    const char* name;
+    QList<TableLine> before;
+    int currentGridRow;
+    bool add; // the "Přidat řádek" button, else "Odebrat řádek"
+    QList<TableLine> after;
+    friend void PrintTo(const LineCommandCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LineCommandTest : public TableEditingTest,
+                        public ::testing::WithParamInterface<LineCommandCase> {};
+
+TEST_P(LineCommandTest, ToolbarButtonFollowsTheLineRules) {
+    const LineCommandCase& c = GetParam();
+    TForm1& form = openCard(c.before);
+    form.ListB->setCurrentGridRow(c.currentGridRow);
+
+    QTest::mouseClick(c.add ? form.SpeedButton1 : form.SpeedButton2, Qt::LeftButton);
+
+    EXPECT_EQ(form.ListB->lines(), c.after);
+    // Only a change of the lines marks the card.
+    EXPECT_EQ(state.Modified, c.after == c.before ? 0 : 1);
+    // Adding keeps the current line; removing leaves the row on the line that moved up.
+    EXPECT_EQ(form.ListB->currentGridRow(),
+              std::min(c.currentGridRow, std::max<int>(1, static_cast<int>(c.after.size()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LineCommandTest,
+    ::testing::Values(
+        LineCommandCase{"AddToATableWithoutLinesDoesNothing", {}, 1, true, {}},
+        LineCommandCase{"AddBelowTheOnlyLine", tableOf({"a=1"}), 1, true, tableOf({"a=1", "="})},
+        LineCommandCase{"AddBelowTheSecondLine", tableOf({"a=1", "b=2", "c=3"}), 2, true,
+                        tableOf({"a=1", "b=2", "=", "c=3"})},
+        LineCommandCase{"AddBelowTheLastLine", tableOf({"a=1", "b=2"}), 2, true,
+                        tableOf({"a=1", "b=2", "="})},
+        LineCommandCase{"RemoveFromATableWithoutLinesDoesNothing", {}, 1, false, {}},
+        LineCommandCase{"RemoveTheOnlyLineDoesNothing", tableOf({"a=1"}), 1, false,
+                        tableOf({"a=1"})},
+        LineCommandCase{"RemoveTheFirstLineDoesNothing", tableOf({"a=1", "b=2", "c=3"}), 1, false,
+                        tableOf({"a=1", "b=2", "c=3"})},
+        LineCommandCase{"RemoveTheThirdLine", tableOf({"a=1", "b=2", "c=3"}), 3, false,
+                        tableOf({"a=1", "b=2"})},
+        LineCommandCase{"RemoveTheSecondLine", tableOf({"a=1", "b=2", "c=3"}), 2, false,
+                        tableOf({"a=1", "c=3"})},
+        LineCommandCase{"RemoveOneOfTwoEqualKeys", tableOf({"a=1", "a=2"}), 2, false,
+                        tableOf({"a=1"})}),
+    [](const ::testing::TestParamInfo<LineCommandCase>& test) {
+        return std::string(test.param.name);
+    });
+
+struct GridKeyCase {
+    const char* name;
+    QList<TableLine> before;
+    int row; // counted from 0
+    Qt::Key key;
+    QList<TableLine> after;
+    int rowAfter;
+    friend void PrintTo(const GridKeyCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class GridKeyTest : public TableEditingTest, public ::testing::WithParamInterface<GridKeyCase> {};
+
+TEST_P(GridKeyTest, KeyInTheCellEditor) {
+    const GridKeyCase& c = GetParam();
+    TForm1& form = openCard(c.before);
+    QLineEdit* editor = editCell(form, c.row, 0);
+    ASSERT_NE(editor, nullptr);
+
+    QTest::keyClick(editor, c.key);
+
+    EXPECT_EQ(form.ListB->lines(), c.after);
+    EXPECT_EQ(form.ListB->currentRow(), c.rowAfter);
+    // The editor follows the current cell, wherever it went.
+    openEditor(form);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GridKeyTest,
+    ::testing::Values(
+        GridKeyCase{"EnterAddsALineBelowAndStays", tableOf({"a=1", "b=2"}), 0, Qt::Key_Return,
+                    tableOf({"a=1", "=", "b=2"}), 0},
+        GridKeyCase{"KeypadEnterToo", tableOf({"a=1"}), 0, Qt::Key_Enter, tableOf({"a=1", "="}), 0},
+        GridKeyCase{"EnterInATableWithoutLinesDoesNothing", {}, 0, Qt::Key_Return, {}, 0},
+        GridKeyCase{"DownOnTheLastLineWithAKeyAppends", tableOf({"a=1", "b=2"}), 1, Qt::Key_Down,
+                    tableOf({"a=1", "b=2", "="}), 2},
+        GridKeyCase{"DownOnTheLastLineWithoutAKeyStays", tableOf({"a=1", "=2"}), 1, Qt::Key_Down,
+                    tableOf({"a=1", "=2"}), 1},
+        GridKeyCase{"DownAboveTheLastLineMoves", tableOf({"a=1", "b=2"}), 0, Qt::Key_Down,
+                    tableOf({"a=1", "b=2"}), 1},
+        GridKeyCase{"DownInTheEmptyRowStays", {}, 0, Qt::Key_Down, {}, 0},
+        GridKeyCase{"UpMoves", tableOf({"a=1", "b=2"}), 1, Qt::Key_Up, tableOf({"a=1", "b=2"}), 0},
+        GridKeyCase{"InsertWithAKeyInsertsAtTheCurrentLine", tableOf({"a=1", "b=2"}), 1,
+                    Qt::Key_Insert, tableOf({"a=1", "=", "b=2"}), 1},
+        GridKeyCase{"InsertWithoutAKeyDoesNothing", tableOf({"a=1", "=2"}), 1, Qt::Key_Insert,
+                    tableOf({"a=1", "=2"}), 1},
+        GridKeyCase{"InsertInTheEmptyRowDoesNothing", {}, 0, Qt::Key_Insert, {}, 0}),
+    [](const ::testing::TestParamInfo<GridKeyCase>& test) { return std::string(test.param.name); });
+
+TEST_F(TableEditingTest, TypingIntoTheEmptyRowMakesTheFirstLineAndTheSaveKeepsIt) {
+    TForm1& form = openCard({});
+    EXPECT_EQ(form.ListB->rowCount(), 1);
+    EXPECT_EQ(form.ListB->lineCount(), 0);
+    QTest::mouseClick(form.ListB->viewport(), Qt::LeftButton, {},
+                      form.ListB->visualRect(form.ListB->model()->index(0, 0)).center());
+    QLineEdit* editor = openEditor(form);
+    ASSERT_NE(editor, nullptr);
+
+    QTest::keyClicks(editor, QStringLiteral("Barva"));
+    EXPECT_EQ(form.ListB->lines(), tableOf({"Barva="}));
+    EXPECT_EQ(state.Modified, 1);
+    // Right at the end of the text goes on to the value cell.
+    QTest::keyClick(editor, Qt::Key_Right);
+    EXPECT_EQ(form.ListB->currentColumn(), 1);
+    editor = openEditor(form);
+    ASSERT_NE(editor, nullptr);
+    typeText(editor, QStringLiteral("modrá"));
+    QTest::keyClick(editor, Qt::Key_F2);
+
+    EXPECT_EQ(state.Modified, 0);
+    EXPECT_EQ(
+        readCardFile(state.CardFolder + QStringLiteral("Jan.krt"), QStringLiteral("Jan")).lines,
+        tableOf({"Barva=modrá"}));
+}
+
+TEST_F(TableEditingTest, TypingInsideTheTextKeepsTheCursorWhereItIs) {
+    TForm1& form = openCard(tableOf({"AC=1"}));
+    QLineEdit* editor = editCell(form, 0, 0);
+    ASSERT_NE(editor, nullptr);
+    // The editor opens with its text selected; End and Left stay inside the text.
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_Left);
+    QTest::keyClicks(editor, QStringLiteral("B"));
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Left); // at the start of the first cell: nowhere to go
+
+    EXPECT_EQ(form.ListB->lines(), tableOf({"ABC=1"}));
+    EXPECT_EQ(form.ListB->currentColumn(), 0);
+    EXPECT_EQ(editor->cursorPosition(), 0);
+}
+
+TEST_F(TableEditingTest, EscapeKeepsTheEditorAndTheText) {
+    TForm1& form = openCard(tableOf({"a=1"}));
+    QLineEdit* editor = editCell(form, 0, 1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("2"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    EXPECT_EQ(form.ListB->lines(), tableOf({"a=2"}));
+    EXPECT_EQ(openEditor(form), editor);
+}
+
+TEST_F(TableEditingTest, EveryValueColumnShowsAndTakesTheValue) {
+    writeProgramFile("config.ini", "V\xEC"
+                                   "c;Hodnota;Pozn\xE1"
+                                   "mka\r\n12639424\r\n1\r\n");
+    TForm1& form = openCard(tableOf({"a=1"}));
+    EXPECT_EQ(form.ListB->item(0, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.ListB->item(0, 2)->text(), QStringLiteral("1"));
+
+    QLineEdit* editor = editCell(form, 0, 2);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("dva"));
+
+    EXPECT_EQ(form.ListB->item(0, 1)->text(), QStringLiteral("dva"));
+    EXPECT_EQ(form.ListB->lines(), tableOf({"a=dva"}));
+}
+
+// The menus' shortcuts come before the editors' own meaning of the same keys (Ctrl+A selects
+// all in a text field).
+TEST_F(TableEditingTest, MenuShortcutsWinInTheCellEditorAndTheNote) {
+    TForm1& form = openCard(tableOf({"a=1", "b=2", "c=3"}));
+    QLineEdit* editor = editCell(form, 1, 0);
+    ASSERT_NE(editor, nullptr);
+
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form.ListB->lines(), tableOf({"a=1", "b=2", "=", "c=3"}));
+    editor = openEditor(form);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("b"));
+
+    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(form.ListB->lines(), tableOf({"a=1", "=", "c=3"}));
+    ASSERT_NE(openEditor(form), nullptr);
+
+    form.Memo1->setFocus();
+    QTest::keyClicks(form.Memo1, QStringLiteral("pozn"));
+    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form.ListB->lines(), tableOf({"a=1", "=", "=", "c=3"}));
+    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("pozn"));
+    EXPECT_FALSE(form.Memo1->textCursor().hasSelection());
+
+    QTest::keyClick(form.Memo1, Qt::Key_F9);
+    EXPECT_EQ(scripted.prompts.fileDialogsShown, 1);
+}
+
+TEST_F(TableEditingTest, TabGoesFromTheTableToTheNoteAndBack) {
+    TForm1& form = openCard(tableOf({"a=1", "b=2"}));
+    QLineEdit* editor = editCell(form, 1, 0);
+    ASSERT_NE(editor, nullptr);
+
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(form.Memo1->hasFocus());
+    EXPECT_EQ(form.ListB->lines(), tableOf({"a=1", "b=2"}));
+
+    QTest::keyClick(form.Memo1, Qt::Key_Backtab, Qt::ShiftModifier);
+    editor = openEditor(form);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(form.ListB->currentRow(), 1);
+
+    QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(form.List->hasFocus());
+}
