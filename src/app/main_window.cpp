@@ -208,6 +208,8 @@ void TForm1::createControls() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setTabChangesFocus(true);
+    // Files dropped on the note are the window's to handle, not text to insert.
+    Memo1->setAcceptDrops(false);
 
     Panel4 = new QFrame(client);
     Panel4->setObjectName(QStringLiteral("Panel4"));

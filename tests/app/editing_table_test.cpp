@@ -1,5 +1,5 @@
-#include "card_files.h"
 #include "main_window_fixture.h"
+#include "open_card.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -33,16 +33,8 @@ class TableEditingTest : public MainWindowTest {
 protected:
     TForm1& openCard(const QList<TableLine>& lines) {
         TForm1& form = createWindow();
-        writeCardFile(state.CardFolder + QStringLiteral("Jan.krt"), QStringLiteral("Jan"),
-                      {lines, QString(), std::nullopt});
-        form.show();
-        QApplication::setActiveWindow(&form);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-        form.List->reread();
-        EXPECT_TRUE(form.List->selectName(QStringLiteral("Jan.krt")));
-        form.ListDblClick();
-        EXPECT_TRUE(state.CardOpen);
-        EXPECT_EQ(state.Modified, 0);
+        showActive(form);
+        openNewCard(form, QStringLiteral("Jan"), {lines, QString(), std::nullopt});
         return form;
     }
 

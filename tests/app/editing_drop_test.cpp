@@ -1,0 +1,195 @@
+#include "jpeg_file.h"
+#include "main_window_fixture.h"
+#include "open_card.h"
+
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+// "Příliš žluťoučký" and a second line in Windows-1250 with CR LF, as a note file from Windows.
+const std::string czechNoteBytes = "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD\r\nk\xF9\xF2";
+const QString czechNote = QStringLiteral("Příliš žluťoučký\nkůň");
+
+QImage solid(int width, int height, QColor colour) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+} // namespace
+
+class DropTest : public MainWindowTest {
+protected:
+    // The card Jan with the given note, open in a shown window.
+    TForm1& openCard(const QString& note) {
+        TForm1& form = createWindow();
+        showActive(form);
+        openNewCard(form, QStringLiteral("Jan"), {{}, note, std::nullopt});
+        return form;
+    }
+
+    QString sourceFile(const std::string& name, const std::string& bytes) {
+        return QString::fromStdString(sources.write(name, bytes).string());
+    }
+    QString bmpFile(const std::string& name, const QImage& picture) {
+        const QString path = sourceFile(name, "");
+        EXPECT_TRUE(picture.save(path, "BMP"));
+        return path;
+    }
+    QString member() const { return state.WorkFolder + QStringLiteral("Jan1.bmp"); }
+
+    TempFolder sources;
+};
+
+TEST_F(DropTest, TextFileFillsAnEmptyNoteWithoutAQuestion) {
+    TForm1& form = openCard(QString());
+    form.HandleDroppedFiles({sourceFile("Poznámka.TXT", czechNoteBytes)});
+
+    EXPECT_EQ(form.Memo1->toPlainText(), czechNote);
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+    EXPECT_EQ(state.Modified, 1);
+}
+
+struct ReplaceCase {
+    const char* name;
+    bool yes;
+};
+
+class ReplaceNoteTest : public DropTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplaceNoteTest, TextFileOntoANoteWithTextAsksFirst) {
+    TForm1& form = openCard(QStringLiteral("dosavadní"));
+    scripted.prompts.questionAnswers.push_back(GetParam().yes);
+
+    form.HandleDroppedFiles({sourceFile("sub/Poznámka.txt", czechNoteBytes)});
+
+    EXPECT_EQ(scripted.prompts.questions,
+              QStringList{QStringLiteral("Vyměnit \"Poznámka.txt\" za dosavadní text?")});
+    EXPECT_EQ(form.Memo1->toPlainText(), GetParam().yes ? czechNote : QStringLiteral("dosavadní"));
+    EXPECT_EQ(state.Modified, GetParam().yes ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReplaceNoteTest,
+                         ::testing::Values(ReplaceCase{"Yes", true}, ReplaceCase{"No", false}),
+                         [](const ::testing::TestParamInfo<ReplaceCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
+TEST_F(DropTest, DroppedBmpPrefillsThePictureDialog) {
+    TForm1& form = openCard(QString());
+    const QString path = bmpFile("obrazky/Obr.Bmp", solid(400, 300, Qt::red));
+    scripted.prompts.fileAnswers.push_back(path);
+
+    form.HandleDroppedFiles({path});
+
+    ASSERT_EQ(scripted.prompts.fileDialogsShown, 1);
+    EXPECT_EQ(scripted.prompts.lastFileDialog->fileName, path);
+    EXPECT_EQ(scripted.prompts.lastFileDialog->folder,
+              QString::fromStdString(sources.withSlash()) + QStringLiteral("obrazky"));
+    EXPECT_EQ(QImage(member(), "BMP").pixel(160, 120), qRgb(255, 0, 0));
+    EXPECT_EQ(state.Modified, 1);
+}
+
+TEST_F(DropTest, CancellingTheDialogOfADroppedPictureKeepsTheOldOne) {
+    TForm1& form = createWindow();
+    showActive(form);
+    openNewCard(form, QStringLiteral("Jan"), {{}, QString(), solid(320, 240, Qt::blue)});
+    const std::string before = TempFolder::read(member().toStdString());
+
+    form.HandleDroppedFiles({sourceFile("photo.jpg", jpegFileBytes(solid(64, 48, Qt::red)))});
+
+    EXPECT_EQ(scripted.prompts.fileDialogsShown, 1);
+    EXPECT_EQ(TempFolder::read(member().toStdString()), before);
+}
+
+// The paths come whole, however long: no buffer cuts them at 254 characters.
+TEST_F(DropTest, PathsLongerThan254CharactersAreTakenWhole) {
+    TForm1& form = openCard(QString());
+    const std::string deep = std::string(120, 'a') + "/" + std::string(120, 'b') + "/";
+    const QString text = sourceFile(deep + "note.txt", "whole");
+    const QString picture = bmpFile(deep + "picture.bmp", solid(40, 30, Qt::green));
+    ASSERT_GT(text.size(), 254);
+    scripted.prompts.fileAnswers.push_back(std::nullopt);
+
+    form.HandleDroppedFiles({text, picture});
+
+    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("whole"));
+    ASSERT_EQ(scripted.prompts.fileDialogsShown, 1);
+    EXPECT_EQ(scripted.prompts.lastFileDialog->fileName, picture);
+}
+
+TEST_F(DropTest, SeveralFilesAreTakenInOrderAndOthersSkipped) {
+    TForm1& form = openCard(QString());
+    const QString first = bmpFile("first.bmp", solid(40, 30, Qt::green));
+    const QString second = sourceFile("second.JPG", jpegFileBytes(solid(40, 30, Qt::white)));
+    scripted.prompts.fileAnswers.push_back(first);
+    scripted.prompts.fileAnswers.push_back(std::nullopt);
+
+    form.HandleDroppedFiles({sourceFile("a.doc", "x"), first, sourceFile("b.txt", "note"), second});
+
+    // One dialog per picture; the last one confirmed is the card's picture.
+    EXPECT_EQ(scripted.prompts.fileDialogsShown, 2);
+    EXPECT_EQ(scripted.prompts.lastFileDialog->fileName, second);
+    EXPECT_EQ(QImage(member(), "BMP").pixel(160, 120), qRgb(0, 255, 0));
+    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("note"));
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+}
+
+TEST_F(DropTest, ADamagedPictureEndsTheWholeDrop) {
+    TForm1& form = openCard(QString());
+    const QString broken = sourceFile("broken.jpeg", "not a picture");
+    scripted.prompts.fileAnswers.push_back(broken);
+
+    form.HandleDroppedFiles({broken, sourceFile("later.txt", "later")});
+
+    EXPECT_EQ(scripted.prompts.errors,
+              QStringList{QStringLiteral("Not a JPEG file: starts with 0x6e 0x6f.")});
+    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
+    EXPECT_FALSE(QFile::exists(member()));
+}
+
+TEST_F(DropTest, DropsWhileNoCardIsOpenAreIgnored) {
+    TForm1& form = createWindow();
+    form.HandleDroppedFiles(
+        {sourceFile("note.txt", "text"), bmpFile("picture.bmp", solid(40, 30, Qt::green))});
+
+    EXPECT_EQ(scripted.prompts.fileDialogsShown, 0);
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(state.Modified, 0);
+}
+
+// A drop from a file manager arrives as file addresses; a drop anywhere on the window reaches
+// the window, the note and the open cell included, since none of them takes drops itself.
+TEST_F(DropTest, AFileManagersDropReachesTheWindowFromEveryControl) {
+    TForm1& form = openCard(QString());
+    form.ListB->setFocus();
+    form.ListB->setCurrentCell(0, 0);
+    ASSERT_NE(form.ListB->cellEditor(), nullptr);
+    for (QWidget* control : {static_cast<QWidget*>(form.Memo1), form.Memo1->viewport(),
+                             static_cast<QWidget*>(form.ListB->cellEditor()),
+                             form.ListB->viewport(), static_cast<QWidget*>(form.List),
+                             form.List->viewport(), static_cast<QWidget*>(form.Panel4)}) {
+        // The drop goes to the nearest widget, from the one under the pointer up, that takes drops.
+        QWidget* target = control;
+        while (target != nullptr && !target->acceptDrops())
+            target = target->parentWidget();
+        EXPECT_EQ(target, &form) << control->metaObject()->className();
+    }
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(sourceFile("Dopis.TXT", "Dobr\xFD den"))});
+    QDragEnterEvent enter(QPoint(300, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Dobrý den"));
+}
