@@ -1,0 +1,166 @@
+// Opens and saves cards in a loop until it is killed, as a user pressing F2 over and over would:
+// the stress script kills it at random moments and then checks that every card is still a
+// whole archive.
+//
+//   card_save_loop PROGRAM_FOLDER [CARDS]
+//
+// PROGRAM_FOLDER gets FILES/ and TEMP/; CARDS cards (default 4) are made when missing. Each
+// save changes the note and, every other time, the picture, so the archives differ in size.
+// One line "saved N" goes to standard output after each save.
+
+#include "cards/app_state.h"
+#include "cards/card_editor.h"
+#include "cards/card_workspace.h"
+#include "platform/app_error.h"
+#include "platform/process_end.h"
+#include "platform/prompts.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+class SilentPrompts final : public Prompts {
+public:
+    void showMessage(const QString& text) override {
+        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+    }
+    bool askQuestion(const QString&) override { return true; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseOpenFile(OpenFileDialog&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override {
+        return std::nullopt;
+    }
+
+protected:
+    void showErrorBox(const QString& text) override {
+        std::fprintf(stderr, "error: %s\n", text.toUtf8().constData());
+    }
+};
+
+class NoProcessEnd final : public ProcessEnd {
+public:
+    void endProcess(int) override {}
+};
+
+// The editor without a window.
+class LoopEditor final : public CardEditor {
+public:
+    explicit LoopEditor(AppState& state) : state_(state) {}
+    QList<TableLine> tableLines() const override { return lines; }
+    void setTableLines(const QList<TableLine>& newLines) override { lines = newLines; }
+    QString noteText() const override { return note; }
+    void setNoteText(const QString& text) override { note = text; }
+    void showPictureFile(const QString&) override {}
+    void showPlaceholderPicture() override {}
+    void setCaption(const QString&) override {}
+    void applyCardUiState() override {}
+    QList<int> columnWidths() const override { return {167, 400}; }
+    QString selectedCardPath() const override { return state_.CardFolder + selected; }
+    bool selectCardEntry(const QString& fileName) override {
+        selected = fileName;
+        return true;
+    }
+    void rereadCardList() override {}
+
+    QList<TableLine> lines;
+    QString note;
+    QString selected;
+
+private:
+    AppState& state_;
+};
+
+// A 24-bit bitmap of noise, which no compressor shrinks: the archive is as large as the picture.
+QByteArray noiseBitmap(int width, int height, std::mt19937& random) {
+    const int rowSize = (width * 3 + 3) / 4 * 4;
+    const quint32 pixelBytes = static_cast<quint32>(rowSize * height);
+    QByteArray bytes("BM");
+    auto put = [&bytes](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(54 + pixelBytes, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(static_cast<quint32>(width), 4);
+    put(static_cast<quint32>(height), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(pixelBytes, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    for (quint32 i = 0; i < pixelBytes; ++i)
+        bytes += static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER [CARDS]\n", argv[0]);
+        return 2;
+    }
+    QString programFolder = QString::fromLocal8Bit(argv[1]);
+    if (!programFolder.endsWith(u'/'))
+        programFolder += u'/';
+    const int cards = argc > 2 ? std::atoi(argv[2]) : 4;
+    QDir().mkpath(programFolder + QStringLiteral("FILES"));
+    QDir().mkpath(programFolder + QStringLiteral("TEMP"));
+
+    AppState state;
+    state.CardFolder = programFolder + QStringLiteral("FILES/");
+    state.WorkFolder = programFolder + QStringLiteral("TEMP/");
+    state.AutoSave = true;
+    SilentPrompts prompts;
+    NoProcessEnd processEnd;
+    LoopEditor editor(state);
+    CardWorkspace workspace(state, prompts, processEnd, editor, programFolder);
+    std::mt19937 random(std::random_device{}());
+
+    try {
+        for (long round = 0;; ++round) {
+            const QString name = QStringLiteral("Karta") + QString::number(round % cards);
+            const QString path = state.CardFolder + name + QStringLiteral(".krt");
+            if (!QFile::exists(path)) {
+                // A new card as the new-card command makes it, opened and filled below.
+                ComPtr<IArchiveWriter>& slot = workspace.archiveWriterSlot();
+                slot = CreateArchiveWriter(ZipFormatClassId, workspace.librarySearch());
+                SetPackLevel(*slot, 3);
+                slot->WriteArchiveFile(path.toStdString());
+            }
+            editor.selected = name + QStringLiteral(".krt");
+            workspace.ListDblClick();
+            if (!state.CardOpen)
+                return 1;
+            editor.lines.append({QStringLiteral("Uložení"), QString::number(round)});
+            editor.note += QStringLiteral("Řádek %1\n").arg(round);
+            if (round % 2 == 0) {
+                QFile picture(workspace.memberPath(QStringLiteral("1.bmp")));
+                if (!picture.open(QIODevice::WriteOnly) ||
+                    picture.write(
+                        noiseBitmap(160 + static_cast<int>(random() % 160), 240, random)) < 0)
+                    return 1;
+            }
+            state.Modified = 1;
+            workspace.SpeedButton3Click();
+            std::printf("saved %ld\n", round);
+            std::fflush(stdout);
+        }
+    } catch (const AppError& error) {
+        std::fprintf(stderr, "error: %s\n", error.what());
+        return 1;
+    }
+}
