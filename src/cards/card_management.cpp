@@ -6,6 +6,7 @@
 #include "platform/app_error.h"
 #include "platform/prompts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,8 +31,23 @@ QString CardManagement::cardNameProblem(const QString& name) {
     if (name.contains(u'/') || name.contains(QChar(0)) || name == QStringLiteral(".") ||
         name == QStringLiteral(".."))
         return QStringLiteral("Název \"") + name +
-               QStringLiteral("\" nelze použít: nesmí obsahovat znak \"/\" ani být \".\" nebo "
-                              "\"..\".");
+               QStringLiteral("\" nelze použít. Název nesmí obsahovat lomítko \"/\" a nesmí "
+                              "být \".\" ani \"..\".");
+    return QString();
+}
+
+QString CardManagement::otherCardFileNamed(const QString& fileName) const {
+    // Letter case is ignored, as the card list finds its entries so and as cards from Windows
+    // expect; the open card's own file is no other card.
+    const QFileInfo current(state_.CurrentCardPath);
+    const QFileInfoList entries =
+        QDir(state_.CardFolder)
+            .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName().compare(fileName, Qt::CaseInsensitive) == 0 &&
+            entry.fileName() != current.fileName())
+            return entry.fileName();
+    }
     return QString();
 }
 
@@ -86,12 +102,14 @@ void CardManagement::Pejmenovat1Click() {
         return;
     }
     const QString newPath = state_.CardFolder + newName + QStringLiteral(".krt");
-    const bool sameFile = QFileInfo(newPath) == QFileInfo(state_.CurrentCardPath) ||
-                          newName == state_.CurrentCardName;
-    if (!sameFile && QFileInfo::exists(newPath)) {
-        // Renaming onto another card would write this card over it.
-        prompts_.showMessage(QStringLiteral("Soubor: \"") + fileNameOf(newPath) +
-                             QStringLiteral("\" již existuje! Karta nebyla přejmenována."));
+    if (const QString other = newName == state_.CurrentCardName
+                                  ? QString()
+                                  : otherCardFileNamed(newName + QStringLiteral(".krt"));
+        !other.isEmpty()) {
+        // Renaming onto another card would write this card over it: both stay as they are,
+        // and so do the open card's unsaved edits.
+        prompts_.showMessage(QStringLiteral("Soubor: \"") + other +
+                             QStringLiteral("\" již existuje! Přejmenování nebylo provedeno."));
         return;
     }
     for (const QString& suffix :

@@ -26,6 +26,10 @@ public:
     static QString cardNameProblem(const QString& name);
 
 private:
+    // The name of a file in the card folder, other than the open card's own, that the card
+    // file name fileName would stand for; empty when there is none.
+    QString otherCardFileNamed(const QString& fileName) const;
+
     AppState& state_;
     Prompts& prompts_;
     CardEditor& editor_;
