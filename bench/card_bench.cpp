@@ -1,0 +1,294 @@
+// Opening and saving a typical card (a 3 KB table, a 2 KB note, a 230 KB bitmap) through the
+// card operations against the bare archive work on the same members, in the same run: the
+// reader's open and extract into the work folder, the writer's queueing of the three member
+// files and its write at level 2. Prints both ratios (goal: at most 1.2 each), in processor time
+// and in wall time (the write puts the archive on the disk, which processor time leaves out).
+
+#include "archive/archive_reader.h"
+#include "archive/archive_writer.h"
+#include "cards/app_state.h"
+#include "cards/card_editor.h"
+#include "cards/card_workspace.h"
+#include "platform/ansi_text_file.h"
+#include "platform/process_end.h"
+#include "platform/prompts.h"
+
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString cardName = QStringLiteral("Typická");
+
+class NoPrompts final : public Prompts {
+public:
+    void showMessage(const QString&) override { std::abort(); }
+    bool askQuestion(const QString&) override { std::abort(); }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseOpenFile(OpenFileDialog&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override {
+        return std::nullopt;
+    }
+
+protected:
+    void showErrorBox(const QString&) override { std::abort(); }
+};
+
+class NoProcessEnd final : public ProcessEnd {
+public:
+    void endProcess(int) override {}
+};
+
+// Holds the table and the note as a window would; showing the picture is the window's own work
+// and not part of the card operations, so it is left out here as in the baseline.
+class BenchEditor final : public CardEditor {
+public:
+    explicit BenchEditor(AppState& state) : state_(state) {}
+    QList<TableLine> tableLines() const override { return lines; }
+    void setTableLines(const QList<TableLine>& newLines) override { lines = newLines; }
+    QString noteText() const override { return note; }
+    void setNoteText(const QString& text) override { note = text; }
+    void showPictureFile(const QString&) override {}
+    void showPlaceholderPicture() override {}
+    void setCaption(const QString&) override {}
+    void applyCardUiState() override {}
+    QList<int> columnWidths() const override { return {167, 400}; }
+    QString selectedCardPath() const override { return state_.CardFolder + cardName + ".krt"; }
+    bool selectCardEntry(const QString&) override { return true; }
+    void rereadCardList() override {}
+
+    QList<TableLine> lines;
+    QString note;
+
+private:
+    AppState& state_;
+};
+
+struct Setup {
+    fs::path root;
+    AppState state;
+    NoPrompts prompts;
+    NoProcessEnd processEnd;
+    std::unique_ptr<BenchEditor> editor;
+    std::unique_ptr<CardWorkspace> workspace;
+    ArchiveLibrarySearch search;
+    std::string cardPath;
+    std::string bareCardPath;
+    std::string workFolder;
+    std::vector<std::pair<std::string, std::wstring>> members; // work file, entry name
+};
+
+Setup* setup = nullptr;
+
+// 60 lines of about 50 bytes with Czech letters.
+QByteArray typicalTable() {
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("Předmět číslo %1=Hodnota řádku %1, žluťoučký kůň\r\n").arg(i, 2);
+    return encodeAnsi(text);
+}
+
+QByteArray typicalNote() {
+    QString text;
+    for (int i = 0; text.size() < 2048; ++i)
+        text += QStringLiteral("Poznámka k tomuto záznamu %1, řádek textu.\r\n").arg(i, 2);
+    return encodeAnsi(text.left(2048));
+}
+
+// A 320 x 240 card picture, 24 bits a pixel: smooth colour fields with a little noise, as a
+// scaled photograph has.
+QByteArray typicalPicture() {
+    constexpr int width = 320;
+    constexpr int height = 240;
+    constexpr int rowSize = width * 3;
+    QByteArray bytes("BM");
+    auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(54 + rowSize * height, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(width, 4);
+    put(height, 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(rowSize * height, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = static_cast<int>(noise >> 28) - 8;
+            const double a = std::sin(x / 31.0) * std::cos(y / 23.0);
+            for (int channel = 0; channel < 3; ++channel)
+                bytes += static_cast<char>(
+                    std::clamp(static_cast<int>(128 + 90 * a + 20 * channel + n), 0, 255));
+        }
+    }
+    return bytes;
+}
+
+void BM_BareArchiveOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        // Into an empty folder, as the open unpacks: replacing files costs more than creating.
+        state.PauseTiming();
+        for (const auto& member : setup->members)
+            fs::remove(member.first);
+        state.ResumeTiming();
+        ComPtr<IArchiveReader> reader = CreateArchiveReader(ZipFormatClassId, setup->search);
+        reader->OpenArchiveFile(setup->cardPath);
+        reader->ExtractAllTo(setup->workFolder);
+    }
+}
+
+void BM_CardOpen(benchmark::State& state) {
+    for (auto _ : state)
+        setup->workspace->ListDblClick();
+    if (setup->editor->lines.size() != 60)
+        state.SkipWithError("the card did not open");
+}
+
+void BM_BareArchiveSave(benchmark::State& state) {
+    for (auto _ : state) {
+        ComPtr<IArchiveWriter> writer = CreateArchiveWriter(ZipFormatClassId, setup->search);
+        for (const auto& [file, entry] : setup->members)
+            writer->AddFileEntry(file, entry);
+        SetPackLevel(*writer, 2);
+        writer->WriteArchiveFile(setup->bareCardPath);
+    }
+}
+
+void BM_CardSave(benchmark::State& state) {
+    for (auto _ : state)
+        setup->workspace->SpeedButton3Click();
+}
+
+BENCHMARK(BM_BareArchiveOpen)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.5);
+BENCHMARK(BM_CardOpen)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.5);
+BENCHMARK(BM_BareArchiveSave)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.5);
+BENCHMARK(BM_CardSave)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.5);
+
+// Keeps the fastest repetition of each benchmark: on a machine shared with other work the
+// slower ones measure the other work too.
+class FastestReporter : public benchmark::ConsoleReporter {
+public:
+    FastestReporter() : ConsoleReporter(OO_None) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            keepFastest(cpu, run.run_name.function_name, run.GetAdjustedCPUTime());
+            keepFastest(wall, run.run_name.function_name, run.GetAdjustedRealTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> cpu;
+    std::map<std::string, double> wall;
+
+private:
+    static void keepFastest(std::map<std::string, double>& times, const std::string& name,
+                            double time) {
+        auto [it, inserted] = times.emplace(name, time);
+        if (!inserted)
+            it->second = std::min(it->second, time);
+    }
+};
+
+void printRatio(const FastestReporter& reporter, const char* what, const std::string& card,
+                const std::string& bare) {
+    for (const auto& [times, kind] :
+         {std::pair{&reporter.cpu, "processor time"}, std::pair{&reporter.wall, "wall time"}}) {
+        const auto c = times->find(card);
+        const auto b = times->find(bare);
+        if (c != times->end() && b != times->end())
+            std::printf("%s / bare archive work, %s: %.3f (goal: at most 1.2)\n", what, kind,
+                        c->second / b->second);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    char folderPattern[] = "/tmp/kartoteka-card-bench-XXXXXX";
+    if (!mkdtemp(folderPattern)) {
+        std::perror("cannot create a temporary folder");
+        return 1;
+    }
+    Setup s;
+    setup = &s;
+    s.root = folderPattern;
+    fs::create_directories(s.root / "FILES");
+    fs::create_directories(s.root / "TEMP");
+    const QString programFolder = QString::fromStdString(s.root.string() + "/");
+    s.state.CardFolder = programFolder + QStringLiteral("FILES/");
+    s.state.WorkFolder = programFolder + QStringLiteral("TEMP/");
+    s.search = ArchiveLibrarySearch::forProgramFolder(programFolder.toStdString());
+    s.editor = std::make_unique<BenchEditor>(s.state);
+    s.workspace =
+        std::make_unique<CardWorkspace>(s.state, s.prompts, s.processEnd, *s.editor, programFolder);
+    s.cardPath = QString(s.state.CardFolder + cardName + QStringLiteral(".krt")).toStdString();
+    s.bareCardPath = QString(s.state.CardFolder + QStringLiteral("Holá.krt")).toStdString();
+    s.workFolder = s.state.WorkFolder.toStdString();
+
+    // The card, written once from its members as a save writes it.
+    const QByteArray table = typicalTable();
+    const QByteArray note = typicalNote();
+    const QByteArray picture = typicalPicture();
+    const std::pair<QString, const QByteArray*> members[] = {{QStringLiteral(".tbl"), &table},
+                                                             {QStringLiteral(".txt"), &note},
+                                                             {QStringLiteral("1.bmp"), &picture}};
+    for (const auto& [suffix, contents] : members) {
+        const QString file = s.state.WorkFolder + cardName + suffix;
+        writeWholeFile(file, *contents);
+        s.members.emplace_back(file.toStdString(), QString(cardName + suffix).toStdWString());
+    }
+    {
+        ComPtr<IArchiveWriter> writer = CreateArchiveWriter(ZipFormatClassId, s.search);
+        for (const auto& [file, entry] : s.members)
+            writer->AddFileEntry(file, entry);
+        SetPackLevel(*writer, 2);
+        writer->WriteArchiveFile(s.cardPath);
+        writer->WriteArchiveFile(s.bareCardPath);
+    }
+    s.workspace->ListDblClick();
+    std::printf("card: table %lld B, note %lld B, picture %lld B, card file %lld B\n",
+                static_cast<long long>(table.size()), static_cast<long long>(note.size()),
+                static_cast<long long>(picture.size()),
+                static_cast<long long>(fs::file_size(s.cardPath)));
+
+    benchmark::Initialize(&argc, argv);
+    FastestReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printRatio(reporter, "open", "BM_CardOpen", "BM_BareArchiveOpen");
+    printRatio(reporter, "save", "BM_CardSave", "BM_BareArchiveSave");
+
+    s.workspace.reset();
+    std::error_code ignored;
+    fs::remove_all(s.root, ignored);
+    return 0;
+}
