@@ -259,16 +259,16 @@ void CardTable::setCurrentGridRow(int gridRow) {
 }
 
 void CardTable::insertLine(int lineIndex) {
+    // The open editor stays as it is: its cell only moves down when the line goes above it, so
+    // what is being typed and the cursor in it are kept.
     emit linesChanging();
-    changeRows([&]() {
-        filling_ = true;
-        // The empty row turns into a real line and the new one goes beside it.
-        showsEmptyRow_ = false;
-        const int row = std::clamp(lineIndex, 0, rowCount());
-        insertRow(row);
-        fillRow(row, TableLine{});
-        filling_ = false;
-    });
+    filling_ = true;
+    // The empty row turns into a real line and the new one goes beside it.
+    showsEmptyRow_ = false;
+    const int row = std::clamp(lineIndex, 0, rowCount());
+    insertRow(row);
+    fillRow(row, TableLine{});
+    filling_ = false;
     emit linesChanged();
 }
 
@@ -295,11 +295,10 @@ void CardTable::removeLine(int lineIndex) {
 }
 
 void CardTable::addLineByKey(int row) {
-    changeRows([&]() {
-        const int column = std::max(0, currentColumn());
-        insertLine(row);
-        setCurrentCell(row, column);
-    });
+    const int column = std::max(0, currentColumn());
+    insertLine(row);
+    // Moving on closes the editor of the line left and opens one on the new line.
+    setCurrentCell(row, column);
 }
 
 QList<int> CardTable::columnWidths() const {

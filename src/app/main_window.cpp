@@ -309,8 +309,9 @@ void TForm1::createWelcomeText() {
                   {448, 336}, text, false, true);
     ClickableLabel* label8 = makeLabel(QStringLiteral("Label8"), QStringLiteral("O Kartotéce."),
                                        {488, 368}, text, false, true);
-    label9->raise();
-    label10->raise();
+    // Over their sentences, yet under the editor, which hides the whole welcome text.
+    label9->stackUnder(ListB);
+    label10->stackUnder(ListB);
     Q_UNUSED(label7);
     connect(label5, &ClickableLabel::clicked, this, &TForm1::openWebPage);
     connect(label9, &ClickableLabel::clicked, this, &TForm1::showAddForm);
@@ -721,7 +722,10 @@ void TForm1::dropEvent(QDropEvent* event) {
             paths << url.toLocalFile();
     }
     event->acceptProposedAction();
-    HandleDroppedFiles(paths);
+    // The file manager gets its answer first: the question box and the picture dialog that the
+    // handling may show must not hold it up while it waits for the drop to finish.
+    QMetaObject::invokeMethod(
+        this, [this, paths]() { HandleDroppedFiles(paths); }, Qt::QueuedConnection);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -189,7 +189,10 @@ TEST_F(DropTest, AFileManagersDropReachesTheWindowFromEveryControl) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(300, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &drop);
-
     EXPECT_TRUE(drop.isAccepted());
+    // Handled once the drop has returned to the file manager.
+    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
+    QCoreApplication::processEvents();
+
     EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Dobrý den"));
 }

@@ -203,6 +203,23 @@ TEST_F(TableEditingTest, TypingInsideTheTextKeepsTheCursorWhereItIs) {
     EXPECT_EQ(editor->cursorPosition(), 0);
 }
 
+// A line added below leaves the cell being edited as it is, cursor included, so typing after
+// Enter or Ctrl+A goes on where it was.
+TEST_F(TableEditingTest, AddingALineBelowKeepsTheTextBeingTyped) {
+    TForm1& form = openCard(tableOf({"a=1", "b=2"}));
+    QLineEdit* editor = editCell(form, 0, 0);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("b"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("c"));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("d"));
+
+    EXPECT_EQ(form.ListB->lines(), tableOf({"abcd=1", "=", "=", "b=2"}));
+    EXPECT_EQ(openEditor(form), editor);
+}
+
 TEST_F(TableEditingTest, EscapeKeepsTheEditorAndTheText) {
     TForm1& form = openCard(tableOf({"a=1"}));
     QLineEdit* editor = editCell(form, 0, 1);
@@ -274,4 +291,16 @@ TEST_F(TableEditingTest, TabGoesFromTheTableToTheNoteAndBack) {
 
     QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(form.List->hasFocus());
+}
+
+
+// The editor lies over the whole welcome text, its links included.
+TEST_F(TableEditingTest, TheOpenCardHidesTheWelcomeLinks) {
+    TForm1& form = openCard(tableOf({"a=1"}));
+    for (const char* name : {"Label9", "Label10"}) {
+        const QWidget* link = form.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(link, nullptr);
+        const QWidget* shown = form.centralWidget()->childAt(link->geometry().center());
+        EXPECT_NE(shown, link) << name;
+    }
 }
