@@ -1,4 +1,5 @@
 #include "app/clickable_label.h"
+#include "cards/card_workspace.h"
 #include "dialogs/add_form.h"
 #include "dialogs/del_form.h"
 #include "main_window_fixture.h"
@@ -67,6 +68,8 @@ TEST_F(ManagementTest, NewCardDialogWritesAnEmptyCardAndOpensNothing) {
 
     EXPECT_FALSE(addForm->isVisible());
     EXPECT_TRUE(cardEntryNames(cardPath(QStringLiteral("Jan"))).isEmpty());
+    // The writer that made it stays in the application's writer slot.
+    EXPECT_NE(form.workspace().archiveWriterSlot().get(), nullptr);
     EXPECT_EQ(form.List->names(), QStringList{QStringLiteral("Jan.krt")});
     EXPECT_EQ(form.List->selectedIndex(), -1);
     EXPECT_FALSE(state.CardOpen);
