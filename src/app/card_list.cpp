@@ -29,7 +29,8 @@ void CardList::reread() {
         // Card files are matched like on the system the cards come from: "A.KRT" is a card too.
         QDir dir(folder_);
         dir.setNameFilters({mask_});
-        dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
+        // A card named ".krt" (an empty name) is a card too, though Linux calls it hidden.
+        dir.setFilter(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         names = dir.entryList();
     }
     // Czech order, letter case ignored; ties broken by the plain text so the order is stable.
@@ -73,10 +74,13 @@ void CardList::selectIndex(int index) {
 }
 
 bool CardList::selectName(const QString& name) {
-    for (int row = 0; row < count(); ++row) {
-        if (item(row)->text().compare(name, Qt::CaseInsensitive) == 0) {
-            selectIndex(row);
-            return true;
+    // Linux keeps "Jan.krt" and "JAN.krt" apart: the exact name wins over another case.
+    for (Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (int row = 0; row < count(); ++row) {
+            if (item(row)->text().compare(name, sensitivity) == 0) {
+                selectIndex(row);
+                return true;
+            }
         }
     }
     clearSelection();

@@ -11,11 +11,20 @@
 #include "platform/qt/qt_shell.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kartoteka"));
     QApplication::setApplicationDisplayName(ProgramInfo::title());
+
+    // The program speaks Czech; Qt's own boxes and dialogs ("Ano", "Zrušit", "Otevřít") too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     QtPrompts prompts;
     QtShell shell;

@@ -45,6 +45,9 @@ void CardWorkspace::ListDblClick() {
     ClearWorkFolder(state_.WorkFolder);
     state_.CurrentCardPath = path;
     if (!isFile(path)) {
+        // The work folder no longer holds the card shown so far, so a later save of it would drop
+        // its picture: close it rather than leave it editable.
+        closeCard();
         prompts_.showMessage(QStringLiteral("(L) Soubor nenalezen - ") + path);
         return;
     }
@@ -56,15 +59,19 @@ void CardWorkspace::ListDblClick() {
     } catch (...) {
         // A card that failed to open must never be saved over with what the editor holds:
         // leave it closed, with nothing of it in the work folder.
-        state_.CardOpen = false;
-        state_.Modified = 0;
-        editor_.applyCardUiState();
+        closeCard();
         ClearWorkFolder(state_.WorkFolder);
         throw;
     }
     state_.CardOpen = true;
     editor_.applyCardUiState();
     state_.Modified = 0;
+}
+
+void CardWorkspace::closeCard() {
+    state_.CardOpen = false;
+    state_.Modified = 0;
+    editor_.applyCardUiState();
 }
 
 void CardWorkspace::loadMembers() {

@@ -35,6 +35,8 @@ public:
 
 private:
     void loadMembers();
+    // The no-card state: nothing is shown that a save could write anywhere.
+    void closeCard();
 
     AppState& state_;
     Prompts& prompts_;

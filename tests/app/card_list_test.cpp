@@ -140,3 +140,20 @@ TEST_F(MainWindowTest, CardCommandsFollowTheCardState) {
     }
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka"));
 }
+
+TEST_F(MainWindowTest, ACardWithAnEmptyNameIsListedAndTheExactNameWinsOverAnotherCase) {
+    for (const char* name : {".krt", "JAN.krt", "Jan.krt", ".Jan.krt.new-1234"})
+        folder.write(std::string("FILES/") + name, "");
+    TForm1& form = createWindow();
+    EXPECT_TRUE(form.List->names().contains(QStringLiteral(".krt")));
+    EXPECT_FALSE(form.List->names().contains(QStringLiteral(".Jan.krt.new-1234")));
+    EXPECT_EQ(form.List->count(), 3);
+
+    ASSERT_TRUE(form.List->selectName(QStringLiteral("Jan.krt")));
+    EXPECT_EQ(form.List->selectedPath(), state.CardFolder + QStringLiteral("Jan.krt"));
+    ASSERT_TRUE(form.List->selectName(QStringLiteral("JAN.krt")));
+    EXPECT_EQ(form.List->selectedPath(), state.CardFolder + QStringLiteral("JAN.krt"));
+    ASSERT_TRUE(form.List->selectName(QStringLiteral("jan.KRT")));
+    EXPECT_FALSE(form.List->selectName(QStringLiteral("Petr.krt")));
+    EXPECT_EQ(form.List->selectedIndex(), -1);
+}

@@ -250,21 +250,39 @@ TEST_F(CardWorkspaceTest, NothingOfThePreviousCardStaysInTheWorkFolder) {
     EXPECT_TRUE(editor.showsPlaceholder);
 }
 
-TEST_F(CardWorkspaceTest, AMissingCardFileIsReportedByOpenAndBySave) {
-    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}});
+TEST_F(CardWorkspaceTest, AMissingCardFileIsReportedByOpenAndLeavesNoCardToSaveOver) {
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}, {"Zde1.bmp", smallPicture}});
     ASSERT_TRUE(open("Zde.krt"));
+    const std::string before = readFile(card("Zde.krt"));
     const QString missing = state.CardFolder + QStringLiteral("Smazaná.krt");
 
     EXPECT_TRUE(open("Smazaná.krt"));
+    // Even once a card of that name exists, nothing of the card shown before is written: its
+    // picture left the work folder with the failed open.
+    writeForeignZip(card("Smazaná.krt"), {});
     workspace.SpeedButton3Click();
 
-    EXPECT_EQ(prompts.messages, (QStringList{QStringLiteral("(L) Soubor nenalezen - ") + missing,
-                                             QStringLiteral("(S) Soubor nenalezen - ") + missing}));
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("(L) Soubor nenalezen - ") + missing});
     EXPECT_EQ(state.CurrentCardPath, missing);
-    EXPECT_TRUE(state.CardOpen);
-    EXPECT_EQ(state.CurrentCardName, QStringLiteral("Zde"));
+    EXPECT_FALSE(state.CardOpen);
+    EXPECT_EQ(state.Modified, 0);
     EXPECT_TRUE(workFiles().empty());
-    EXPECT_FALSE(fs::exists(card("Smazaná.krt")));
+    EXPECT_EQ(readFile(card("Zde.krt")), before);
+}
+
+TEST_F(CardWorkspaceTest, ACardFileRemovedWhileOpenIsReportedBySaveAndKeepsTheEdits) {
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}});
+    ASSERT_TRUE(open("Zde.krt"));
+    fs::remove(card("Zde.krt"));
+    state.Modified = 1;
+
+    workspace.SpeedButton3Click();
+
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("(S) Soubor nenalezen - ") +
+                                            state.CardFolder + QStringLiteral("Zde.krt")});
+    EXPECT_EQ(state.Modified, 1);
+    EXPECT_TRUE(state.CardOpen);
+    EXPECT_FALSE(fs::exists(card("Zde.krt")));
 }
 
 // ---- A card that fails to open is never written.
