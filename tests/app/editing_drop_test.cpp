@@ -101,7 +101,7 @@ TEST_F(DropTest, CancellingTheDialogOfADroppedPictureKeepsTheOldOne) {
     openNewCard(form, QStringLiteral("Jan"), {{}, QString(), solid(320, 240, Qt::blue)});
     const std::string before = TempFolder::read(member().toStdString());
 
-    form.HandleDroppedFiles({sourceFile("photo.jpg", jpegFileBytes(solid(64, 48, Qt::red)))});
+    form.HandleDroppedFiles({sourceFile("photo.jpg", encodeJpeg(solid(64, 48, Qt::red)))});
 
     EXPECT_EQ(scripted.prompts.fileDialogsShown, 1);
     EXPECT_EQ(TempFolder::read(member().toStdString()), before);
@@ -126,7 +126,7 @@ TEST_F(DropTest, PathsLongerThan254CharactersAreTakenWhole) {
 TEST_F(DropTest, SeveralFilesAreTakenInOrderAndOthersSkipped) {
     TForm1& form = openCard(QString());
     const QString first = bmpFile("first.bmp", solid(40, 30, Qt::green));
-    const QString second = sourceFile("second.JPG", jpegFileBytes(solid(40, 30, Qt::white)));
+    const QString second = sourceFile("second.JPG", encodeJpeg(solid(40, 30, Qt::white)));
     scripted.prompts.fileAnswers.push_back(first);
     scripted.prompts.fileAnswers.push_back(std::nullopt);
 

@@ -93,7 +93,7 @@ TEST_P(PictureChoiceTest, ClickOnThePictureChoosesAFile) {
         c.portrait ? halves(480, 640, green, yellow, true) : halves(640, 480, red, blue, false);
     std::string bytes;
     if (c.jpeg) {
-        bytes = jpegFileBytes(source);
+        bytes = encodeJpeg(source);
     } else {
         const QString bmp = QString::fromStdString(sources.withSlash()) + QStringLiteral("x.bmp");
         ASSERT_TRUE(source.save(bmp, "BMP"));
@@ -171,8 +171,7 @@ TEST_F(PictureEditingTest, CancelledDialogMarksTheCardAndKeepsThePicture) {
 // The one dialog keeps the folder and file of the last choice for the next showing.
 TEST_F(PictureEditingTest, TheDialogRemembersTheLastChosenFile) {
     TForm1& form = openCard(false);
-    const QString path =
-        sourceFile("sub/first.jpg", jpegFileBytes(halves(64, 48, red, blue, true)));
+    const QString path = sourceFile("sub/first.jpg", encodeJpeg(halves(64, 48, red, blue, true)));
     scripted.prompts.fileAnswers.push_back(path);
     QTest::keyClick(form.List, Qt::Key_F9);
     QTest::keyClick(form.List, Qt::Key_F9);
@@ -200,7 +199,7 @@ TEST_P(DamagedPictureTest, ShowsTheDecodersTextAndChangesNothing) {
     const QImage source = halves(640, 480, red, blue, false);
     std::string bytes;
     if (std::string(c.fileName).ends_with(".jpg") && c.keptBytes >= 0) {
-        bytes = jpegFileBytes(source).substr(0, static_cast<std::size_t>(c.keptBytes));
+        bytes = encodeJpeg(source).substr(0, static_cast<std::size_t>(c.keptBytes));
     } else {
         const QString bmp = QString::fromStdString(sources.withSlash()) + QStringLiteral("x.bmp");
         ASSERT_TRUE(source.save(bmp, "BMP"));

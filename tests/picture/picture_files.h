@@ -1,12 +1,14 @@
 #pragma once
 
+#include "jpeg_file.h"
+
 #include <QImage>
 #include <QRgb>
 
 #include <string>
 
-// Picture files the tests make themselves: JPEGs through libjpeg's own compressor, BMPs by a
-// small writer of our own that covers the BMP variants the reader must take.
+// Picture files the tests make themselves: JPEGs through libjpeg's own compressor (jpeg_file.h),
+// BMPs by a small writer of our own that covers the BMP variants the reader must take.
 
 // A picture whose every row and every column differs from its neighbours, so a row or column
 // taken one off shows in the result.
@@ -21,21 +23,6 @@ struct SourcePixel {
     friend bool operator==(const SourcePixel&, const SourcePixel&) = default;
 };
 SourcePixel sourcePixelOf(QRgb colour);
-
-enum class JpegKind {
-    Rgb444,         // no chroma subsampling
-    Rgb422,         // chroma halved across
-    Rgb420,         // chroma halved both ways, the usual camera kind
-    Rgb440,         // chroma halved down
-    Progressive420, // progressive scans
-    Gray,           // one component
-    AdobeCmyk,      // four components, inverted as Adobe's writers store them
-    AdobeYcck,
-};
-
-// The JPEG file bytes of the picture (for Gray the red channel is taken; for the CMYK kinds the
-// stored inks are red, green, blue and 255, which decode back to the picture's colours).
-std::string encodeJpeg(const QImage& picture, JpegKind kind, int quality = 92);
 
 struct BmpOptions {
     int bits = 24;          // 1, 4, 8 (palette), 16 (5-5-5), 24, 32
