@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/program_info.h"
+#include "app/termination_signals.h"
 #include "cards/work_folder_lock.h"
 #include "dialogs/add_form.h"
 #include "dialogs/del_form.h"
@@ -51,5 +52,8 @@ int main(int argc, char** argv) {
     TPrintForm printForm(platform, state, &form1);
     form1.setDialogs({&setForm, &aboutForm, &addForm, &delForm, &findForm, &printForm});
     form1.show();
+    // Being told to end (logout, shutdown, kill) is closing the window: the open card is saved
+    // or asked about first.
+    TerminationSignals termination([&form1]() { form1.close(); });
     return QApplication::exec();
 }
