@@ -233,16 +233,7 @@ void T7zOutArchive::AddFileEntry(const std::string& sourceFile, const std::wstri
     // A folder is not a file: it is passed over as a missing file is.
     if (!facts.isFile)
         return;
-    T7zBatchItem item;
-    item.sourceKind = EntrySource::File;
-    item.sourceFileName = sourceFile;
-    item.entryPath = entryPath;
-    item.creationTime = facts.creationTime;
-    item.lastWriteTime = facts.lastWriteTime;
-    item.size = facts.size;
-    item.attributes = facts.attributes;
-    item.ownership = StreamOwnership::Owned;
-    entries_.push_back(std::move(item));
+    queueFile(sourceFile, entryPath, facts);
 }
 
 void T7zOutArchive::AddFolderEntries(const std::string& folder, const std::string& prefix,
@@ -272,18 +263,23 @@ void T7zOutArchive::queueFolder(const std::string& folder, std::size_t baseLengt
             std::string entryPath = source.substr(baseLength);
             if (!prefix.empty())
                 entryPath = prefix + '/' + entryPath;
-            T7zBatchItem item;
-            item.sourceKind = EntrySource::File;
-            item.sourceFileName = source;
-            item.entryPath = fromUtf8(entryPath);
-            item.creationTime = facts.creationTime;
-            item.lastWriteTime = facts.lastWriteTime;
-            item.size = facts.size;
-            item.attributes = facts.attributes;
-            item.ownership = StreamOwnership::Owned;
-            entries_.push_back(std::move(item));
+            queueFile(source, fromUtf8(entryPath), facts);
         }
     }
+}
+
+void T7zOutArchive::queueFile(const std::string& sourceFile, const std::wstring& entryPath,
+                              const FileFacts& facts) {
+    T7zBatchItem item;
+    item.sourceKind = EntrySource::File;
+    item.sourceFileName = sourceFile;
+    item.entryPath = entryPath;
+    item.creationTime = facts.creationTime;
+    item.lastWriteTime = facts.lastWriteTime;
+    item.size = facts.size;
+    item.attributes = facts.attributes;
+    item.ownership = StreamOwnership::Owned;
+    entries_.push_back(std::move(item));
 }
 
 void T7zOutArchive::WriteArchiveFile(const std::string& targetPath) {

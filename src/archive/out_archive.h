@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct FileFacts;
+
 // Where a queued entry's contents come from.
 enum class EntrySource : std::uint8_t {
     Stream = 0, // a stream the caller gave
@@ -100,6 +102,9 @@ private:
                         const std::vector<HandlerProperty>& properties);
     void queueFolder(const std::string& folder, std::size_t baseLength, const std::string& prefix,
                      const std::vector<std::string>& masks, bool recurse);
+    // Queues a file, read when the archive is written, with the facts it had when queued.
+    void queueFile(const std::string& sourceFile, const std::wstring& entryPath,
+                   const FileFacts& facts);
     sevenzip::HRESULT openItemStream(T7zBatchItem& item, sevenzip::ISequentialInStream** inStream);
 
     ComPtr<sevenzip::IOutArchive> engineWriter_;
