@@ -80,91 +80,85 @@ Card& card() {
 
 // ---- the engine called bare: the least a caller must give it
 
-class BareObject {
+// The IUnknown of every bare object: it answers as Interface for IUnknown's id, Interface's own
+// and those of the bases the engine asks for (Bases), and counts references in a plain integer.
+template <typename Interface, typename... Bases> class BareObject : public Interface {
 public:
     virtual ~BareObject() = default;
-
-protected:
-    unsigned references_ = 0;
-};
-
-#define BARE_REFERENCES                                                                            \
-    std::uint32_t AddRef() noexcept override {                                                     \
-        return ++references_;                                                                      \
-    }                                                                                              \
-    std::uint32_t Release() noexcept override {                                                    \
-        const unsigned left = --references_;                                                       \
-        if (left == 0)                                                                             \
-            delete this;                                                                           \
-        return left;                                                                               \
-    }
-
-class BareInFile final : public IInStream, public BareObject {
-public:
-    explicit BareInFile(int descriptor) : descriptor_(descriptor) {}
-    ~BareInFile() override { close(descriptor_); }
     HRESULT QueryInterface(const Guid& id, void** out) noexcept override {
-        if (id == IUnknown::iid || id == IInStream::iid || id == ISequentialInStream::iid) {
-            *out = static_cast<IInStream*>(this);
+        if (id == IUnknown::iid || id == Interface::iid || ((id == Bases::iid) || ...)) {
+            *out = static_cast<Interface*>(this);
             AddRef();
             return S_OK;
         }
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    BARE_REFERENCES
-    HRESULT Read(void* data, std::uint32_t size, std::uint32_t* done) noexcept override {
-        const ssize_t count = read(descriptor_, data, size);
-        if (done != nullptr)
-            *done = count > 0 ? static_cast<std::uint32_t>(count) : 0;
-        return count < 0 ? E_FAIL : S_OK;
-    }
-    HRESULT Seek(std::int64_t offset, std::uint32_t origin,
-                 std::uint64_t* position) noexcept override {
-        const off_t result = lseek(descriptor_, offset, static_cast<int>(origin));
-        if (position != nullptr)
-            *position = static_cast<std::uint64_t>(result);
-        return result < 0 ? E_FAIL : S_OK;
+    std::uint32_t AddRef() noexcept override { return ++references_; }
+    std::uint32_t Release() noexcept override {
+        const unsigned left = --references_;
+        if (left == 0)
+            delete this;
+        return left;
     }
 
 private:
-    int descriptor_;
+    unsigned references_ = 0;
 };
 
-class BareOutFile final : public IOutStream, public BareObject {
+// Read and Write tell the engine the count done and fail when the system call fails.
+HRESULT bareTransfer(ssize_t count, std::uint32_t* done) {
+    if (done != nullptr)
+        *done = count > 0 ? static_cast<std::uint32_t>(count) : 0;
+    return count < 0 ? E_FAIL : S_OK;
+}
+
+// A stream over an open file, closed with the stream.
+template <typename Stream, typename Sequential>
+class BareFile : public BareObject<Stream, Sequential> {
 public:
-    explicit BareOutFile(int descriptor) : descriptor_(descriptor) {}
-    ~BareOutFile() override { close(descriptor_); }
-    HRESULT QueryInterface(const Guid& id, void** out) noexcept override {
-        if (id == IUnknown::iid || id == IOutStream::iid || id == ISequentialOutStream::iid) {
-            *out = static_cast<IOutStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    BARE_REFERENCES
-    HRESULT Write(const void* data, std::uint32_t size, std::uint32_t* done) noexcept override {
-        const ssize_t count = write(descriptor_, data, size);
-        if (done != nullptr)
-            *done = count > 0 ? static_cast<std::uint32_t>(count) : 0;
-        return count < 0 ? E_FAIL : S_OK;
-    }
+    explicit BareFile(int descriptor) : descriptor_(descriptor) {}
+    ~BareFile() override { close(descriptor_); }
     HRESULT Seek(std::int64_t offset, std::uint32_t origin,
                  std::uint64_t* position) noexcept override {
         const off_t result = lseek(descriptor_, offset, static_cast<int>(origin));
         if (position != nullptr)
             *position = static_cast<std::uint64_t>(result);
         return result < 0 ? E_FAIL : S_OK;
+    }
+
+protected:
+    int descriptor_;
+};
+
+class BareInFile final : public BareFile<IInStream, ISequentialInStream> {
+public:
+    using BareFile::BareFile;
+    HRESULT Read(void* data, std::uint32_t size, std::uint32_t* done) noexcept override {
+        return bareTransfer(read(descriptor_, data, size), done);
+    }
+};
+
+class BareOutFile final : public BareFile<IOutStream, ISequentialOutStream> {
+public:
+    using BareFile::BareFile;
+    HRESULT Write(const void* data, std::uint32_t size, std::uint32_t* done) noexcept override {
+        return bareTransfer(write(descriptor_, data, size), done);
     }
     HRESULT SetSize(std::uint64_t size) noexcept override {
         return ftruncate(descriptor_, static_cast<off_t>(size)) == 0 ? S_OK : E_FAIL;
     }
-
-private:
-    int descriptor_;
 };
+
+// Hands the engine a new file stream of the open descriptor, or fails when the open failed.
+template <typename File, typename Stream> HRESULT handOutFile(int descriptor, Stream** out) {
+    if (descriptor < 0)
+        return E_FAIL;
+    auto* stream = new File(descriptor);
+    stream->AddRef();
+    *out = stream;
+    return S_OK;
+}
 
 struct BareEngine {
     DynamicLibrary library{EnginePath};
@@ -174,20 +168,10 @@ struct BareEngine {
     SysFreeStringFunction sysFreeString = library.function<SysFreeStringFunction>("SysFreeString");
 };
 
-class BareExtract final : public IArchiveExtractCallback, public BareObject {
+class BareExtract final : public BareObject<IArchiveExtractCallback, IProgress> {
 public:
     BareExtract(BareEngine& engine, IInArchive& archive, std::string folder)
         : engine_(engine), archive_(archive), folder_(std::move(folder)) {}
-    HRESULT QueryInterface(const Guid& id, void** out) noexcept override {
-        if (id == IUnknown::iid || id == IArchiveExtractCallback::iid || id == IProgress::iid) {
-            *out = static_cast<IArchiveExtractCallback*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    BARE_REFERENCES
     HRESULT SetTotal(std::uint64_t) noexcept override { return S_OK; }
     HRESULT SetCompleted(const std::uint64_t*) noexcept override { return S_OK; }
     HRESULT GetStream(std::uint32_t index, ISequentialOutStream** out,
@@ -201,14 +185,8 @@ public:
         for (const wchar_t* c = path.bstrVal; *c != 0; ++c)
             name += static_cast<char>(*c);
         engine_.sysFreeString(path.bstrVal);
-        const int descriptor =
-            open((folder_ + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (descriptor < 0)
-            return E_FAIL;
-        auto* stream = new BareOutFile(descriptor);
-        stream->AddRef();
-        *out = stream;
-        return S_OK;
+        return handOutFile<BareOutFile>(
+            open((folder_ + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), out);
     }
     HRESULT PrepareOperation(std::int32_t) noexcept override { return S_OK; }
     HRESULT SetOperationResult(std::int32_t) noexcept override { return S_OK; }
@@ -219,19 +197,9 @@ private:
     std::string folder_;
 };
 
-class BareUpdate final : public IArchiveUpdateCallback, public BareObject {
+class BareUpdate final : public BareObject<IArchiveUpdateCallback, IProgress> {
 public:
     BareUpdate(BareEngine& engine, const Card& source) : engine_(engine), card_(source) {}
-    HRESULT QueryInterface(const Guid& id, void** out) noexcept override {
-        if (id == IUnknown::iid || id == IArchiveUpdateCallback::iid || id == IProgress::iid) {
-            *out = static_cast<IArchiveUpdateCallback*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    BARE_REFERENCES
     HRESULT SetTotal(std::uint64_t) noexcept override { return S_OK; }
     HRESULT SetCompleted(const std::uint64_t*) noexcept override { return S_OK; }
     HRESULT GetUpdateItemInfo(std::uint32_t, std::int32_t* newData, std::int32_t* newProps,
@@ -272,13 +240,8 @@ public:
         return S_OK;
     }
     HRESULT GetStream(std::uint32_t index, ISequentialInStream** out) noexcept override {
-        const int descriptor = open(card_.source(card_.names[index]).c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            return E_FAIL;
-        auto* stream = new BareInFile(descriptor);
-        stream->AddRef();
-        *out = stream;
-        return S_OK;
+        return handOutFile<BareInFile>(
+            open(card_.source(card_.names[index]).c_str(), O_RDONLY | O_CLOEXEC), out);
     }
     HRESULT SetOperationResult(std::int32_t) noexcept override { return S_OK; }
 
@@ -412,24 +375,24 @@ void BM_ExtractCard(benchmark::State& state) {
         [&] { extractOurs(source); });
 }
 
-void BM_WriteCardIntoAFile(benchmark::State& state) {
+// The bare write against one of our ways of writing, each into its own file beside the card.
+void runWritePaired(benchmark::State& state, const std::string& name,
+                    void (*ours)(const Card&, const std::string&)) {
     const Card& source = card();
     BareEngine engine;
     const std::string bareTarget = (source.folder / "bare.krt").string();
     const std::string ourTarget = (source.folder / "ours.krt").string();
     runPaired(
-        state, "write a card into a file", [&] { writeBare(engine, source, bareTarget); },
-        [&] { writeOursToAFile(source, ourTarget); });
+        state, name, [&] { writeBare(engine, source, bareTarget); },
+        [&] { ours(source, ourTarget); });
+}
+
+void BM_WriteCardIntoAFile(benchmark::State& state) {
+    runWritePaired(state, "write a card into a file", writeOursToAFile);
 }
 
 void BM_WriteCardReplacingTheFile(benchmark::State& state) {
-    const Card& source = card();
-    BareEngine engine;
-    const std::string bareTarget = (source.folder / "bare.krt").string();
-    const std::string ourTarget = (source.folder / "ours.krt").string();
-    runPaired(
-        state, "save a card (durable replace)", [&] { writeBare(engine, source, bareTarget); },
-        [&] { writeOursReplacing(source, ourTarget); });
+    runWritePaired(state, "save a card (durable replace)", writeOursReplacing);
 }
 
 // What a lone reader pays on top: loading and unloading the library, when nothing else holds it.
