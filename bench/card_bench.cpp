@@ -4,6 +4,8 @@
 // files and its write at level 2. Prints both ratios (goal: at most 1.2 each), in processor time
 // and in wall time (the write puts the archive on the disk, which processor time leaves out).
 
+#include "fastest_reporter.h"
+
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
 #include "cards/app_state.h"
@@ -23,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,42 +193,13 @@ BENCHMARK(BM_CardOpen)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0
 BENCHMARK(BM_BareArchiveSave)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.5);
 BENCHMARK(BM_CardSave)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.5);
 
-// Keeps the fastest repetition of each benchmark: on a machine shared with other work the
-// slower ones measure the other work too.
-class FastestReporter : public benchmark::ConsoleReporter {
-public:
-    FastestReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            keepFastest(cpu, run.run_name.function_name, run.GetAdjustedCPUTime());
-            keepFastest(wall, run.run_name.function_name, run.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> cpu;
-    std::map<std::string, double> wall;
-
-private:
-    static void keepFastest(std::map<std::string, double>& times, const std::string& name,
-                            double time) {
-        auto [it, inserted] = times.emplace(name, time);
-        if (!inserted)
-            it->second = std::min(it->second, time);
-    }
-};
-
 void printRatio(const FastestReporter& reporter, const char* what, const std::string& card,
                 const std::string& bare) {
     for (const auto& [times, kind] :
-         {std::pair{&reporter.cpu, "processor time"}, std::pair{&reporter.wall, "wall time"}}) {
-        const auto c = times->find(card);
-        const auto b = times->find(bare);
-        if (c != times->end() && b != times->end())
+         {std::pair{&reporter.cpu, "processor time"}, std::pair{&reporter.wall, "wall time"}})
+        if (const auto ratio = FastestReporter::ratio(*times, card, bare))
             std::printf("%s / bare archive work, %s: %.3f (goal: at most 1.2)\n", what, kind,
-                        c->second / b->second);
-    }
+                        *ratio);
 }
 
 } // namespace

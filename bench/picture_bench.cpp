@@ -3,6 +3,8 @@
 // memory of the choose-picture path above the process's idle size (goal: under 64 MB), measured
 // in a fresh process so that nothing this run allocated before can hide it.
 
+#include "fastest_reporter.h"
+
 #include "picture/card_picture.h"
 #include "picture/jpeg_decoder.h"
 
@@ -19,7 +21,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -128,26 +129,6 @@ void BM_ChooseCardPicture(benchmark::State& state) {
 BENCHMARK(BM_BareLibjpegDecode)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(1.0);
 BENCHMARK(BM_ChooseCardPicture)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(1.0);
 
-// Keeps the fastest repetition of each benchmark in processor time: on a machine shared with
-// other work, wall time also counts the waits for a processor, the processor time does not.
-class FastestReporter : public benchmark::ConsoleReporter {
-public:
-    FastestReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const std::string name = run.run_name.function_name;
-            const double time = run.GetAdjustedCPUTime();
-            auto [it, inserted] = fastest.emplace(name, time);
-            if (!inserted)
-                it->second = std::min(it->second, time);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> fastest;
-};
-
 long statusKilobytes(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -221,12 +202,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto bare = reporter.fastest.find("BM_BareLibjpegDecode");
-    const auto choose = reporter.fastest.find("BM_ChooseCardPicture");
-    if (bare != reporter.fastest.end() && choose != reporter.fastest.end())
+    if (const auto ratio =
+            FastestReporter::ratio(reporter.cpu, "BM_ChooseCardPicture", "BM_BareLibjpegDecode"))
         std::printf(
             "choose-picture / bare libjpeg decode, processor time: %.3f (goal: at most 1.3)\n",
-            choose->second / bare->second);
+            *ratio);
 
     const long choosePeak = peakAboveIdleKilobytes("choose");
     const long fullPeak = peakAboveIdleKilobytes("full");
