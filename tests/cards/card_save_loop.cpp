@@ -8,8 +8,10 @@
 // save changes the note and, every other time, the picture, so the archives differ in size.
 // One line "saved N" goes to standard output after each save.
 
+#include "card_files.h"
+#include "memory_editor.h"
+
 #include "cards/app_state.h"
-#include "cards/card_editor.h"
 #include "cards/card_workspace.h"
 #include "platform/app_error.h"
 #include "platform/process_end.h"
@@ -50,62 +52,6 @@ public:
     void endProcess(int) override {}
 };
 
-// The editor without a window.
-class LoopEditor final : public CardEditor {
-public:
-    explicit LoopEditor(AppState& state) : state_(state) {}
-    QList<TableLine> tableLines() const override { return lines; }
-    void setTableLines(const QList<TableLine>& newLines) override { lines = newLines; }
-    QString noteText() const override { return note; }
-    void setNoteText(const QString& text) override { note = text; }
-    void showPictureFile(const QString&) override {}
-    void showPlaceholderPicture() override {}
-    void setCaption(const QString&) override {}
-    void applyCardUiState() override {}
-    QList<int> columnWidths() const override { return {167, 400}; }
-    QString selectedCardPath() const override { return state_.CardFolder + selected; }
-    bool selectCardEntry(const QString& fileName) override {
-        selected = fileName;
-        return true;
-    }
-    void rereadCardList() override {}
-
-    QList<TableLine> lines;
-    QString note;
-    QString selected;
-
-private:
-    AppState& state_;
-};
-
-// A 24-bit bitmap of noise, which no compressor shrinks: the archive is as large as the picture.
-QByteArray noiseBitmap(int width, int height, std::mt19937& random) {
-    const int rowSize = (width * 3 + 3) / 4 * 4;
-    const quint32 pixelBytes = static_cast<quint32>(rowSize * height);
-    QByteArray bytes("BM");
-    auto put = [&bytes](quint32 value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    put(54 + pixelBytes, 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(static_cast<quint32>(width), 4);
-    put(static_cast<quint32>(height), 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);
-    put(pixelBytes, 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(0, 4);
-    put(0, 4);
-    for (quint32 i = 0; i < pixelBytes; ++i)
-        bytes += static_cast<char>(random() & 0xFF);
-    return bytes;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -126,7 +72,7 @@ int main(int argc, char** argv) {
     state.AutoSave = true;
     SilentPrompts prompts;
     NoProcessEnd processEnd;
-    LoopEditor editor(state);
+    MemoryEditor editor(state);
     CardWorkspace workspace(state, prompts, processEnd, editor, programFolder);
     std::mt19937 random(std::random_device{}());
 
@@ -148,10 +94,12 @@ int main(int argc, char** argv) {
             editor.lines.append({QStringLiteral("Uložení"), QString::number(round)});
             editor.note += QStringLiteral("Řádek %1\n").arg(round);
             if (round % 2 == 0) {
+                // Noise, which no compressor shrinks: the archive is as large as the picture.
+                const std::string noise =
+                    card_files::bitmap(160 + static_cast<int>(random() % 160), 240, random(), true);
                 QFile picture(workspace.memberPath(QStringLiteral("1.bmp")));
                 if (!picture.open(QIODevice::WriteOnly) ||
-                    picture.write(
-                        noiseBitmap(160 + static_cast<int>(random() % 160), 240, random)) < 0)
+                    picture.write(noise.data(), static_cast<qint64>(noise.size())) < 0)
                     return 1;
             }
             state.Modified = 1;
