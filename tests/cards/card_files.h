@@ -107,8 +107,8 @@ class StoredName(zipfile.ZipInfo):
         return self.stored_name, self.flag_bits & ~0x800
 target, method = sys.argv[1], int(sys.argv[2])
 with zipfile.ZipFile(target, 'w') as archive:
-    for spec in sys.argv[3:]:
-        name_hex, data_file = spec.split(':', 1)
+    for entry_argument in sys.argv[3:]:
+        name_hex, data_file = entry_argument.split(':', 1)
         stored_name = bytes.fromhex(name_hex)
         info = StoredName(stored_name.decode('latin-1'), date_time=(2023, 5, 17, 10, 30, 0))
         info.stored_name = stored_name
