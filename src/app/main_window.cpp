@@ -4,7 +4,6 @@
 #include "app/card_list.h"
 #include "app/card_table.h"
 #include "app/clickable_label.h"
-#include "app/program_info.h"
 #include "cards/card_format.h"
 #include "cards/card_management.h"
 #include "cards/card_workspace.h"
@@ -15,6 +14,7 @@
 #include "picture/placeholder_picture.h"
 #include "platform/ansi_text_file.h"
 #include "platform/app_error.h"
+#include "platform/program_info.h"
 #include "settings/color_value.h"
 #include "settings/config_file.h"
 

@@ -2,7 +2,9 @@
 
 #include "archive/archive_writer.h"
 #include "cards/card_editor.h"
+#include "cards/card_members.h"
 #include "cards/card_workspace.h"
+#include "cards/work_folder.h"
 #include "platform/app_error.h"
 #include "platform/prompts.h"
 
@@ -112,16 +114,17 @@ void CardManagement::Pejmenovat1Click() {
                              QStringLiteral("\" již existuje! Přejmenování nebylo provedeno."));
         return;
     }
-    for (const QString& suffix :
-         {QStringLiteral(".tbl"), QStringLiteral(".txt"), QStringLiteral("1.bmp")}) {
-        const QString oldMember = state_.WorkFolder + state_.CurrentCardName + suffix;
-        if (QFileInfo::exists(oldMember) && newName != state_.CurrentCardName) {
-            QFile::remove(state_.WorkFolder + newName + suffix);
-            QFile::rename(oldMember, state_.WorkFolder + newName + suffix);
+    if (newName != state_.CurrentCardName) {
+        for (const QString& suffix : cardMemberSuffixes()) {
+            const QString oldMember = memberPath(state_.WorkFolder, state_.CurrentCardName, suffix);
+            const QString newMember = memberPath(state_.WorkFolder, newName, suffix);
+            if (QFileInfo::exists(oldMember)) {
+                QFile::remove(newMember);
+                QFile::rename(oldMember, newMember);
+            }
         }
-    }
-    if (newName != state_.CurrentCardName)
         QFile::rename(state_.CurrentCardPath, newPath);
+    }
     state_.CurrentCardPath = newPath;
     state_.CurrentCardName = newName;
     workspace_.SpeedButton3Click();

@@ -9,13 +9,6 @@
 
 namespace {
 
-const QStringList memberSuffixes{QStringLiteral(".tbl"), QStringLiteral(".txt"),
-                                 QStringLiteral("1.bmp")};
-
-std::wstring wideText(const QString& text) {
-    return text.toStdWString();
-}
-
 // The file a member was unpacked to: its own name, the name in another letter case
 // ("NAME1.BMP"), or the engine's reading of a name stored without the UTF-8 flag (a card from
 // Windows has its name's CP852 bytes there).
@@ -32,7 +25,7 @@ QString unpackedMemberFile(const QString& workFolder, const QString& memberName)
 
 // The rest of the program finds members under their fixed names only.
 void giveMembersTheirNames(const QString& workFolder, const QString& cardName) {
-    for (const QString& suffix : memberSuffixes) {
+    for (const QString& suffix : cardMemberSuffixes()) {
         const QString wanted = workFolder + cardName + suffix;
         const QString found = unpackedMemberFile(workFolder, cardName + suffix);
         if (!found.isEmpty() && found != wanted)
@@ -41,6 +34,12 @@ void giveMembersTheirNames(const QString& workFolder, const QString& cardName) {
 }
 
 } // namespace
+
+const QStringList& cardMemberSuffixes() {
+    static const QStringList suffixes{QStringLiteral(".tbl"), QStringLiteral(".txt"),
+                                      QStringLiteral("1.bmp")};
+    return suffixes;
+}
 
 void unpackCard(const QString& cardPath, const QString& workFolder, const QString& cardName,
                 const ArchiveLibrarySearch& search) {
@@ -54,13 +53,14 @@ void packCard(const QString& cardPath, const QString& workFolder, const QString&
               const ArchiveLibrarySearch& search, ComPtr<IArchiveWriter>& writerSlot) {
     writerSlot = CreateArchiveWriter(ZipFormatClassId, search);
     IArchiveWriter& writer = *writerSlot;
-    writer.AddFileEntry(QString(workFolder + cardName + QStringLiteral(".tbl")).toStdString(),
-                        wideText(cardName + QStringLiteral(".tbl")));
-    writer.AddFileEntry(QString(workFolder + cardName + QStringLiteral(".txt")).toStdString(),
-                        wideText(cardName + QStringLiteral(".txt")));
+    const auto queue = [&writer, &cardName](const QString& file, const QString& suffix) {
+        writer.AddFileEntry(file.toStdString(), QString(cardName + suffix).toStdWString());
+    };
+    queue(workFolder + cardName + QStringLiteral(".tbl"), QStringLiteral(".tbl"));
+    queue(workFolder + cardName + QStringLiteral(".txt"), QStringLiteral(".txt"));
     const QString picture = findMemberFile(workFolder, cardName + QStringLiteral("1.bmp"));
     if (!picture.isEmpty())
-        writer.AddFileEntry(picture.toStdString(), wideText(cardName + QStringLiteral("1.bmp")));
+        queue(picture, QStringLiteral("1.bmp"));
     SetPackLevel(writer, 2);
     writer.WriteArchiveFile(cardPath.toStdString());
 }

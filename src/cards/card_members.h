@@ -4,6 +4,11 @@
 #include "archive/engine_plugin.h"
 
 #include <QString>
+#include <QStringList>
+
+// The suffixes that make a card's member names from its name, in the order they are handled:
+// the table, the note, the picture.
+const QStringList& cardMemberSuffixes();
 
 // Unpacks the card file into the work folder. Members stored under another letter case than
 // the card's own name ("NAME1.BMP") are renamed to the name the rest of the program uses.

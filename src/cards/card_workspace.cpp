@@ -7,13 +7,12 @@
 #include "platform/ansi_text_file.h"
 #include "platform/app_error.h"
 #include "platform/process_end.h"
+#include "platform/program_info.h"
 #include "platform/prompts.h"
 
 #include <QFileInfo>
 
 namespace {
-
-const QString programTitle = QStringLiteral("Vorkelund Kartotéka");
 
 // The card's name is its file's name without the last four characters (".krt").
 QString cardNameOf(const QString& cardPath) {
@@ -34,7 +33,7 @@ CardWorkspace::CardWorkspace(AppState& state, Prompts& prompts, ProcessEnd& proc
       librarySearch_(ArchiveLibrarySearch::forProgramFolder(programFolder.toStdString())) {}
 
 QString CardWorkspace::memberPath(const QString& suffix) const {
-    return state_.WorkFolder + state_.CurrentCardName + suffix;
+    return ::memberPath(state_.WorkFolder, state_.CurrentCardName, suffix);
 }
 
 void CardWorkspace::ListDblClick() {
@@ -52,7 +51,7 @@ void CardWorkspace::ListDblClick() {
         return;
     }
     state_.CurrentCardName = cardNameOf(path);
-    editor_.setCaption(programTitle + QStringLiteral(" - ") + state_.CurrentCardName);
+    editor_.setCaption(ProgramInfo::title() + QStringLiteral(" - ") + state_.CurrentCardName);
     try {
         unpackCard(path, state_.WorkFolder, state_.CurrentCardName, librarySearch_);
         loadMembers();
