@@ -242,13 +242,7 @@ bool T7zInArchive::IsItemFolder(std::uint32_t index) {
 void T7zInArchive::ExtractItemToStream(std::uint32_t index, ByteStream& stream, bool test) {
     requireOpen();
     singleOutput_ = &stream;
-    try {
-        extract(&index, 1, test);
-    } catch (...) {
-        singleOutput_ = nullptr;
-        throw;
-    }
-    singleOutput_ = nullptr;
+    extract(&index, 1, test);
 }
 
 void T7zInArchive::ExtractItemsToProvider(const std::uint32_t* indices, std::uint32_t count,
@@ -256,15 +250,7 @@ void T7zInArchive::ExtractItemsToProvider(const std::uint32_t* indices, std::uin
     requireOpen();
     streamProvider_ = provider;
     streamProviderSender_ = sender;
-    try {
-        extract(indices, count, test);
-    } catch (...) {
-        streamProvider_ = nullptr;
-        streamProviderSender_ = nullptr;
-        throw;
-    }
-    streamProvider_ = nullptr;
-    streamProviderSender_ = nullptr;
+    extract(indices, count, test);
 }
 
 void T7zInArchive::ExtractAllToProvider(bool test, void* sender, StreamProvider provider) {
@@ -273,32 +259,25 @@ void T7zInArchive::ExtractAllToProvider(bool test, void* sender, StreamProvider 
 
 void T7zInArchive::ExtractAllTo(const std::string& folder) {
     requireOpen();
-    destinationFolder_ = folder.empty() || folder.back() != '/' ? folder + '/' : folder;
-    try {
-        planEntryTargets(folder);
-        extract(nullptr, AllEntries, false);
-    } catch (...) {
-        destinationFolder_.clear();
-        entryTargets_.clear();
-        throw;
-    }
-    destinationFolder_.clear();
-    entryTargets_.clear();
+    entryTargets_ = planEntryTargets(folder);
+    extract(nullptr, AllEntries, false);
 }
 
 // Every entry's file is worked out before anything is written, so an archive with an entry
 // that would land outside the folder is refused whole.
-void T7zInArchive::planEntryTargets(const std::string& folder) {
+std::vector<T7zInArchive::EntryTarget> T7zInArchive::planEntryTargets(const std::string& folder) {
+    const std::string destination = folder.empty() || folder.back() != '/' ? folder + '/' : folder;
     const std::uint32_t count = GetItemCount();
-    entryTargets_.clear();
-    entryTargets_.reserve(count);
+    std::vector<EntryTarget> targets;
+    targets.reserve(count);
     for (std::uint32_t index = 0; index < count; ++index) {
         const std::wstring path = GetItemPath(index);
         if (!staysInsideFolder(path))
             throw AppError("The archive entry \"" + toUtf8(path) +
                            "\" would be written outside the folder \"" + folder + "\"");
-        entryTargets_.push_back({destinationFolder_ + toUtf8(path), IsItemFolder(index)});
+        targets.push_back({destination + toUtf8(path), IsItemFolder(index)});
     }
+    return targets;
 }
 
 void T7zInArchive::extract(const std::uint32_t* indices, std::uint32_t count, bool test) {
@@ -306,6 +285,11 @@ void T7zInArchive::extract(const std::uint32_t* indices, std::uint32_t count, bo
     damagedResult_ = kOK;
     const HRESULT result = engineReader_->Extract(indices, count, test ? 1 : 0,
                                                   static_cast<IArchiveExtractCallback*>(this));
+    // The output chosen for this call ends with it, whatever the outcome.
+    singleOutput_ = nullptr;
+    streamProvider_ = nullptr;
+    streamProviderSender_ = nullptr;
+    entryTargets_.clear();
     if (callbackError_)
         std::rethrow_exception(std::exchange(callbackError_, nullptr));
     if (damagedResult_ != kOK)
@@ -420,8 +404,7 @@ HRESULT T7zInArchive::GetStream(std::uint32_t index, ISequentialOutStream** outS
         }
         if (streamProvider_ != nullptr)
             return streamProvider_(streamProviderSender_, index, outStream);
-        if (!destinationFolder_.empty() && index < entryTargets_.size() &&
-            !entryTargets_[index].isFolder)
+        if (index < entryTargets_.size() && !entryTargets_[index].isFolder)
             return createEntryFile(entryTargets_[index], outStream);
         return S_OK;
     });

@@ -83,9 +83,10 @@ private:
     void refuseDamagedArchive(const std::string& archiveName);
     void requireOpen() const;
     EngineValue itemProperty(std::uint32_t index, sevenzip::PROPID id);
-    void planEntryTargets(const std::string& folder);
-    // Runs the engine's Extract, then raises what went wrong: a failure stored by a callback, a
-    // damaged entry, or the Extract result itself.
+    std::vector<EntryTarget> planEntryTargets(const std::string& folder);
+    // Runs the engine's Extract with the output the caller has just chosen (a single stream, a
+    // provider or the entry targets), clears that choice, then raises what went wrong: a failure
+    // stored by a callback, a damaged entry, or the Extract result itself.
     void extract(const std::uint32_t* indices, std::uint32_t count, bool test);
     sevenzip::HRESULT createEntryFile(const EntryTarget& target,
                                       sevenzip::ISequentialOutStream** outStream);
@@ -106,7 +107,7 @@ private:
     std::wstring subArchiveName_;
     StreamProvider streamProvider_ = nullptr;
     void* streamProviderSender_ = nullptr;
-    std::string destinationFolder_;
+    // Set only while ExtractAllTo runs.
     std::vector<EntryTarget> entryTargets_;
 
     // What one Extract call left behind for the caller.

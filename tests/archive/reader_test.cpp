@@ -223,6 +223,20 @@ TEST_F(ReaderTest, ProgressHandlerSeesTheTotalAndItsNonZeroAnswerStopsTheExtract
     EXPECT_FALSE(log.calls.empty());
 }
 
+TEST_F(ReaderTest, FailedExtractionLeavesNoOutputBehindForTheNext) {
+    const Files entries{{"card.txt", "note"}, {"card1.bmp", bitmapBytes()}};
+    const std::string file = archive(entries);
+    ComPtr<IArchiveReader> reader = makeReader();
+    reader->OpenArchiveFile(file);
+    ProgressLog log{{}, E_ABORT};
+    reader->SetProgressHandler(&log, logProgress);
+    MemoryStream single;
+    EXPECT_EQ(errorOf([&] { reader->ExtractItemToStream(1, single, false); }), "Operation aborted");
+    reader->SetProgressHandler(nullptr, nullptr);
+    reader->ExtractAllTo(work().string());
+    EXPECT_EQ(filesBelow(work()), entries) << "the files, not the failed call's stream";
+}
+
 struct Secret {
     int asked = 0;
     std::wstring answer;
