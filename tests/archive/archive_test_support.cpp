@@ -76,8 +76,8 @@ std::string runPython(const std::string& script, const std::vector<std::string>&
     return result.output;
 }
 
-std::vector<std::pair<std::string, std::string>> filesBelow(const std::filesystem::path& folder) {
-    std::vector<std::pair<std::string, std::string>> files;
+Files filesBelow(const std::filesystem::path& folder) {
+    Files files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
             files.emplace_back(std::filesystem::relative(entry.path(), folder).string(),
@@ -86,8 +86,7 @@ std::vector<std::pair<std::string, std::string>> filesBelow(const std::filesyste
     return files;
 }
 
-void writeArchive(const std::filesystem::path& target,
-                  const std::vector<std::pair<std::string, std::string>>& entries, unsigned level) {
+void writeArchive(const std::filesystem::path& target, const Files& entries, unsigned level) {
     ComPtr<IArchiveWriter> writer = makeWriter();
     for (const auto& [name, bytes] : entries)
         writer->AddStreamEntry(new MemoryStream(bytes), StreamOwnership::Owned, 0x20, SomeFileTime,
@@ -103,6 +102,16 @@ std::string errorOf(const std::function<void()>& action) {
         return error.what();
     }
     return "<no error>";
+}
+
+Files ArchiveTest::extracted(const std::string& archive) {
+    const auto folder = temp_.path() / "out";
+    std::filesystem::remove_all(folder);
+    ComPtr<IArchiveReader> reader = makeReader();
+    reader->OpenArchiveFile(archive);
+    reader->ExtractAllTo(folder.string());
+    // An archive without file entries leaves no folder behind.
+    return std::filesystem::exists(folder) ? filesBelow(folder) : Files{};
 }
 
 void ArchiveTest::TearDown() {

@@ -33,16 +33,17 @@ CommandResult runCommand(const std::vector<std::string>& arguments);
 // Runs a Python script with arguments; fails the test when Python fails.
 std::string runPython(const std::string& script, const std::vector<std::string>& arguments = {});
 
-// Every regular file below a folder, as relative path -> contents.
-std::vector<std::pair<std::string, std::string>> filesBelow(const std::filesystem::path& folder);
+// Files as relative path (UTF-8) -> contents.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// Every regular file below a folder, sorted by path.
+Files filesBelow(const std::filesystem::path& folder);
 
 // 2024-01-01 00:00 UTC as a file time.
 inline constexpr FileTime SomeFileTime = 133485408000000000;
 
 // Writes an archive with the given entries (UTF-8 name -> contents) through our writer.
-void writeArchive(const std::filesystem::path& target,
-                  const std::vector<std::pair<std::string, std::string>>& entries,
-                  unsigned level = 2);
+void writeArchive(const std::filesystem::path& target, const Files& entries, unsigned level = 2);
 
 // The text of the AppError an action raises, or "<no error>".
 std::string errorOf(const std::function<void()>& action);
@@ -52,6 +53,9 @@ std::string errorOf(const std::function<void()>& action);
 class ArchiveTest : public testing::Test {
 protected:
     void TearDown() override;
+
+    // What our reader unpacks from an archive into a fresh folder "out" of the test's folder.
+    Files extracted(const std::string& archive);
 
     TempFolder temp_;
 };

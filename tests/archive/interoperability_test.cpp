@@ -2,8 +2,6 @@
 
 namespace {
 
-using Files = std::vector<std::pair<std::string, std::string>>;
-
 std::string someBytes(std::size_t size) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i)
@@ -21,12 +19,6 @@ const Files& sampleEntries() {
 
 class InteroperabilityTest : public ArchiveTest {
 protected:
-    Files extractWithOurs(const std::filesystem::path& file) {
-        ComPtr<IArchiveReader> reader = makeReader();
-        reader->OpenArchiveFile(file.string());
-        reader->ExtractAllTo((temp_.path() / "out").string());
-        return filesBelow(temp_.path() / "out");
-    }
     // Writes the sample entries' bytes as files, for tools that pack files.
     std::filesystem::path sampleFolder() {
         for (const auto& [name, bytes] : sampleEntries())
@@ -67,7 +59,7 @@ TEST_P(PythonArchiveTest, OpensAndExtractsByteForByte) {
               "            path = os.path.join(folder, name)\n"
               "            z.write(path, os.path.relpath(path, sys.argv[2]))\n",
               {file.string(), sampleFolder().string(), GetParam()});
-    EXPECT_EQ(extractWithOurs(file), sorted(sampleEntries()));
+    EXPECT_EQ(extracted(file.string()), sorted(sampleEntries()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, PythonArchiveTest, testing::Values("ZIP_STORED", "ZIP_DEFLATED"));
@@ -80,7 +72,7 @@ TEST_F(InteroperabilityTest, ArchiveOfThe7zCommandOpensAndExtractsByteForByte) {
         command.push_back(entry.path().string());
     const CommandResult made = runCommand(command);
     ASSERT_EQ(made.exitCode, 0) << made.output;
-    EXPECT_EQ(extractWithOurs(file), sorted(sampleEntries()));
+    EXPECT_EQ(extracted(file.string()), sorted(sampleEntries()));
 }
 
 // Windows writers store Czech names in CP852 without the UTF-8 flag. Linux has no CP852 table

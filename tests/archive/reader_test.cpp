@@ -12,7 +12,6 @@
 namespace {
 
 using namespace sevenzip;
-using Files = std::vector<std::pair<std::string, std::string>>;
 
 std::string bitmapBytes() {
     std::string bytes(230 * 1024, '\0');

@@ -11,7 +11,6 @@
 namespace {
 
 using namespace sevenzip;
-using Files = std::vector<std::pair<std::string, std::string>>;
 
 class WriterTest : public ArchiveTest {
 protected:
@@ -26,14 +25,6 @@ protected:
         for (std::uint32_t i = 0; i < reader->GetItemCount(); ++i)
             paths.push_back(reader->GetItemPath(i));
         return paths;
-    }
-    Files extracted(const std::string& file) {
-        const auto folder = temp_.path() / "out";
-        std::filesystem::remove_all(folder);
-        ComPtr<IArchiveReader> reader = makeReader();
-        reader->OpenArchiveFile(file);
-        reader->ExtractAllTo(folder.string());
-        return std::filesystem::exists(folder) ? filesBelow(folder) : Files{};
     }
     // The folder's files other than the archives we expect there.
     std::vector<std::string> namesIn(const std::filesystem::path& folder) {
