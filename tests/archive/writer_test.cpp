@@ -26,7 +26,7 @@ protected:
             paths.push_back(reader->GetItemPath(i));
         return paths;
     }
-    // The folder's files other than the archives we expect there.
+    // Every name in a folder, sorted: a leftover of a write would show among them.
     std::vector<std::string> namesIn(const std::filesystem::path& folder) {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
