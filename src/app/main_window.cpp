@@ -93,10 +93,8 @@ TForm1::TForm1(const Platform& platform, AppState& state, QWidget* parent)
         {QStringLiteral("BMP Obrázky"), QStringLiteral("*.bmp;*.BMP")},
         {QStringLiteral("Všechny soubory"), QStringLiteral("*.*")}};
 
-    // The design colour shows until the configuration says otherwise.
-    state_.BackgroundColor = QStringLiteral("12639424");
-    applyBackgroundColor();
-    state_.BackgroundColor.clear();
+    // The design colour (0xC0DCC0, pale green) shows until the configuration says otherwise.
+    applyBackgroundColor(colorFromValue(12639424));
 
     FormCreate();
     List->setFocus();
@@ -439,7 +437,7 @@ void TForm1::FormCreate() {
             const ConfigFile config = readConfigFile(configPath);
             ListB->setTitles(config.titles);
             state_.BackgroundColor = config.backgroundColor;
-            applyBackgroundColor();
+            applyBackgroundColor(colorFromText(state_.BackgroundColor));
             state_.AutoSave = config.autoSave;
         } else {
             state_.AutoSave = true;
@@ -458,8 +456,7 @@ void TForm1::FormCreate() {
     setAcceptDrops(true);
 }
 
-void TForm1::applyBackgroundColor() {
-    const QColor color = colorFromValue(parseInteger(state_.BackgroundColor));
+void TForm1::applyBackgroundColor(const QColor& color) {
     for (QWidget* widget : {centralWidget(), Panel1, Panel2, Panel3}) {
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Window, color);

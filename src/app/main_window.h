@@ -98,7 +98,7 @@ private:
     void createMenus();
     // The steps of the window's creation: folders, state, configuration, no-card state.
     void FormCreate();
-    void applyBackgroundColor();
+    void applyBackgroundColor(const QColor& color);
     QToolButton* makeToolButton(QWidget* panel, const QString& name, const QString& text,
                                 const QString& hint, const QIcon& icon, const QRect& geometry);
     QAction* makeAction(QMenu* menu, const QString& name, const QString& text,

@@ -1,6 +1,5 @@
 #include "dialogs/app_dialog.h"
 
-#include "platform/ansi_text_file.h"
 #include "settings/color_value.h"
 
 AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
@@ -17,7 +16,7 @@ AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWin
 }
 
 void AppDialog::applyBackgroundColor() {
-    const QColor color = colorFromValue(parseInteger(state_.BackgroundColor));
+    const QColor color = colorFromText(state_.BackgroundColor);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, color);
     setPalette(palette);
