@@ -337,7 +337,10 @@ private:
                         paletteColor(indices[static_cast<std::size_t>(i)]);
                 take(row, pixels.data());
             }
-            std::fill(indices.begin(), indices.end(), 0);
+            // Only indices left of x can have been set in this row. Clearing just those makes a
+            // skipped row free, so a tiny file claiming a huge picture that it ends at once does
+            // not hold the window for minutes clearing rows nobody wrote.
+            std::fill_n(indices.begin(), x, 0);
             ++fileRow;
             x = 0;
         };

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +132,14 @@ std::string with(std::string bytes, std::size_t at, std::uint32_t value, int siz
         bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 255);
     return bytes;
 }
+
+std::uint32_t u32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
 std::string cut(std::string bytes, std::size_t count) {
     return bytes.substr(0, bytes.size() - count);
 }
@@ -179,6 +189,68 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "Bitmap image is not valid: a run goes past the end of a row"}));
 
+// Run-length data written by hand for a 6 × 3 picture over a palette of four colours; each
+// expected row, top first, lists the palette index of each pixel.
+struct RunLengthCase {
+    const char* name;
+    std::vector<int> data;
+    std::array<const char*, 3> rows;
+};
+
+void PrintTo(const RunLengthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr QRgb runLengthPalette[4] = {qRgb(10, 20, 30), qRgb(200, 0, 0), qRgb(0, 200, 0),
+                                      qRgb(0, 0, 200)};
+
+// The data replace those of a 6 × 3 file whose top row shows the four colours first, so that
+// palette entry i is colour i.
+std::string runLengthFile(const std::vector<int>& data) {
+    QImage colours(6, 3, QImage::Format_RGB32);
+    colours.fill(runLengthPalette[0]);
+    for (int i = 1; i < 4; ++i)
+        colours.setPixel(i, 0, runLengthPalette[i]);
+    std::string bytes = encodeBmp(colours, BmpOptions{8, false, true, false, 40});
+    bytes.resize(u32At(bytes, 10));
+    for (const int byte : data)
+        bytes += static_cast<char>(byte);
+    return bytes;
+}
+
+class RunLengthSkips : public ::testing::TestWithParam<RunLengthCase> {};
+
+TEST_P(RunLengthSkips, LeavePaletteEntryZeroWhereTheDataSkip) {
+    const RunLengthCase& c = GetParam();
+    TempFolder folder;
+    const auto file = folder.write("skips.bmp", runLengthFile(c.data));
+    const QImage loaded = loadBitmapFile(qpath(file));
+    ASSERT_EQ(loaded.size(), QSize(6, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(loaded.pixel(x, y), runLengthPalette[c.rows[y][x] - '0'])
+                << "pixel " << x << "," << y;
+    QImage expectedCard;
+    ScaleToCardPicture(loaded, expectedCard);
+    EXPECT_EQ(loadBitmapToCardPicture(qpath(file)), expectedCard);
+}
+
+// Rows are stored bottom first: the data's first row is the picture's last.
+INSTANTIATE_TEST_SUITE_P(BmpRunLength, RunLengthSkips,
+                         ::testing::Values(RunLengthCase{"EndOfPictureEarly",
+                                                         {3, 1, 0, 0, 2, 2, 0, 1},
+                                                         {"000000", "220000", "111000"}},
+                                           RunLengthCase{"MoveRightInTheRow",
+                                                         {1, 1, 0, 2, 3, 0, 2, 3, 0, 0, 0, 1},
+                                                         {"000000", "000000", "100033"}},
+                                           RunLengthCase{"MoveDownKeepsTheColumn",
+                                                         {2, 1, 0, 2, 1, 1, 1, 2, 0, 1},
+                                                         {"000000", "000200", "110000"}},
+                                           RunLengthCase{"MoveDownPastTheLastRow",
+                                                         {1, 3, 0, 2, 0, 3},
+                                                         {"000000", "000000", "300000"}}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(BmpFile, MissingFileGivesTheFileError) {
     TempFolder folder;
     const QString path = qpath(folder.path() / "nic.bmp");
@@ -189,13 +261,6 @@ TEST(BmpFile, MissingFileGivesTheFileError) {
         EXPECT_EQ(QString::fromStdString(error.what()),
                   u"Cannot open file \"" + path + u"\". No such file or directory");
     }
-}
-
-std::uint32_t u32At(const std::string& bytes, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return v;
 }
 
 TEST(BmpFile, WritesAStandard24BitBmpOverTheOldFile) {
