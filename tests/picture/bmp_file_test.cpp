@@ -18,10 +18,6 @@
 
 namespace {
 
-QString qpath(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
-}
-
 // A picture of at most `colours` colours, with runs of equal pixels and stretches of differing
 // ones, so run-length encoding uses both of its forms.
 QImage fewColourPicture(int width, int height, int colours) {

@@ -13,10 +13,6 @@
 
 namespace {
 
-QString qpath(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
-}
-
 bool adjacentRowsAndColumnsDiffer(const QImage& image) {
     for (int y = 1; y < image.height(); ++y)
         if (image.copy(0, y, image.width(), 1) == image.copy(0, y - 1, image.width(), 1))

@@ -4,11 +4,18 @@
 
 #include <QImage>
 #include <QRgb>
+#include <QString>
 
+#include <filesystem>
 #include <string>
 
 // Picture files the tests make themselves: JPEGs through libjpeg's own compressor (jpeg_file.h),
 // BMPs by a small writer of our own that covers the BMP variants the reader must take.
+
+// The program's form of a path the test made (UTF-8 on Linux).
+inline QString qpath(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
 
 // A picture whose every row and every column differs from its neighbours, so a row or column
 // taken one off shows in the result.
