@@ -106,10 +106,6 @@ TForm1::~TForm1() {
     delete workspace_;
 }
 
-bool TForm1::runCommand(const std::function<void()>& command) {
-    return guard_.run(command);
-}
-
 QToolButton* TForm1::makeToolButton(QWidget* panel, const QString& name, const QString& text,
                                     const QString& hint, const QIcon& icon, const QRect& geometry) {
     auto* button = new QToolButton(panel);

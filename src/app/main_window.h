@@ -58,18 +58,8 @@ public:
 
     // Files dropped on the window: text files into the note, pictures through the picture dialog.
     void HandleDroppedFiles(const QStringList& paths);
-    // The picture dialog, which keeps its folder and file name between uses.
-    OpenFileDialog& pictureDialog() { return pictureDialog_; }
-
-    // Runs one command under the error guard.
-    bool runCommand(const std::function<void()>& command);
-
     CardWorkspace& workspace() { return *workspace_; }
     CardManagement& management() { return *management_; }
-    CardList& cardList() { return *List; }
-    CardTable& cardTable() { return *ListB; }
-    QPlainTextEdit& note() { return *Memo1; }
-    const Platform& platform() const { return platform_; }
     AppState& state() { return state_; }
 
     // CardEditor
