@@ -1,15 +1,6 @@
 #include "archive/file_errors.h"
 
-#include "platform/result_text.h"
-
-namespace {
-
-AppError fileError(const char* what, const std::string& path, int error) {
-    return AppError(std::string(what) + " \"" + path + "\". " +
-                    resultCodeText(ResultCode::fromErrno(error)));
-}
-
-} // namespace
+#include "platform/file_error.h"
 
 AppError cannotOpenFile(const std::string& path, int error) {
     return fileError("Cannot open file", path, error);

@@ -1,14 +1,11 @@
 #include "picture/file_errors.h"
 
-#include <cstring>
+#include "platform/file_error.h"
 
 AppError cannotOpenFileError(const QString& path, int errorNumber) {
-    return AppError(QStringLiteral("Cannot open file \"%1\". %2")
-                        .arg(path, QString::fromLocal8Bit(std::strerror(errorNumber)))
-                        .toStdString());
+    return fileError("Cannot open file", path.toStdString(), errorNumber);
 }
 
 AppError cannotCreateFileError(const QString& path, const QString& reason) {
-    return AppError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason).toStdString());
+    return fileError("Cannot create file", path.toStdString(), reason.toStdString());
 }

@@ -1,6 +1,7 @@
 #include "platform/ansi_text_file.h"
 
 #include "platform/app_error.h"
+#include "platform/file_error.h"
 
 #include <QFile>
 
@@ -59,8 +60,7 @@ const CodePageTables& tables() {
 }
 
 [[noreturn]] void throwFileError(const char* what, const QString& path, int error) {
-    throw AppError(std::string(what) + " \"" + path.toStdString() + "\". " +
-                   std::system_category().message(error));
+    throw fileError(what, path.toStdString(), error);
 }
 
 // Closes a descriptor on every way out of a function.
