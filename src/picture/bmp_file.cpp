@@ -3,6 +3,7 @@
 #include "picture/card_picture.h"
 #include "picture/file_errors.h"
 #include "platform/app_error.h"
+#include "platform/file_descriptor.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -81,21 +82,6 @@ private:
     int shift_ = 0;
     int bits_ = 0;
     std::uint32_t max_ = 1;
-};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
 };
 
 // One BMP file: the header, masks and palette are read and checked on construction; rows are

@@ -1,6 +1,7 @@
 #include "platform/ansi_text_file.h"
 
 #include "platform/app_error.h"
+#include "platform/file_descriptor.h"
 #include "platform/file_error.h"
 
 #include <QFile>
@@ -63,29 +64,6 @@ const CodePageTables& tables() {
     throw fileError(what, path.toStdString(), error);
 }
 
-// Closes a descriptor on every way out of a function.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now and answers the error close reports (0 when none): a delayed write error of
-    // the file system surfaces only here.
-    int closeNow() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
 [[noreturn]] void throwNotInteger(const QString& text) {
     throw AppError("'" + text.toStdString() + "' is not a valid integer value");
 }
@@ -137,7 +115,7 @@ QString decodeAnsi(const QByteArray& bytes) {
 
 QByteArray readWholeFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         throwFileError("Cannot open file", path, errno);
     QByteArray result;
@@ -161,7 +139,7 @@ QByteArray readWholeFile(const QString& path) {
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) {
     const QByteArray name = QFile::encodeName(path);
-    Descriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    FileDescriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (file.get() < 0)
         throwFileError("Cannot create file", path, errno);
     const char* data = bytes.constData();
