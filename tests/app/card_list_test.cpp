@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "open_card.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -98,9 +99,7 @@ TEST_F(MainWindowTest, EnterOnTheListOpensTheSelectedCardOnly) {
 TEST_F(MainWindowTest, CardShortcutsDoNothingWhileNoCardIsOpen) {
     folder.write("FILES/a.krt", "");
     TForm1& form = createWindow();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    showActive(form);
     form.List->selectIndex(0);
 
     const QKeyCombination keys[] = {Qt::Key_F2,          Qt::Key_F5,  Qt::Key_F8,

@@ -1,9 +1,6 @@
 #include "../cards/card_files.h"
 #include "main_window_fixture.h"
 
-#include "app/clickable_label.h"
-#include "picture/placeholder_picture.h"
-
 #include <QAction>
 #include <QImage>
 #include <QListWidgetItem>
@@ -33,14 +30,6 @@ const std::string czechTable = "P\xF8"
 const std::string czechNote = "Kr\xE1tk\xE1\r\npozn\xE1mka";
 const Entries book{
     {"Kniha.tbl", czechTable}, {"Kniha.txt", czechNote}, {"Kniha1.bmp", picture64x48}};
-
-QImage shownPicture(const TForm1& form) {
-    return form.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-bool showsPlaceholder(const TForm1& form) {
-    return shownPicture(form) == nselectPlaceholder().convertToFormat(QImage::Format_RGB32);
-}
 
 // The real main window over cards written by another Zip tool.
 class CardWindowTest : public MainWindowTest {
@@ -95,7 +84,7 @@ TEST_F(CardWindowTest, OpeningShowsTheCardInTheEditor) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Prázdná"));
     EXPECT_TRUE(form.ListB->lines().isEmpty());
     EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
-    EXPECT_TRUE(showsPlaceholder(form));
+    EXPECT_EQ(shownPicture(form), placeholderPicture());
     EXPECT_EQ(state.Modified, 0);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }

@@ -33,17 +33,10 @@ protected:
         return form;
     }
 
-    QString sourceFile(const std::string& name, const std::string& bytes) {
-        return QString::fromStdString(sources.write(name, bytes).string());
-    }
     QString bmpFile(const std::string& name, const QImage& picture) {
-        const QString path = sourceFile(name, "");
-        EXPECT_TRUE(picture.save(path, "BMP"));
-        return path;
+        return sourceFile(name, bmpBytes(picture));
     }
     QString member() const { return state.WorkFolder + QStringLiteral("Jan1.bmp"); }
-
-    TempFolder sources;
 };
 
 TEST_F(DropTest, TextFileFillsAnEmptyNoteWithoutAQuestion) {

@@ -1,8 +1,6 @@
-#include "app/clickable_label.h"
 #include "jpeg_file.h"
 #include "main_window_fixture.h"
 #include "open_card.h"
-#include "picture/placeholder_picture.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
@@ -34,14 +32,6 @@ bool near(QRgb pixel, QColor expected) {
            std::abs(qBlue(pixel) - expected.blue()) <= 16;
 }
 
-QImage shownPicture(const TForm1& form) {
-    return form.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QImage placeholder() {
-    return QPixmap::fromImage(nselectPlaceholder()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 std::string fileBytes(const QString& path) {
     return TempFolder::read(path.toStdString());
 }
@@ -64,13 +54,6 @@ protected:
     }
 
     QString member() const { return state.WorkFolder + QStringLiteral("Jan1.bmp"); }
-
-    // A file made by the test in a folder of its own, outside the program folder.
-    QString sourceFile(const std::string& name, const std::string& bytes) {
-        return QString::fromStdString(sources.write(name, bytes).string());
-    }
-
-    TempFolder sources;
 };
 
 struct ChoiceCase {
@@ -91,15 +74,7 @@ TEST_P(PictureChoiceTest, ClickOnThePictureChoosesAFile) {
     TForm1& form = openCard(false);
     const QImage source =
         c.portrait ? halves(480, 640, green, yellow, true) : halves(640, 480, red, blue, false);
-    std::string bytes;
-    if (c.jpeg) {
-        bytes = encodeJpeg(source);
-    } else {
-        const QString bmp = QString::fromStdString(sources.withSlash()) + QStringLiteral("x.bmp");
-        ASSERT_TRUE(source.save(bmp, "BMP"));
-        bytes = TempFolder::read(bmp.toStdString());
-    }
-    const QString path = sourceFile(c.fileName, bytes);
+    const QString path = sourceFile(c.fileName, c.jpeg ? encodeJpeg(source) : bmpBytes(source));
     scripted.prompts.fileAnswers.push_back(path);
 
     QTest::mouseClick(form.Image1, Qt::LeftButton);
@@ -123,7 +98,7 @@ TEST_P(PictureChoiceTest, ClickOnThePictureChoosesAFile) {
 
     if (!c.stored) {
         EXPECT_FALSE(QFile::exists(member()));
-        EXPECT_EQ(shownPicture(form), placeholder());
+        EXPECT_EQ(shownPicture(form), placeholderPicture());
         return;
     }
     const QImage stored(member(), "BMP");
@@ -197,16 +172,11 @@ TEST_P(DamagedPictureTest, ShowsTheDecodersTextAndChangesNothing) {
     const DamageCase& c = GetParam();
     TForm1& form = openCard(true);
     const QImage source = halves(640, 480, red, blue, false);
-    std::string bytes;
-    if (std::string(c.fileName).ends_with(".jpg") && c.keptBytes >= 0) {
-        bytes = encodeJpeg(source).substr(0, static_cast<std::size_t>(c.keptBytes));
-    } else {
-        const QString bmp = QString::fromStdString(sources.withSlash()) + QStringLiteral("x.bmp");
-        ASSERT_TRUE(source.save(bmp, "BMP"));
-        bytes = TempFolder::read(bmp.toStdString());
-        if (c.keptBytes >= 0)
-            bytes.resize(static_cast<std::size_t>(c.keptBytes));
-    }
+    std::string bytes = std::string(c.fileName).ends_with(".jpg") && c.keptBytes >= 0
+                            ? encodeJpeg(source)
+                            : bmpBytes(source);
+    if (c.keptBytes >= 0)
+        bytes.resize(static_cast<std::size_t>(c.keptBytes));
     scripted.prompts.fileAnswers.push_back(sourceFile(c.fileName, bytes));
     const std::string before = fileBytes(member());
     const QImage shown = shownPicture(form);
@@ -234,7 +204,7 @@ TEST_F(PictureEditingTest, RemovingThePictureDeletesTheMemberAndShowsThePlacehol
     form.Odstranitobrzek2->trigger();
 
     EXPECT_FALSE(QFile::exists(member()));
-    EXPECT_EQ(shownPicture(form), placeholder());
+    EXPECT_EQ(shownPicture(form), placeholderPicture());
     EXPECT_EQ(state.Modified, 1);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
     // The card file loses the picture at the next save.
@@ -248,7 +218,7 @@ TEST_F(PictureEditingTest, RemovingWithoutAPictureDoesNothing) {
     form.Odstranitobrzek2->trigger();
 
     EXPECT_EQ(state.Modified, 0);
-    EXPECT_EQ(shownPicture(form), placeholder());
+    EXPECT_EQ(shownPicture(form), placeholderPicture());
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 

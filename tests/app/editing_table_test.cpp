@@ -293,7 +293,6 @@ TEST_F(TableEditingTest, TabGoesFromTheTableToTheNoteAndBack) {
     EXPECT_TRUE(form.List->hasFocus());
 }
 
-
 // The editor lies over the whole welcome text, its links included.
 TEST_F(TableEditingTest, TheOpenCardHidesTheWelcomeLinks) {
     TForm1& form = openCard(tableOf({"a=1"}));

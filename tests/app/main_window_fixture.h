@@ -2,15 +2,39 @@
 
 #include "app/card_list.h"
 #include "app/card_table.h"
+#include "app/clickable_label.h"
 #include "app/main_window.h"
+#include "picture/placeholder_picture.h"
 #include "scripted_platform.h"
 #include "temp_folder.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+
+// The picture the window's picture box shows, in one pixel format for comparing.
+inline QImage shownPicture(const TForm1& form) {
+    return form.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The placeholder as the picture box shows it.
+inline QImage placeholderPicture() {
+    return QPixmap::fromImage(nselectPlaceholder()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The bytes of a BMP file of the picture, as an image program saves one.
+inline std::string bmpBytes(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "BMP"));
+    return bytes.toStdString();
+}
 
 // A main window over a program folder of the test's own, with scripted boxes.
 class MainWindowTest : public ::testing::Test {
@@ -30,7 +54,18 @@ protected:
 
     std::string programPath(const std::string& name) const { return folder.withSlash() + name; }
 
+    // The card file of the card name in the card folder.
+    QString cardPath(const QString& name) const {
+        return state.CardFolder + name + QStringLiteral(".krt");
+    }
+
+    // A file of the user's, made in a folder of its own outside the program folder.
+    QString sourceFile(const std::string& name, const std::string& bytes) const {
+        return QString::fromStdString(sources.write(name, bytes).string());
+    }
+
     TempFolder folder;
+    TempFolder sources;
     QString programFolder;
     ScriptedPlatform scripted;
     AppState state;

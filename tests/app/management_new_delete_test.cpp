@@ -26,10 +26,6 @@ protected:
         return form;
     }
 
-    QString cardPath(const QString& name) const {
-        return state.CardFolder + name + QStringLiteral(".krt");
-    }
-
     // Runs what is asked inside the delete dialog's own modal loop, once it shows.
     void whileDeleteDialogShows(std::function<void()> inside) {
         QTimer::singleShot(0, delForm.get(), [this, inside]() {

@@ -31,9 +31,6 @@ protected:
         return form;
     }
 
-    QString cardPath(const QString& name) const {
-        return state.CardFolder + name + QStringLiteral(".krt");
-    }
     QStringList cardFiles() const { return QDir(state.CardFolder).entryList(QDir::Files); }
 
     // An edit not yet saved: a third line typed into the table.
