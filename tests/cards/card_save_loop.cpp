@@ -10,11 +10,11 @@
 
 #include "card_files.h"
 #include "memory_editor.h"
+#include "scripted_platform.h"
 
 #include "cards/app_state.h"
 #include "cards/card_workspace.h"
 #include "platform/app_error.h"
-#include "platform/process_end.h"
 #include "platform/prompts.h"
 
 #include <QDir>
@@ -47,11 +47,6 @@ protected:
     }
 };
 
-class NoProcessEnd final : public ProcessEnd {
-public:
-    void endProcess(int) override {}
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +66,7 @@ int main(int argc, char** argv) {
     state.WorkFolder = programFolder + QStringLiteral("TEMP/");
     state.AutoSave = true;
     SilentPrompts prompts;
-    NoProcessEnd processEnd;
+    RecordingProcessEnd processEnd;
     MemoryEditor editor(state);
     CardWorkspace workspace(state, prompts, processEnd, editor, programFolder);
     std::mt19937 random(std::random_device{}());
