@@ -14,9 +14,13 @@
 #include <clocale>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +96,7 @@ struct ShapeCase {
     QString note;
     bool picture;
     std::vector<ZipEntry> saved;
+    friend void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.label; }
 };
 
 // Windows-1250 bytes of "Předmět=Žluťoučký kůň" and "Krátká" CR LF "poznámka".
@@ -290,6 +295,7 @@ TEST_F(CardWorkspaceTest, ACardFileRemovedWhileOpenIsReportedBySaveAndKeepsTheEd
 struct BrokenCase {
     const char* label;
     std::function<void(const fs::path&)> make;
+    friend void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.label; }
 };
 
 void writeNotAnArchive(const fs::path& file) {
@@ -425,6 +431,7 @@ struct LeaveCase {
     bool viaExit; // otherwise by opening another card
     bool asked;
     bool saved;
+    friend void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.label; }
 };
 
 class LeavingAModifiedCard : public CardWorkspaceTest,
@@ -493,6 +500,7 @@ TEST_F(CardWorkspaceTest, ExitReportsAColumnWidthsFileItCannotWriteAndStillEnds)
 struct RevertCase {
     const char* label;
     bool cardHasPicture;
+    friend void PrintTo(const RevertCase& c, std::ostream* out) { *out << c.label; }
 };
 
 class RevertAfterChoosingAPicture : public CardWorkspaceTest,
