@@ -290,6 +290,57 @@ TEST_F(CardWorkspaceTest, ACardFileRemovedWhileOpenIsReportedBySaveAndKeepsTheEd
     EXPECT_FALSE(fs::exists(card("Zde.krt")));
 }
 
+// The save of the card left stops at its message, and the open goes on.
+TEST_F(CardWorkspaceTest, ACardFileRemovedWhileOpenLetsTheOpenOfAnotherGoOn) {
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}});
+    writeForeignZip(card("Jina.krt"), {{"Jina.tbl", "b=2\r\n"}});
+    ASSERT_TRUE(open("Zde.krt"));
+    fs::remove(card("Zde.krt"));
+    editor.note = QStringLiteral("změna");
+    state.Modified = 1;
+    state.AutoSave = true;
+
+    ASSERT_TRUE(open("Jina.krt"));
+
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("(S) Soubor nenalezen - ") +
+                                            state.CardFolder + QStringLiteral("Zde.krt")});
+    EXPECT_EQ(state.CurrentCardName, QStringLiteral("Jina"));
+    EXPECT_EQ(editor.lines, (QList<TableLine>{{QStringLiteral("b"), QStringLiteral("2")}}));
+    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(fs::exists(card("Zde.krt")));
+}
+
+TEST_F(CardWorkspaceTest, OpenWithNothingSelectedLeavesTheOpenCardAlone) {
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}, {"Zde1.bmp", smallPicture}});
+    ASSERT_TRUE(open("Zde.krt"));
+    const Files members = workFiles();
+    editor.note = QStringLiteral("změna");
+    state.Modified = 1;
+
+    ASSERT_TRUE(open(""));
+
+    EXPECT_TRUE(prompts.allBoxes().isEmpty());
+    EXPECT_EQ(workFiles(), members);
+    EXPECT_TRUE(state.CardOpen);
+    EXPECT_EQ(state.Modified, 1);
+    EXPECT_EQ(editor.note, QStringLiteral("změna"));
+}
+
+TEST_F(CardWorkspaceTest, TwoSavesInARowWriteTheSameEntries) {
+    writeForeignZip(card("Zde.krt"),
+                    {{"Zde.tbl", "a=1\r\n"}, {"Zde.txt", "x"}, {"Zde1.bmp", smallPicture}});
+    ASSERT_TRUE(open("Zde.krt"));
+    workspace.SpeedButton3Click();
+    const std::vector<ZipEntry> first = readZip(card("Zde.krt"));
+
+    workspace.SpeedButton3Click();
+
+    EXPECT_EQ(first.size(), 3u);
+    EXPECT_EQ(readZip(card("Zde.krt")), first);
+    EXPECT_EQ(state.Modified, 0);
+    EXPECT_TRUE(prompts.allBoxes().isEmpty());
+}
+
 // ---- A card that fails to open is never written.
 
 struct BrokenCase {
@@ -422,13 +473,41 @@ TEST_F(CardWorkspaceTest, SaveThatFailsHalfWayKeepsTheOldCardAndTheEdits) {
     EXPECT_EQ(state.Modified, 0);
 }
 
-// ---- Leaving a modified card: open another one, or exit.
+// The table's work file cannot be written: nothing is packed, and an open that saves first stops
+// with the card left open as it was.
+TEST_F(CardWorkspaceTest, WorkFilesThatCannotBeWrittenFailTheSaveAndTheOpenThatRanIt) {
+    writeForeignZip(card("Jedna.krt"), {{"Jedna.tbl", "a=1\r\n"}, {"Jedna.txt", "p\xF9vodn\xED"}});
+    writeForeignZip(card("Dva.krt"), {{"Dva.tbl", "b=2\r\n"}});
+    ASSERT_TRUE(open("Jedna.krt"));
+    const std::string oldCard = readFile(card("Jedna.krt"));
+    fs::remove(work("Jedna.tbl"));
+    fs::create_directories(work("Jedna.tbl") / "obsazeno");
+    editor.note = QStringLiteral("změna");
+    state.Modified = 1;
+    state.AutoSave = true;
+
+    EXPECT_FALSE(guard.run([this] { workspace.SpeedButton3Click(); }));
+    EXPECT_FALSE(open("Dva.krt"));
+
+    EXPECT_EQ(prompts.errors.size(), 2);
+    EXPECT_EQ(readFile(card("Jedna.krt")), oldCard);
+    EXPECT_TRUE(state.CardOpen);
+    EXPECT_EQ(state.CurrentCardName, QStringLiteral("Jedna"));
+    EXPECT_EQ(state.Modified, 1);
+    EXPECT_EQ(editor.lines, (QList<TableLine>{{QStringLiteral("a"), QStringLiteral("1")}}));
+    EXPECT_EQ(editor.note, QStringLiteral("změna"));
+    EXPECT_EQ(workFiles(), (Files{{"Jedna.txt", "p\xF9vodn\xED"}}));
+}
+
+// ---- Leaving a modified card: open another one, open it again, or exit.
+
+enum class Leaving { OpenAnother, OpenItAgain, Exit };
 
 struct LeaveCase {
     const char* label;
     bool autoSave;
-    bool answer;  // the answer to the question, when it is asked
-    bool viaExit; // otherwise by opening another card
+    bool answer; // the answer to the question, when it is asked
+    Leaving by;
     bool asked;
     bool saved;
     friend void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.label; }
@@ -447,31 +526,39 @@ TEST_P(LeavingAModifiedCard, SavesOrAsks) {
     state.Modified = 1;
     prompts.questionAnswers = {c.answer};
 
-    if (c.viaExit)
+    if (c.by == Leaving::Exit)
         workspace.SpeedButton5Click();
     else
-        ASSERT_TRUE(open("Dva.krt"));
+        ASSERT_TRUE(open(c.by == Leaving::OpenAnother ? "Dva.krt" : "Jedna.krt"));
 
     EXPECT_EQ(prompts.questions,
               c.asked ? QStringList{QStringLiteral("Uložit změny v \"Jedna\" ?")} : QStringList());
     EXPECT_EQ(readZip(card("Jedna.krt")).at(1).data, c.saved ? "zm\xECna" : "p\xF9vodn\xED");
-    if (c.viaExit) {
+    if (c.by == Leaving::Exit) {
         EXPECT_EQ(processEnd.exitCodes, std::deque<int>{0});
         EXPECT_TRUE(workFiles().empty());
-    } else {
+    } else if (c.by == Leaving::OpenAnother) {
         EXPECT_EQ(editor.lines, (QList<TableLine>{{QStringLiteral("b"), QStringLiteral("2")}}));
+        EXPECT_EQ(state.Modified, 0);
+    } else {
+        // Read again from the card file: the saved edits, or the last saved state.
+        EXPECT_EQ(editor.note, c.saved ? QStringLiteral("změna") : QStringLiteral("původní"));
         EXPECT_EQ(state.Modified, 0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeavingAModifiedCard,
-    ::testing::Values(LeaveCase{"OpenWithAutoSave", true, false, false, false, true},
-                      LeaveCase{"OpenAskedYes", false, true, false, true, true},
-                      LeaveCase{"OpenAskedNo", false, false, false, true, false},
-                      LeaveCase{"ExitWithAutoSave", true, false, true, false, true},
-                      LeaveCase{"ExitAskedYes", false, true, true, true, true},
-                      LeaveCase{"ExitAskedNo", false, false, true, true, false}),
+    ::testing::Values(
+        LeaveCase{"OpenWithAutoSave", true, false, Leaving::OpenAnother, false, true},
+        LeaveCase{"OpenAskedYes", false, true, Leaving::OpenAnother, true, true},
+        LeaveCase{"OpenAskedNo", false, false, Leaving::OpenAnother, true, false},
+        LeaveCase{"OpenAgainWithAutoSave", true, false, Leaving::OpenItAgain, false, true},
+        LeaveCase{"OpenAgainAskedYes", false, true, Leaving::OpenItAgain, true, true},
+        LeaveCase{"OpenAgainAskedNo", false, false, Leaving::OpenItAgain, true, false},
+        LeaveCase{"ExitWithAutoSave", true, false, Leaving::Exit, false, true},
+        LeaveCase{"ExitAskedYes", false, true, Leaving::Exit, true, true},
+        LeaveCase{"ExitAskedNo", false, false, Leaving::Exit, true, false}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST_F(CardWorkspaceTest, ExitWithNoCardOpenWritesTheWidthsAndEmptiesTheWorkFolder) {
