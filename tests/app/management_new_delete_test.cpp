@@ -181,6 +181,24 @@ TEST_F(ManagementTest, DeleteAsksAndHidesTheEditor) {
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
+TEST_F(ManagementTest, DeleteOnTheListOffersTheOpenCardWhateverIsSelected) {
+    TForm1& form = createWindowWithDialogs();
+    openNewCard(form, QStringLiteral("Jan"), {});
+    writeCardFile(cardPath(QStringLiteral("Adam")), QStringLiteral("Adam"), {});
+    form.List->reread();
+    ASSERT_TRUE(form.List->selectName(QStringLiteral("Adam.krt")));
+
+    whileDeleteDialogShows([this]() {
+        EXPECT_EQ(delForm->Label1->text(), QStringLiteral("Jan.krt"));
+        QTest::keyClick(delForm.get(), Qt::Key_Return);
+    });
+    QTest::keyClick(form.List, Qt::Key_Delete);
+
+    EXPECT_FALSE(QFile::exists(cardPath(QStringLiteral("Jan"))));
+    EXPECT_EQ(form.List->names(), QStringList{QStringLiteral("Adam.krt")});
+    EXPECT_FALSE(state.CardOpen);
+}
+
 TEST_F(ManagementTest, NoInTheDeleteDialogKeepsTheCard) {
     TForm1& form = createWindowWithDialogs();
     openNewCard(form, QStringLiteral("Jan"), {});
