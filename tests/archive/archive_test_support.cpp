@@ -4,15 +4,10 @@
 #include "platform/app_error.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
-
-extern char** environ;
 
 ArchiveLibrarySearch engineSearch() {
     // No 7z.so lies in the test's own folder of fixtures, so the installed engine is found.
@@ -37,41 +32,10 @@ bool isMapped(const std::string& file) {
     return false;
 }
 
-CommandResult runCommand(const std::vector<std::string>& arguments) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    CommandResult result;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        result.output.append(buffer, static_cast<std::size_t>(count));
-    close(pipeEnds[0]);
-    if (spawned != 0)
-        return result;
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 std::string runPython(const std::string& script, const std::vector<std::string>& arguments) {
     std::vector<std::string> command{"python3", "-c", script};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const CommandResult result = runCommand(command);
+    const ProgramRun result = runProgram(command, ErrorOutput::Merged);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     return result.output;
 }

@@ -4,6 +4,7 @@
 #include "archive/archive_writer.h"
 #include "archive/engine_plugin.h"
 
+#include "program_run.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,6 @@ ComPtr<IArchiveWriter> makeWriter();
 // Whether a file is mapped into this process (a loaded shared library is).
 bool isMapped(const std::string& file);
 
-struct CommandResult {
-    int exitCode = -1;
-    std::string output; // standard output and standard error together
-};
-// Runs a program with arguments (no shell) and collects what it prints.
-CommandResult runCommand(const std::vector<std::string>& arguments);
 // Runs a Python script with arguments; fails the test when Python fails.
 std::string runPython(const std::string& script, const std::vector<std::string>& arguments = {});
 

@@ -34,7 +34,7 @@ protected:
 TEST_F(InteroperabilityTest, OurArchivesPassUnzipAndPythonsZipfile) {
     const auto file = temp_.path() / "card.krt";
     writeArchive(file, sampleEntries());
-    const CommandResult unzip = runCommand({"unzip", "-t", file.string()});
+    const ProgramRun unzip = runProgram({"unzip", "-t", file.string()}, ErrorOutput::Merged);
     EXPECT_EQ(unzip.exitCode, 0) << unzip.output;
     const std::string listing = runPython("import sys, zipfile\n"
                                           "z = zipfile.ZipFile(sys.argv[1])\n"
@@ -70,7 +70,7 @@ TEST_F(InteroperabilityTest, ArchiveOfThe7zCommandOpensAndExtractsByteForByte) {
     std::vector<std::string> command{"7z", "a", "-tzip", "-mcu=on", file.string()};
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         command.push_back(entry.path().string());
-    const CommandResult made = runCommand(command);
+    const ProgramRun made = runProgram(command, ErrorOutput::Merged);
     ASSERT_EQ(made.exitCode, 0) << made.output;
     EXPECT_EQ(extracted(file.string()), sorted(sampleEntries()));
 }

@@ -252,9 +252,10 @@ class PasswordTest : public ReaderTest {
 protected:
     void SetUp() override {
         temp_.write("plain/secret.txt", "only with the password");
-        const CommandResult made =
-            runCommand({"7z", "a", "-tzip", "-pheslo", "-mem=ZipCrypto", encrypted(),
-                        (temp_.path() / "plain/secret.txt").string()});
+        const ProgramRun made =
+            runProgram({"7z", "a", "-tzip", "-pheslo", "-mem=ZipCrypto", encrypted(),
+                        (temp_.path() / "plain/secret.txt").string()},
+                       ErrorOutput::Merged);
         ASSERT_EQ(made.exitCode, 0) << made.output;
     }
     std::string encrypted() const { return (temp_.path() / "secret.zip").string(); }

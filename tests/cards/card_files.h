@@ -4,6 +4,7 @@
 // program: what the card tests need besides the program's own code. Header only, so that the
 // window tests can use it as well.
 
+#include "program_run.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,47 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace card_files {
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string output; // standard output; standard error is left to the test's log
-};
-
-// Runs a program with arguments (no shell) and collects its standard output.
-inline ProgramRun runProgram(const std::vector<std::string>& arguments) {
-    // Built before the fork: the child of a process with threads must not allocate.
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    ProgramRun run;
-    char buffer[65536];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        run.output.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    return run;
-}
 
 inline std::string toHex(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
