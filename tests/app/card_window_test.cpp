@@ -1,4 +1,4 @@
-#include "../cards/card_files.h"
+#include "../cards/foreign_card_files.h"
 #include "main_window_fixture.h"
 
 #include <QAction>

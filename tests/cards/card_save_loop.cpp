@@ -8,7 +8,7 @@
 // save changes the note and, every other time, the picture, so the archives differ in size.
 // One line "saved N" goes to standard output after each save.
 
-#include "card_files.h"
+#include "foreign_card_files.h"
 #include "memory_editor.h"
 #include "scripted_platform.h"
 

@@ -1,7 +1,7 @@
 #include "cards/card_workspace.h"
 
 #include "archive/archive_writer.h"
-#include "card_files.h"
+#include "foreign_card_files.h"
 #include "cards/card_format.h"
 #include "memory_editor.h"
 #include "platform/app_error.h"
