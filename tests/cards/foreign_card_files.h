@@ -1,8 +1,8 @@
 #pragma once
 
-// Card files made and read by another Zip tool (Python's zipfile), bitmaps, and running a
-// program: what the card tests need besides the program's own code. Header only, so that the
-// window tests can use it as well.
+// Card files made and read by another Zip tool (Python's zipfile) and bitmaps: what the card
+// tests need besides the program's own code. Header only, so that the window tests can use it as
+// well.
 
 #include "program_run.h"
 #include "temp_folder.h"
