@@ -63,14 +63,14 @@ std::optional<QString> CardFolderSwitch::readLastFile() const {
 std::optional<QString> CardFolderSwitch::refreshLastCardFolder() {
     std::optional<QString> folder = readLastFile();
     if (folder)
-        state_.LastCardFolder = *folder;
+        state_.lastCardFolder = *folder;
     return folder;
 }
 
 void CardFolderSwitch::openCardFolder() {
-    workspace_.SpeedButton3Click();
+    workspace_.saveCard();
     prompts_.showMessage(QStringLiteral("Vyberte adresář pro kartotéku."));
-    const QString current = withoutTrailingSlash(state_.CardFolder);
+    const QString current = withoutTrailingSlash(state_.cardFolder);
     const QString start = QFileInfo(current).isDir() ? current : QString();
     const std::optional<QString> chosen =
         prompts_.chooseFolder(QStringLiteral("Vyberte Adresář"), start);
@@ -86,15 +86,15 @@ void CardFolderSwitch::openLastCardFolder() {
     const std::optional<QString> folder = readLastFile();
     if (!folder)
         return;
-    workspace_.SpeedButton3Click();
+    workspace_.saveCard();
     closeCard();
     switchTo(*folder);
 }
 
 void CardFolderSwitch::closeCard() {
     // The card is saved (or its file is gone): nothing of it is left to save or ask about.
-    state_.CardOpen = false;
-    state_.Modified = 0;
+    state_.cardOpen = false;
+    state_.modified = false;
     editor_.applyCardUiState();
 }
 
@@ -102,6 +102,6 @@ void CardFolderSwitch::switchTo(const QString& folder) {
     const QString path = withoutTrailingSlash(folder);
     if (const int error = folderError(path))
         throw fileError("Cannot open folder", path.toStdString(), error);
-    state_.CardFolder = withTrailingSlash(path);
+    state_.cardFolder = withTrailingSlash(path);
     editor_.rereadCardList();
 }

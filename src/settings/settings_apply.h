@@ -23,12 +23,12 @@ struct SettingsChoice {
     bool autoSave = false;
 };
 
-// The colour value applied: the chosen one; with none chosen the current BackgroundColor when it
+// The colour value applied: the chosen one; with none chosen the current backgroundColor when it
 // is an integer (the windows already show it), otherwise the default pale green.
 qint32 colorToApply(const std::optional<qint32>& chosen, const QString& backgroundColor);
 
 // Applies the choice in order: the titles split from the text, the colour, config.ini written
-// anew with its three lines, then autoSave. BackgroundColor is set to the value applied when it
+// anew with its three lines, then autoSave. backgroundColor is set to the value applied when it
 // did not hold an integer, so that it names what the windows show. Throws AppError when
 // config.ini cannot be written: the titles and the colour stay applied and autoSave keeps its
 // value.

@@ -30,8 +30,8 @@ protected:
     CardFolderSwitchTest() {
         fs::create_directories(root.path() / "FILES");
         fs::create_directories(root.path() / "TEMP");
-        state.CardFolder = program + QStringLiteral("FILES/");
-        state.WorkFolder = program + QStringLiteral("TEMP/");
+        state.cardFolder = program + QStringLiteral("FILES/");
+        state.workFolder = program + QStringLiteral("TEMP/");
     }
 
     QString filesFolder() const { return program + QStringLiteral("FILES/"); }
@@ -43,9 +43,9 @@ protected:
         writeForeignZip(root.path() / "FILES" / "Jan.krt",
                         {{"Jan.tbl", "Rok=1936\r\n"}, {"Jan.txt", "star\xE1"}});
         editor.selected = QStringLiteral("Jan.krt");
-        ASSERT_TRUE(guard.run([this] { workspace.ListDblClick(); }));
+        ASSERT_TRUE(guard.run([this] { workspace.openSelectedCard(); }));
         editor.note = QStringLiteral("nová");
-        state.Modified = 1;
+        state.modified = true;
     }
 
     std::string savedNote() const {
@@ -76,7 +76,7 @@ protected:
     CommandGuard guard{prompts};
 };
 
-// What the chooser answers, and what last.file and CardFolder become.
+// What the chooser answers, and what last.file and cardFolder become.
 struct ChosenCase {
     const char* label;
     std::string chosen; // below the other folder's parent
@@ -104,15 +104,15 @@ TEST_P(ChoosingAFolder, RemembersItWithoutTheSeparatorAndListsIt) {
               QStringList{QStringLiteral("Vyberte Adresář|") + program + QStringLiteral("FILES")});
     EXPECT_EQ(readFile(lastFile()), base + c.lastFileLine + "\r\n");
     const QString expected = QString::fromStdString(base) + QStringLiteral("/Karty ěš/");
-    EXPECT_EQ(state.CardFolder, expected);
+    EXPECT_EQ(state.cardFolder, expected);
     EXPECT_EQ(editor.listedFolder, expected);
-    EXPECT_FALSE(state.CardOpen);
+    EXPECT_FALSE(state.cardOpen);
     EXPECT_FALSE(editor.shownOpen);
 
     // The submenu's last entry names it from now on.
     EXPECT_EQ(folderSwitch.refreshLastCardFolder(),
               QString::fromStdString(base) + QStringLiteral("/Karty ěš"));
-    EXPECT_EQ(state.LastCardFolder, QString::fromStdString(base) + QStringLiteral("/Karty ěš"));
+    EXPECT_EQ(state.lastCardFolder, QString::fromStdString(base) + QStringLiteral("/Karty ěš"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +127,7 @@ TEST_F(CardFolderSwitchTest, TheRootFolderKeepsItsOwnSeparatorOnly) {
     prompts.folderAnswers.push_back(QStringLiteral("/"));
     EXPECT_EQ(run(&CardFolderSwitch::openCardFolder), std::nullopt);
     EXPECT_EQ(readFile(lastFile()), "/\r\n");
-    EXPECT_EQ(state.CardFolder, QStringLiteral("/"));
+    EXPECT_EQ(state.cardFolder, QStringLiteral("/"));
 }
 
 // Both commands save unsaved edits without a question, whatever automatic saving says.
@@ -146,7 +146,7 @@ class SavingFirst : public CardFolderSwitchTest, public ::testing::WithParamInte
 
 TEST_P(SavingFirst, SavesTheOpenCardWithoutAsking) {
     const SaveCase& c = GetParam();
-    state.AutoSave = false;
+    state.autoSave = false;
     writeFile(lastFile(), other.path().string() + "\r\n");
     openModifiedCard();
     if (c.chooserAnswer)
@@ -161,10 +161,10 @@ TEST_P(SavingFirst, SavesTheOpenCardWithoutAsking) {
 
     EXPECT_EQ(savedNote(), "nov\xE1");
     EXPECT_TRUE(prompts.questions.isEmpty());
-    EXPECT_EQ(state.Modified, 0);
-    EXPECT_EQ(state.CardOpen, c.cardStaysOpen);
+    EXPECT_EQ(state.modified, false);
+    EXPECT_EQ(state.cardOpen, c.cardStaysOpen);
     EXPECT_EQ(editor.shownOpen, c.cardStaysOpen);
-    EXPECT_EQ(state.CardFolder,
+    EXPECT_EQ(state.cardFolder,
               c.cardStaysOpen ? filesFolder() : otherFolder() + QStringLiteral("/"));
     // The open card's members stay in the work folder until another card is opened.
     EXPECT_TRUE(fs::exists(root.path() / "TEMP" / "Jan.txt"));
@@ -182,11 +182,11 @@ TEST_F(CardFolderSwitchTest, WithNothingRememberedTheEntryDoesNothing) {
     openModifiedCard();
     EXPECT_EQ(folderSwitch.refreshLastCardFolder(), std::nullopt);
     EXPECT_EQ(run(&CardFolderSwitch::openLastCardFolder), std::nullopt);
-    EXPECT_TRUE(state.CardOpen);
-    EXPECT_EQ(state.Modified, 1);
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_EQ(state.modified, true);
     EXPECT_EQ(savedNote(), "star\xE1");
     EXPECT_TRUE(prompts.allBoxes().isEmpty());
-    EXPECT_TRUE(state.LastCardFolder.isEmpty());
+    EXPECT_TRUE(state.lastCardFolder.isEmpty());
 }
 
 // last.file as a person or another program may have left it, and what the remembered entry does.
@@ -217,8 +217,8 @@ TEST_P(RememberedFolder, SwitchesOrSaysWhyAndKeepsTheListedFolder) {
     fs::create_directories(other.path() / "Karty");
     writeFile(other.path() / "soubor", "x");
     writeFile(lastFile(), expand(c.lastFile));
-    state.CardOpen = true;
-    state.CurrentCardPath = filesFolder() + QStringLiteral("Jan.krt");
+    state.cardOpen = true;
+    state.currentCardPath = filesFolder() + QStringLiteral("Jan.krt");
 
     const std::optional<QString> shown = folderSwitch.refreshLastCardFolder();
     ASSERT_EQ(shown.has_value(), c.shown.has_value());
@@ -229,21 +229,21 @@ TEST_P(RememberedFolder, SwitchesOrSaysWhyAndKeepsTheListedFolder) {
     const std::optional<QString> error = run(&CardFolderSwitch::openLastCardFolder);
     if (!c.shown) {
         EXPECT_EQ(error, std::nullopt);
-        EXPECT_EQ(state.CardFolder, filesFolder());
+        EXPECT_EQ(state.cardFolder, filesFolder());
         EXPECT_TRUE(editor.listedFolder.isEmpty());
     } else if (c.error.empty()) {
         EXPECT_EQ(error, std::nullopt);
-        EXPECT_EQ(state.CardFolder.toStdString(), expand(*c.shown) + "/");
-        EXPECT_EQ(editor.listedFolder, state.CardFolder);
+        EXPECT_EQ(state.cardFolder.toStdString(), expand(*c.shown) + "/");
+        EXPECT_EQ(editor.listedFolder, state.cardFolder);
     } else {
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->toStdString(), expand(c.error));
-        // The list still shows FILES, and CardFolder still names it.
-        EXPECT_EQ(state.CardFolder, filesFolder());
+        // The list still shows FILES, and cardFolder still names it.
+        EXPECT_EQ(state.cardFolder, filesFolder());
         EXPECT_TRUE(editor.listedFolder.isEmpty());
     }
     // The card was closed before the folder was tried, whether a card was there or not.
-    EXPECT_EQ(state.CardOpen, !c.shown.has_value());
+    EXPECT_EQ(state.cardOpen, !c.shown.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,7 +268,7 @@ TEST_F(CardFolderSwitchTest, LastFileThatCannotBeWrittenKeepsTheListedFolder) {
     fs::create_directories(lastFile());
     writeForeignZip(root.path() / "FILES" / "Jan.krt", {{"Jan.tbl", ""}, {"Jan.txt", ""}});
     editor.selected = QStringLiteral("Jan.krt");
-    ASSERT_TRUE(guard.run([this] { workspace.ListDblClick(); }));
+    ASSERT_TRUE(guard.run([this] { workspace.openSelectedCard(); }));
     prompts.folderAnswers.push_back(otherFolder());
 
     const std::optional<QString> error = run(&CardFolderSwitch::openCardFolder);
@@ -277,9 +277,9 @@ TEST_F(CardFolderSwitchTest, LastFileThatCannotBeWrittenKeepsTheListedFolder) {
     EXPECT_TRUE(error->startsWith(QStringLiteral("Cannot create file \"") + program +
                                   QStringLiteral("last.file\".")))
         << error->toStdString();
-    EXPECT_EQ(state.CardFolder, filesFolder());
+    EXPECT_EQ(state.cardFolder, filesFolder());
     EXPECT_TRUE(editor.listedFolder.isEmpty());
-    EXPECT_FALSE(state.CardOpen);
+    EXPECT_FALSE(state.cardOpen);
     // A folder in last.file's place remembers nothing.
     EXPECT_EQ(folderSwitch.refreshLastCardFolder(), std::nullopt);
 }

@@ -56,7 +56,7 @@ public:
         }
         return false;
     }
-    void rereadCardList() override { listedFolder = state_.CardFolder; }
+    void rereadCardList() override { listedFolder = state_.cardFolder; }
 
     QList<TableLine> lines;
     QString note;
