@@ -1,13 +1,16 @@
 #pragma once
 
+#include "app/help_commands.h"
 #include "cards/app_state.h"
 #include "cards/card_editor.h"
 #include "platform/command_guard.h"
 #include "platform/platform.h"
+#include "settings/settings_apply.h"
 
 #include <QMainWindow>
 #include <functional>
 
+class CardFolderSwitch;
 class CardList;
 class CardTable;
 class CardManagement;
@@ -30,7 +33,7 @@ class SettingsDialog;
 // The main window: the card list on the left, the open card's editor (or the welcome text) on
 // the right, the tool bars and the menus. It wires controls to operations and keeps no logic of
 // its own beyond that wiring.
-class MainWindow : public QMainWindow, public CardEditor {
+class MainWindow : public QMainWindow, public CardEditor, public SettingsTarget {
     Q_OBJECT
 public:
     MainWindow(const Platform& platform, AppState& state, QWidget* parent = nullptr);
@@ -74,6 +77,11 @@ public:
     QString selectedCardPath() const override;
     bool selectCardEntry(const QString& fileName) override;
     void rereadCardList() override;
+
+    // SettingsTarget
+    QStringList columnTitles() const override;
+    void setColumnTitles(const QStringList& titles) override;
+    void setBackgroundColor(const QColor& color) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,6 +138,8 @@ private:
     OpenFileDialog pictureDialog_;
     CardWorkspace* workspace_ = nullptr;
     CardManagement* management_ = nullptr;
+    CardFolderSwitch* folderSwitch_ = nullptr;
+    HelpCommands help_;
 
 public:
     // Controls, under the names the rest of the program knows them by.

@@ -3,9 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-namespace {
-
-QIcon roundDot(const QColor& color) {
+QIcon dialogButtonDot(const QColor& color) {
     QPixmap pixmap(11, 11);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -16,8 +14,6 @@ QIcon roundDot(const QColor& color) {
     painter.end();
     return QIcon(pixmap);
 }
-
-} // namespace
 
 QColor noDotColor() {
     return QColor(210, 40, 40);
@@ -31,7 +27,7 @@ QToolButton* makeDialogButton(QWidget* parent, const QString& name, const QStrin
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
-    button->setIcon(roundDot(dotColor));
+    button->setIcon(dialogButtonDot(dotColor));
     button->setIconSize(QSize(11, 11));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFocusPolicy(Qt::NoFocus);

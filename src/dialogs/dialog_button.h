@@ -8,5 +8,8 @@
 QToolButton* makeDialogButton(QWidget* parent, const QString& name, const QString& text,
                               const QColor& dotColor, const QRect& geometry);
 
+// The 11 x 11 round dot of such a button, for buttons that a form lays out.
+QIcon dialogButtonDot(const QColor& color);
+
 QColor noDotColor();
 QColor yesDotColor();

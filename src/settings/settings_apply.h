@@ -10,6 +10,7 @@
 class SettingsTarget {
 public:
     virtual ~SettingsTarget() = default;
+    virtual QStringList columnTitles() const = 0;
     // The main table takes these titles (and at least one column) and is redrawn.
     virtual void setColumnTitles(const QStringList& titles) = 0;
     // The main window, its tool-bar panels and the dialogs take the colour, in that order.

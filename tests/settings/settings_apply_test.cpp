@@ -15,13 +15,18 @@ namespace {
 // Records what applying did to the windows, in order.
 class RecordingTarget final : public SettingsTarget {
 public:
+    QStringList columnTitles() const override { return titles_; }
     void setColumnTitles(const QStringList& titles) override {
+        titles_ = titles;
         steps << QStringLiteral("titles:") + titles.join(u'|');
     }
     void setBackgroundColor(const QColor& color) override {
         steps << QStringLiteral("colour:") + color.name();
     }
     QStringList steps;
+
+private:
+    QStringList titles_;
 };
 
 struct IndexCase {
