@@ -2,34 +2,30 @@
 
 #include "dialogs/dialog_button.h"
 #include "platform/program_info.h"
-#include "ui_about_dialog.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 AboutDialog::AboutDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
-    : AppDialog(platform, state, mainWindow, QStringLiteral("aboutDialog"),
-                QStringLiteral("O Kartotéce"), QSize(329, 319)),
-      ui_(std::make_unique<Ui::AboutDialog>()) {
-    ui_->setupUi(this);
-    setModal(true);
+    : AppDialog(platform, state, mainWindow) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(12);
     setFont(font);
-    QFont title = ui_->titleLabel->font();
+    setupUi(this);
+    fixFormSize();
+    setModal(true);
+    QFont title = titleLabel->font();
     title.setPixelSize(13);
-    ui_->titleLabel->setFont(title);
+    titleLabel->setFont(title);
     // The note lies on the dialog's own colour, whatever colour the settings give it.
-    ui_->note->viewport()->setBackgroundRole(QPalette::Window);
-    ui_->webLink->setText(ProgramInfo::webAddressText());
-    ui_->webLink->setToolTip(ProgramInfo::webAddressText());
-    ui_->webLink->adjustSize();
-    ui_->webLink->installEventFilter(this);
-    ui_->okButton->setIcon(dialogButtonDot(yesDotColor()));
-    connect(ui_->okButton, &QToolButton::clicked, this, &QDialog::accept);
+    note->viewport()->setBackgroundRole(QPalette::Window);
+    webLink->setText(ProgramInfo::webAddressText());
+    webLink->setToolTip(ProgramInfo::webAddressText());
+    webLink->adjustSize();
+    webLink->installEventFilter(this);
+    showYesDot(okButton);
+    connect(okButton, &QToolButton::clicked, this, &QDialog::accept);
 }
-
-AboutDialog::~AboutDialog() = default;
 
 void AboutDialog::showAbout() {
     centreOnMainWindow();
@@ -50,10 +46,10 @@ void AboutDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->webLink && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == webLink && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
-            ui_->webLink->rect().contains(mouse->position().toPoint()))
+            webLink->rect().contains(mouse->position().toPoint()))
             openWebPage();
     }
     return AppDialog::eventFilter(watched, event);

@@ -2,8 +2,11 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
 
-QIcon dialogButtonDot(const QColor& color) {
+namespace {
+
+QIcon roundDot(const QColor& color) {
     QPixmap pixmap(11, 11);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -15,25 +18,12 @@ QIcon dialogButtonDot(const QColor& color) {
     return QIcon(pixmap);
 }
 
-QColor noDotColor() {
-    return QColor(210, 40, 40);
-}
-QColor yesDotColor() {
-    return QColor(40, 170, 40);
+} // namespace
+
+void showNoDot(QToolButton* button) {
+    button->setIcon(roundDot(QColor(210, 40, 40)));
 }
 
-QToolButton* makeDialogButton(QWidget* parent, const QString& name, const QString& text,
-                              const QColor& dotColor, const QRect& geometry) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setIcon(dialogButtonDot(dotColor));
-    button->setIconSize(QSize(11, 11));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFocusPolicy(Qt::NoFocus);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    button->setGeometry(geometry);
-    return button;
+void showYesDot(QToolButton* button) {
+    button->setIcon(roundDot(QColor(40, 170, 40)));
 }

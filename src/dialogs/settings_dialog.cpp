@@ -4,7 +4,6 @@
 #include "settings/color_value.h"
 #include "settings/delimited_titles.h"
 #include "settings/settings_apply.h"
-#include "ui_settings_dialog.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -12,31 +11,28 @@
 
 SettingsDialog::SettingsDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
                                SettingsTarget& target)
-    : AppDialog(platform, state, mainWindow, QStringLiteral("settingsDialog"),
-                QStringLiteral("Nastavení"), QSize(327, 210)),
-      ui_(std::make_unique<Ui::SettingsDialog>()), target_(target) {
-    ui_->setupUi(this);
-    setModal(true);
+    : AppDialog(platform, state, mainWindow), target_(target) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(12);
     setFont(font);
-    ui_->cancelButton->setIcon(dialogButtonDot(noDotColor()));
-    ui_->applyButton->setIcon(dialogButtonDot(yesDotColor()));
+    setupUi(this);
+    fixFormSize();
+    setModal(true);
+    showNoDot(cancelButton);
+    showYesDot(applyButton);
     for (const NamedColorValue& entry : colorBoxEntries())
-        ui_->colorBox->addItem(entry.name, entry.value);
+        colorBox->addItem(entry.name, entry.value);
     paintSwatches();
 
-    connect(ui_->colorBox, &QComboBox::activated, this, &SettingsDialog::colorChosen);
-    connect(ui_->printerSetupButton, &QToolButton::clicked, this, &SettingsDialog::setUpPrinter);
-    connect(ui_->cancelButton, &QToolButton::clicked, this, &QDialog::reject);
-    connect(ui_->applyButton, &QToolButton::clicked, this, &SettingsDialog::applySettings);
+    connect(colorBox, &QComboBox::activated, this, &SettingsDialog::colorChosen);
+    connect(printerSetupButton, &QToolButton::clicked, this, &SettingsDialog::setUpPrinter);
+    connect(cancelButton, &QToolButton::clicked, this, &QDialog::reject);
+    connect(applyButton, &QToolButton::clicked, this, &SettingsDialog::applySettings);
 }
-
-SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::paintSwatches() {
     const QList<NamedColorValue>& entries = colorBoxEntries();
-    const QSize size = ui_->colorBox->iconSize();
+    const QSize size = colorBox->iconSize();
     for (int index = 0; index < entries.size(); ++index) {
         QPixmap swatch(size);
         swatch.fill(colorFromValue(entries[index].value));
@@ -44,15 +40,15 @@ void SettingsDialog::paintSwatches() {
         painter.setPen(Qt::black);
         painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
         painter.end();
-        ui_->colorBox->setItemIcon(index, QIcon(swatch));
+        colorBox->setItemIcon(index, QIcon(swatch));
     }
 }
 
 void SettingsDialog::prepare() {
     paintSwatches();
-    ui_->colorBox->setCurrentIndex(colorBoxIndexOf(state_.backgroundColor));
-    ui_->titlesEdit->setText(joinDelimitedTitles(target_.columnTitles()));
-    (state_.autoSave ? ui_->autoSaveYes : ui_->autoSaveNo)->setChecked(true);
+    colorBox->setCurrentIndex(colorBoxIndexOf(state_.backgroundColor));
+    titlesEdit->setText(joinDelimitedTitles(target_.columnTitles()));
+    (state_.autoSave ? autoSaveYes : autoSaveNo)->setChecked(true);
     centreOnMainWindow();
 }
 
@@ -67,12 +63,12 @@ void SettingsDialog::colorChosen(int index) {
 }
 
 void SettingsDialog::applySettings() {
-    const int index = ui_->colorBox->currentIndex();
+    const int index = colorBox->currentIndex();
     SettingsChoice choice;
-    choice.titlesText = ui_->titlesEdit->text();
+    choice.titlesText = titlesEdit->text();
     if (index >= 0)
         choice.color = colorBoxEntries().at(index).value;
-    choice.autoSave = ui_->autoSaveYes->isChecked();
+    choice.autoSave = autoSaveYes->isChecked();
     const bool applied = guard_.run([&]() {
         ::applySettings(choice, platform_.programFolder + QStringLiteral("config.ini"), target_,
                         state_.backgroundColor, state_.autoSave);

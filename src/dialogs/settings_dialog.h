@@ -1,23 +1,17 @@
 #pragma once
 
 #include "dialogs/app_dialog.h"
-
-#include <memory>
+#include "ui_settings_dialog.h"
 
 class SettingsTarget;
 
-namespace Ui {
-class SettingsDialog;
-}
-
 // "Nastavení": the column titles, automatic saving and the background colour, applied at once
 // to every window and stored in config.ini; also the printer set-up. Modal.
-class SettingsDialog : public AppDialog {
+class SettingsDialog : public AppDialog, public Ui::SettingsDialog {
     Q_OBJECT
 public:
     SettingsDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
                    SettingsTarget& target);
-    ~SettingsDialog() override;
 
     // Fills the fields from the current settings and shows the dialog modally.
     void showSettings();
@@ -30,8 +24,6 @@ public:
     // "Nastavení tiskárny".
     void setUpPrinter();
 
-    const Ui::SettingsDialog& form() const { return *ui_; }
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -41,6 +33,5 @@ private:
     // Each entry's swatch; a system colour shows the palette's colour of its element now.
     void paintSwatches();
 
-    std::unique_ptr<Ui::SettingsDialog> ui_;
     SettingsTarget& target_;
 };

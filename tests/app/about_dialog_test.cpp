@@ -2,7 +2,6 @@
 #include "main_window_fixture.h"
 #include "open_card.h"
 #include "platform/program_info.h"
-#include "ui_about_dialog.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -22,8 +21,6 @@ protected:
         showActive(form);
         return form;
     }
-
-    const Ui::AboutDialog& ui() const { return about->form(); }
 
     // Runs what is asked inside the dialog's modal loop once `open` has shown it; answers
     // whether the dialog was still open afterwards (it is closed then).
@@ -57,13 +54,13 @@ TEST_F(AboutDialogTest, ShowsNameVersionAndTheNoteInAFixedDialog) {
             EXPECT_EQ(about->minimumSize(), about->maximumSize());
             EXPECT_FALSE(about->windowFlags() &
                          (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-            EXPECT_EQ(ui().titleLabel->text(), QStringLiteral("Vorkelund Kartotéka  v0.7.3"));
-            EXPECT_TRUE(ui().titleLabel->font().bold());
-            EXPECT_EQ(ui().webLink->text(), ProgramInfo::webAddressText());
-            EXPECT_EQ(ui().webLink->toolTip(), ProgramInfo::webAddressText());
-            EXPECT_EQ(ui().okButton->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(about->titleLabel->text(), QStringLiteral("Vorkelund Kartotéka  v0.7.3"));
+            EXPECT_TRUE(about->titleLabel->font().bold());
+            EXPECT_EQ(about->webLink->text(), ProgramInfo::webAddressText());
+            EXPECT_EQ(about->webLink->toolTip(), ProgramInfo::webAddressText());
+            EXPECT_EQ(about->okButton->focusPolicy(), Qt::NoFocus);
 
-            const QStringList paragraphs = ui().note->toPlainText().split(QStringLiteral("\n\n"));
+            const QStringList paragraphs = about->note->toPlainText().split(QStringLiteral("\n\n"));
             ASSERT_EQ(paragraphs.size(), 5);
             EXPECT_TRUE(paragraphs[1].contains(QStringLiteral("www.vorkelund.cz")));
             EXPECT_TRUE(paragraphs[2].contains(u'@'));
@@ -72,7 +69,7 @@ TEST_F(AboutDialogTest, ShowsNameVersionAndTheNoteInAFixedDialog) {
                                      "vývojem\n(viz sekce Pomoc na našich stránkách)."));
             EXPECT_EQ(paragraphs[4], QStringLiteral("Děkujeme za používání Vorkelund Kartotéky!"));
             // The note lies on the dialog's colour.
-            EXPECT_EQ(ui().note->viewport()->backgroundRole(), QPalette::Window);
+            EXPECT_EQ(about->note->viewport()->backgroundRole(), QPalette::Window);
         });
 }
 
@@ -80,20 +77,20 @@ TEST_F(AboutDialogTest, TheNoteCannotBeTypedInto) {
     MainWindow& form = createWindowWithAbout();
     whileAboutShows([&]() { form.aboutAction->trigger(); },
                     [&]() {
-                        const QString before = ui().note->toPlainText();
-                        ui().note->setFocus();
-                        QTest::keyClicks(ui().note, QStringLiteral("xyz"));
-                        QTest::keyClick(ui().note, Qt::Key_Backspace);
-                        QTest::keyClick(ui().note, Qt::Key_Delete);
-                        EXPECT_EQ(ui().note->toPlainText(), before);
-                        EXPECT_TRUE(ui().note->isReadOnly());
+                        const QString before = about->note->toPlainText();
+                        about->note->setFocus();
+                        QTest::keyClicks(about->note, QStringLiteral("xyz"));
+                        QTest::keyClick(about->note, Qt::Key_Backspace);
+                        QTest::keyClick(about->note, Qt::Key_Delete);
+                        EXPECT_EQ(about->note->toPlainText(), before);
+                        EXPECT_TRUE(about->note->isReadOnly());
                     });
 }
 
 // Every way of closing the dialog, from the dialog itself and from the note.
 struct CloseCase {
     const char* label;
-    std::function<void(const Ui::AboutDialog&, QWidget*)> act;
+    std::function<void(AboutDialog&)> act;
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out) {
@@ -109,44 +106,37 @@ TEST_P(ClosingAbout, Closes) {
         [&]() {
             QTest::mouseClick(form.findChild<QLabel*>(QStringLiteral("aboutLink")), Qt::LeftButton);
         },
-        [&]() { GetParam().act(ui(), about.get()); });
+        [&]() { GetParam().act(*about); });
     EXPECT_FALSE(stayedOpen);
     EXPECT_TRUE(scripted.shell.openedAddresses.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ClosingAbout,
-                         ::testing::Values(CloseCase{"OkButton",
-                                                     [](const Ui::AboutDialog& ui, QWidget*) {
-                                                         QTest::mouseClick(ui.okButton,
-                                                                           Qt::LeftButton);
-                                                     }},
-                                           CloseCase{"EnterOnTheDialog",
-                                                     [](const Ui::AboutDialog&, QWidget* dialog) {
-                                                         QTest::keyClick(dialog, Qt::Key_Return);
-                                                     }},
-                                           CloseCase{"EscapeOnTheDialog",
-                                                     [](const Ui::AboutDialog&, QWidget* dialog) {
-                                                         QTest::keyClick(dialog, Qt::Key_Escape);
-                                                     }},
-                                           CloseCase{"EnterInTheNote",
-                                                     [](const Ui::AboutDialog& ui, QWidget*) {
-                                                         ui.note->setFocus();
-                                                         QTest::keyClick(ui.note, Qt::Key_Enter);
-                                                     }},
-                                           CloseCase{"EscapeInTheNote",
-                                                     [](const Ui::AboutDialog& ui, QWidget*) {
-                                                         ui.note->setFocus();
-                                                         QTest::keyClick(ui.note, Qt::Key_Escape);
-                                                     }}),
-                         [](const ::testing::TestParamInfo<CloseCase>& test) {
-                             return test.param.label;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ClosingAbout,
+    ::testing::Values(
+        CloseCase{"OkButton",
+                  [](AboutDialog& dialog) { QTest::mouseClick(dialog.okButton, Qt::LeftButton); }},
+        CloseCase{"EnterOnTheDialog",
+                  [](AboutDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); }},
+        CloseCase{"EscapeOnTheDialog",
+                  [](AboutDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+        CloseCase{"EnterInTheNote",
+                  [](AboutDialog& dialog) {
+                      dialog.note->setFocus();
+                      QTest::keyClick(dialog.note, Qt::Key_Enter);
+                  }},
+        CloseCase{"EscapeInTheNote",
+                  [](AboutDialog& dialog) {
+                      dialog.note->setFocus();
+                      QTest::keyClick(dialog.note, Qt::Key_Escape);
+                  }}),
+    [](const ::testing::TestParamInfo<CloseCase>& test) { return test.param.label; });
 
 TEST_F(AboutDialogTest, TheLinkOpensTheWebPageAndLeavesTheDialogOpen) {
     MainWindow& form = createWindowWithAbout();
     const bool stayedOpen =
         whileAboutShows([&]() { QTest::keyClick(form.cardList, Qt::Key_F12); },
-                        [&]() { QTest::mouseClick(ui().webLink, Qt::LeftButton); });
+                        [&]() { QTest::mouseClick(about->webLink, Qt::LeftButton); });
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(scripted.shell.openedAddresses, QStringList{ProgramInfo::webPage()});
 }

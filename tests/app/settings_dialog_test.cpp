@@ -5,7 +5,6 @@
 #include "dialogs/settings_dialog.h"
 #include "main_window_fixture.h"
 #include "open_card.h"
-#include "ui_settings_dialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,8 +40,6 @@ protected:
         return form;
     }
 
-    const Ui::SettingsDialog& ui() const { return settings->form(); }
-
     // Opens the dialog from the menu and runs what is asked inside its modal loop; a dialog
     // still open afterwards is closed, and whether it was is answered.
     bool whileSettingsShow(const std::function<void()>& inside) {
@@ -64,20 +61,20 @@ protected:
 
     // The chooser as a user moves through it with the keyboard: Home, then Down.
     void chooseColor(int index) {
-        QTest::keyClick(ui().colorBox, Qt::Key_Home);
+        QTest::keyClick(settings->colorBox, Qt::Key_Home);
         for (int step = 0; step < index; ++step)
-            QTest::keyClick(ui().colorBox, Qt::Key_Down);
-        ASSERT_EQ(ui().colorBox->currentIndex(), index);
+            QTest::keyClick(settings->colorBox, Qt::Key_Down);
+        ASSERT_EQ(settings->colorBox->currentIndex(), index);
     }
 
     void typeTitles(const QString& text) {
-        ui().titlesEdit->selectAll();
-        QTest::keyClick(ui().titlesEdit, Qt::Key_Delete);
+        settings->titlesEdit->selectAll();
+        QTest::keyClick(settings->titlesEdit, Qt::Key_Delete);
         // Letter by letter as a keyboard gives them, Czech letters included.
         for (const QChar letter : text)
-            QTest::sendKeyEvent(QTest::Click, ui().titlesEdit, Qt::Key_unknown, QString(letter),
-                                Qt::NoModifier);
-        ASSERT_EQ(ui().titlesEdit->text(), text);
+            QTest::sendKeyEvent(QTest::Click, settings->titlesEdit, Qt::Key_unknown,
+                                QString(letter), Qt::NoModifier);
+        ASSERT_EQ(settings->titlesEdit->text(), text);
     }
 
     std::unique_ptr<SettingsDialog> settings;
@@ -99,11 +96,11 @@ TEST_F(SettingsDialogTest, ShowsTheCurrentSettingsInAFixedModalDialog) {
         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(flags & Qt::MSWindowsFixedSizeDialogHint);
         EXPECT_LE((settings->geometry().center() - form.geometry().center()).manhattanLength(), 1);
-        EXPECT_EQ(ui().titlesEdit->text(), QStringLiteral("\"Moje věc\";Hodnota"));
-        EXPECT_EQ(ui().colorBox->currentText(), QStringLiteral("Sky Blue"));
-        EXPECT_TRUE(ui().autoSaveYes->isChecked());
-        EXPECT_FALSE(ui().autoSaveNo->isChecked());
-        EXPECT_EQ(ui().colorBox->count(), 50);
+        EXPECT_EQ(settings->titlesEdit->text(), QStringLiteral("\"Moje věc\";Hodnota"));
+        EXPECT_EQ(settings->colorBox->currentText(), QStringLiteral("Sky Blue"));
+        EXPECT_TRUE(settings->autoSaveYes->isChecked());
+        EXPECT_FALSE(settings->autoSaveNo->isChecked());
+        EXPECT_EQ(settings->colorBox->count(), 50);
         EXPECT_EQ(windowColor(settings.get()), QColor(166, 202, 240));
     });
 }
@@ -130,13 +127,13 @@ TEST_P(TitlesText, GivesTheColumnsAndIsStoredAsTyped) {
     whileSettingsShow([&]() {
         typeTitles(QString::fromUtf8(c.typed));
         // Enter in the field applies.
-        QTest::keyClick(ui().titlesEdit, Qt::Key_Return);
+        QTest::keyClick(settings->titlesEdit, Qt::Key_Return);
     });
     EXPECT_EQ(form.cardTable->titles(), c.titles);
     EXPECT_EQ(form.cardTable->columnCount(), c.columns);
     EXPECT_EQ(configBytes(), c.line1 + "\r\n12639424\r\n1\r\n");
     whileSettingsShow(
-        [&]() { EXPECT_EQ(ui().titlesEdit->text(), QString::fromUtf8(c.shownNext)); });
+        [&]() { EXPECT_EQ(settings->titlesEdit->text(), QString::fromUtf8(c.shownNext)); });
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
@@ -179,9 +176,9 @@ TEST_F(SettingsDialogTest, ColourChosenThenCancelledRecoloursNothingButIsShownNe
     MainWindow& form = createWindowWithDialogs();
     whileSettingsShow([&]() {
         // Money Green, then one down: Sky Blue.
-        QTest::keyClick(ui().colorBox, Qt::Key_Down);
-        ASSERT_EQ(ui().colorBox->currentText(), QStringLiteral("Sky Blue"));
-        QTest::mouseClick(ui().cancelButton, Qt::LeftButton);
+        QTest::keyClick(settings->colorBox, Qt::Key_Down);
+        ASSERT_EQ(settings->colorBox->currentText(), QStringLiteral("Sky Blue"));
+        QTest::mouseClick(settings->cancelButton, Qt::LeftButton);
     });
     EXPECT_EQ(configBytes(), "A;B\r\n12639424\r\n1\r\n");
     EXPECT_EQ(windowColor(form.centralWidget()), QColor(192, 220, 192));
@@ -190,9 +187,9 @@ TEST_F(SettingsDialogTest, ColourChosenThenCancelledRecoloursNothingButIsShownNe
     // The print dialog and the next showing take the colour chosen.
     EXPECT_EQ(state.backgroundColor, QStringLiteral("15780518"));
     whileSettingsShow([&]() {
-        EXPECT_EQ(ui().colorBox->currentText(), QStringLiteral("Sky Blue"));
+        EXPECT_EQ(settings->colorBox->currentText(), QStringLiteral("Sky Blue"));
         // Escape closes as "Zrušit" does.
-        QTest::keyClick(ui().titlesEdit, Qt::Key_Escape);
+        QTest::keyClick(settings->titlesEdit, Qt::Key_Escape);
         EXPECT_FALSE(settings->isVisible());
     });
     EXPECT_EQ(configBytes(), "A;B\r\n12639424\r\n1\r\n");
@@ -203,8 +200,8 @@ TEST_F(SettingsDialogTest, ButtonFaceRecoloursEveryWindowButThePrintDialogAndIsW
     const QColor printBefore = windowColor(print.get());
     whileSettingsShow([&]() {
         chooseColor(24);
-        EXPECT_EQ(ui().colorBox->currentText(), QStringLiteral("Button Face"));
-        QTest::mouseClick(ui().applyButton, Qt::LeftButton);
+        EXPECT_EQ(settings->colorBox->currentText(), QStringLiteral("Button Face"));
+        QTest::mouseClick(settings->applyButton, Qt::LeftButton);
     });
     EXPECT_EQ(configBytes(), "P\xF8\x65\x64m\xECt;Hodnota\r\n-16777201\r\n1\r\n");
     const QColor face = QApplication::palette().color(QPalette::Button);
@@ -222,8 +219,8 @@ TEST_F(SettingsDialogTest, AColourOutsideTheChooserIsKeptAndTheFileWrittenWhole)
     writeProgramFile("config.ini", "A;B\r\n1193046\r\n");
     MainWindow& form = createWindowWithDialogs();
     whileSettingsShow([&]() {
-        EXPECT_EQ(ui().colorBox->currentIndex(), -1);
-        QTest::mouseClick(ui().autoSaveYes, Qt::LeftButton);
+        EXPECT_EQ(settings->colorBox->currentIndex(), -1);
+        QTest::mouseClick(settings->autoSaveYes, Qt::LeftButton);
         QTest::keyClick(settings.get(), Qt::Key_Enter);
     });
     EXPECT_EQ(configBytes(), "A;B\r\n1193046\r\n1\r\n");
@@ -241,8 +238,8 @@ TEST_F(SettingsDialogTest, YesSavesAModifiedCardWithoutAskingWhenItIsLeft) {
     ASSERT_TRUE(state.modified);
 
     whileSettingsShow([&]() {
-        QTest::mouseClick(ui().autoSaveYes, Qt::LeftButton);
-        QTest::keyClick(ui().autoSaveYes, Qt::Key_Return);
+        QTest::mouseClick(settings->autoSaveYes, Qt::LeftButton);
+        QTest::keyClick(settings->autoSaveYes, Qt::Key_Return);
     });
     EXPECT_EQ(configBytes(), "A;B\r\n12639424\r\n1\r\n");
 
@@ -264,8 +261,8 @@ TEST_F(SettingsDialogTest, UnwritableConfigKeepsTitlesAndColourAppliedAndTheDial
     const bool stayedOpen = whileSettingsShow([&]() {
         typeTitles(QStringLiteral("a;b;c"));
         chooseColor(9);
-        QTest::mouseClick(ui().autoSaveYes, Qt::LeftButton);
-        QTest::mouseClick(ui().applyButton, Qt::LeftButton);
+        QTest::mouseClick(settings->autoSaveYes, Qt::LeftButton);
+        QTest::mouseClick(settings->applyButton, Qt::LeftButton);
     });
 
     EXPECT_TRUE(stayedOpen);
@@ -282,14 +279,14 @@ TEST_F(SettingsDialogTest, UnwritableConfigKeepsTitlesAndColourAppliedAndTheDial
 TEST_F(SettingsDialogTest, PrinterSetUpNeedsAPrinter) {
     createWindowWithDialogs();
     whileSettingsShow([&]() {
-        QTest::mouseClick(ui().printerSetupButton, Qt::LeftButton);
+        QTest::mouseClick(settings->printerSetupButton, Qt::LeftButton);
         EXPECT_EQ(scripted.prompts.messages,
                   QStringList{QStringLiteral("Nenalezena žádná tiskárna!")});
         EXPECT_EQ(scripted.printers.setupDialogsShown, 0);
 
         scripted.printers.names = {QStringLiteral("Kancelář")};
         scripted.printers.current = 0;
-        QTest::mouseClick(ui().printerSetupButton, Qt::LeftButton);
+        QTest::mouseClick(settings->printerSetupButton, Qt::LeftButton);
         EXPECT_EQ(scripted.printers.setupDialogsShown, 1);
         EXPECT_EQ(scripted.prompts.messages.size(), 1);
         EXPECT_TRUE(settings->isVisible());
