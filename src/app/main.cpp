@@ -7,7 +7,6 @@
 #include "dialogs/new_card_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "platform/program_folder.h"
-#include "platform/program_info.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
 #include "platform/qt/qt_prompts.h"
@@ -21,7 +20,8 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kartoteka"));
-    QApplication::setApplicationDisplayName(ProgramInfo::title());
+    // No application display name: Qt would append it to every window's title, and a dialog's
+    // title is exactly its caption. The boxes take the program's title themselves.
 
     // The program speaks Czech; Qt's own boxes and dialogs ("Ano", "Zrušit", "Otevřít") too.
     QTranslator qtTexts;

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_prompts.h"
 
+#include "platform/program_info.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,7 +11,7 @@
 namespace {
 
 QString applicationTitle() {
-    return QApplication::applicationDisplayName();
+    return ProgramInfo::title();
 }
 
 int showBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
