@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
                            "rozpracované soubory, proto se nespustí."));
         return 1;
     }
+    // The exit command ends the process at once; the lock file must not outlive it.
+    processEnd.setLastStep([&lock]() { lock.release(); });
 
     AppState state;
     MainWindow mainWindow(platform, state);
