@@ -8,6 +8,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -179,6 +180,7 @@ struct CapitalsCase {
     const char* name;
     std::optional<QString> answer;
     QString fileAfter;
+    friend void PrintTo(const CapitalsCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RenameCapitalsTest : public RenameTest, public ::testing::WithParamInterface<CapitalsCase> {};

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <set>
 
 namespace {
@@ -244,6 +245,7 @@ struct BlockedFolderCase {
     std::function<void(const fs::path& program, const fs::path& documents)> block;
     QString problem; // the one error shown, with PROGRAM for the program folder
     bool cardFolder; // FILES could still be used
+    friend void PrintTo(const BlockedFolderCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class BlockedFolderTest : public MainWindowTest,

@@ -74,7 +74,7 @@ TEST(clearWorkFolder, RemovesEveryPlainFileAndLeavesFoldersAndSpecialFiles) {
     ASSERT_EQ(::mkfifo((work / "pipe").c_str(), 0600), 0);
     fs::permissions(work / "Karta.txt", fs::perms::owner_read); // read-only goes as well
 
-    clearWorkFolder(withSlash(work));
+    EXPECT_TRUE(clearWorkFolder(withSlash(work)));
 
     EXPECT_EQ(entriesOf(work),
               (std::set<std::string>{"sub", "sub/inner.txt", "linkToFolder", "pipe"}));
@@ -104,7 +104,7 @@ TEST_P(RefusedWorkFolder, TouchesNothing) {
     const fs::path savedCwd = fs::current_path();
     fs::current_path(root.path() / "cwd");
 
-    clearWorkFolder(GetParam().folder(root.path()));
+    EXPECT_FALSE(clearWorkFolder(GetParam().folder(root.path())));
 
     fs::current_path(savedCwd);
     EXPECT_EQ(entriesOf(root.path()), before);
