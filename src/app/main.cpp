@@ -34,6 +34,13 @@ int main(int argc, char** argv) {
     QtProcessEnd processEnd;
     QtPrinters printers;
     const Platform platform{prompts, shell, processEnd, printers, runningProgramFolder()};
+    // Every file of the program is built from its folder: without it, paths would fall back
+    // to the current directory.
+    if (platform.programFolder.isEmpty()) {
+        prompts.showMessage(
+            QStringLiteral("Nelze zjistit složku programu. Kartotéka se proto nespustí."));
+        return 1;
+    }
 
     // Two copies started from the same folder would empty each other's work folder.
     WorkFolderLock lock(platform.programFolder);
@@ -43,6 +50,8 @@ int main(int argc, char** argv) {
                            "rozpracované soubory, proto se nespustí."));
         return 1;
     }
+    // The exit command ends the process at once; the lock file must not outlive it.
+    processEnd.setLastStep([&lock]() { lock.release(); });
 
     AppState state;
     MainWindow mainWindow(platform, state);

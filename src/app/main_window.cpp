@@ -9,6 +9,7 @@
 #include "cards/card_format.h"
 #include "cards/card_management.h"
 #include "cards/card_workspace.h"
+#include "cards/program_folders.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/dialog_frames.h"
@@ -34,24 +35,11 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
 constexpr int clientWidth = 787;
 constexpr int clientHeight = 520;
-
-// Creates a folder of the program when it is missing; a folder that cannot be made is an error.
-void ensureFolder(const QString& folder) {
-    std::error_code error;
-    const std::filesystem::path path(folder.toStdString());
-    if (std::filesystem::is_directory(path, error))
-        return;
-    std::filesystem::create_directory(path, error);
-    if (error)
-        throw AppError(error.message());
-}
 
 QFont pixelFont(int pixelSize, bool bold = false) {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -212,20 +200,25 @@ void MainWindow::connectCommands() {
 
 void MainWindow::startUp() {
     const QString programFolder = platform_.programFolder;
+    // Folders that cannot be made are reported once and the rest still runs, so the colour and
+    // the titles are read; nothing is ever built from a folder that is not there.
+    const ProgramFolders folders = prepareProgramFolders(programFolder);
+    state_.cardFolder = folders.cardFolder;
+    state_.workFolder = folders.workFolder;
+    if (!folders.problem.isEmpty())
+        platform_.prompts.showError(folders.problem);
     // Steps up to the column widths stop at their first error, as the configuration files are
     // trusted; the no-card state is set whatever happened, so an editor never shows without a
     // card behind it.
     guard_.run([&]() {
-        ensureFolder(programFolder + QStringLiteral("FILES/"));
-        state_.cardFolder = programFolder + QStringLiteral("FILES/");
-        ensureFolder(programFolder + QStringLiteral("TEMP/"));
-        state_.workFolder = programFolder + QStringLiteral("TEMP/");
         cardList->setFolder(state_.cardFolder);
         cardList->setMask(QStringLiteral("*.krt"));
         editMenu->menuAction()->setEnabled(false);
 
+        // A program folder that could not be found has no files: never read the current one's.
+        const bool hasProgramFolder = isAbsoluteFolderPath(programFolder);
         const QString configPath = programFolder + QStringLiteral("config.ini");
-        if (QFileInfo::exists(configPath)) {
+        if (hasProgramFolder && QFileInfo::exists(configPath)) {
             const ConfigFile config = readConfigFile(configPath);
             cardTable->setTitles(config.titles);
             state_.backgroundColor = config.backgroundColor;
@@ -237,7 +230,7 @@ void MainWindow::startUp() {
         }
 
         const QString widthsPath = programFolder + QStringLiteral("/colw.ini");
-        if (QFileInfo::exists(widthsPath)) {
+        if (hasProgramFolder && QFileInfo::exists(widthsPath)) {
             readColumnWidths(
                 widthsPath, static_cast<int>(cardTable->titles().size()),
                 [this](int column, int width) { cardTable->setColumnWidth(column, width); });
@@ -441,6 +434,8 @@ void MainWindow::choosePicture() {
 }
 
 void MainWindow::removePicture() {
+    if (!state_.cardOpen)
+        return;
     const QString member = workspace_->memberPath(QStringLiteral("1.bmp"));
     if (!QFileInfo::exists(member))
         return;
