@@ -559,7 +559,8 @@ void MainWindow::setNoteText(const QString& text) {
 }
 
 void MainWindow::showPictureFile(const QString& path) {
-    picture->setPixmap(QPixmap::fromImage(loadBitmapFile(path)));
+    // Decoded at the size it is shown: a card's bitmap may claim any size.
+    picture->setPixmap(QPixmap::fromImage(loadBitmapForPictureBox(path)));
 }
 
 void MainWindow::showPlaceholderPicture() {
