@@ -1,5 +1,7 @@
 #include "app/card_table.h"
 
+#include "app/long_lines.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -8,6 +10,20 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+
+namespace {
+
+// The whole text of a cell shown cut; cells shown whole hold none.
+constexpr int WholeTextRole = Qt::UserRole + 1;
+
+QString wholeText(const QTableWidgetItem* cell) {
+    if (cell == nullptr)
+        return QString();
+    const QVariant whole = cell->data(WholeTextRole);
+    return whole.isValid() ? whole.toString() : cell->text();
+}
+
+} // namespace
 
 // The cell editor's keys: Enter asks for a new line instead of ending the edit, the keys that
 // move between cells go to the table (Left and Right only at the edge of the text, as the editor
@@ -24,6 +40,8 @@ public:
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* lineEdit = qobject_cast<QLineEdit*>(editor)) {
             lineEdit->setFrame(false);
+            // What is typed stays short enough to be shown whole.
+            lineEdit->setMaxLength(static_cast<int>(TableCellShownLimit));
             // Files dropped on the cell belong to the window, and the table's context menu
             // holds for the open cell as for the rest of the table.
             lineEdit->setAcceptDrops(false);
@@ -191,7 +209,7 @@ QList<TableLine> CardTable::lines() const {
         return result;
     for (int row = 0; row < rowCount(); ++row) {
         const QTableWidgetItem* value = columnCount() > 1 ? item(row, 1) : nullptr;
-        result.append(TableLine{keyAt(row), value ? value->text() : QString()});
+        result.append(TableLine{keyAt(row), wholeText(value)});
     }
     return result;
 }
@@ -217,17 +235,30 @@ void CardTable::setLines(const QList<TableLine>& newLines) {
 void CardTable::fillRow(int row, const TableLine& line) {
     for (int column = 0; column < columnCount(); ++column) {
         const QString& text = column == 0 ? line.key : line.value;
+        // A text too long to show is shown cut and kept whole, and the cell cannot be edited.
+        const bool cut = text.size() > TableCellShownLimit;
         QTableWidgetItem* cell = item(row, column);
-        if (cell == nullptr)
-            setItem(row, column, new QTableWidgetItem(text));
+        const bool fresh = cell == nullptr;
+        // A new cell is made whole before it joins the table, so no change is announced for it.
+        if (fresh)
+            cell = new QTableWidgetItem(cutToShow(text, TableCellShownLimit));
         else
-            cell->setText(text);
+            cell->setText(cutToShow(text, TableCellShownLimit));
+        if (cut || !fresh) {
+            cell->setData(WholeTextRole, cut ? QVariant(text) : QVariant());
+            cell->setFlags(cut ? cell->flags() & ~Qt::ItemIsEditable
+                               : cell->flags() | Qt::ItemIsEditable);
+            cell->setToolTip(cut ? QStringLiteral("Text je příliš dlouhý: je zobrazen zkrácený a "
+                                                  "nelze ho upravovat. Uloží se celý.")
+                                 : QString());
+        }
+        if (fresh)
+            setItem(row, column, cell);
     }
 }
 
 QString CardTable::keyAt(int row) const {
-    const QTableWidgetItem* key = item(row, 0);
-    return key ? key->text() : QString();
+    return wholeText(item(row, 0));
 }
 
 void CardTable::onItemChanged(QTableWidgetItem* changed) {

@@ -4,6 +4,7 @@
 #include "app/card_list.h"
 #include "app/card_table.h"
 #include "app/clickable_label.h"
+#include "app/long_lines.h"
 #include "cards/card_format.h"
 #include "cards/card_management.h"
 #include "cards/card_workspace.h"
@@ -551,11 +552,11 @@ void MainWindow::setTableLines(const QList<TableLine>& lines) {
 }
 
 QString MainWindow::noteText() const {
-    return noteEditor->toPlainText();
+    return shownNote(*noteEditor);
 }
 
 void MainWindow::setNoteText(const QString& text) {
-    noteEditor->setPlainText(text);
+    showNote(*noteEditor, text);
 }
 
 void MainWindow::showPictureFile(const QString& path) {
@@ -661,7 +662,7 @@ void MainWindow::handleDroppedFiles(const QStringList& paths) {
                     platform_.prompts.askQuestion(QStringLiteral("Vyměnit \"") +
                                                   QFileInfo(path).fileName() +
                                                   QStringLiteral("\" za dosavadní text?")))
-                    noteEditor->setPlainText(parseNote(readWholeFile(path)));
+                    setNoteText(parseNote(readWholeFile(path)));
             }
             if (extension == QStringLiteral(".JPG") || extension == QStringLiteral(".JPEG") ||
                 extension == QStringLiteral(".BMP")) {

@@ -13,12 +13,13 @@
 
 namespace {
 
-// The member limits. Every table line, note line and table row costs the window time and
-// memory to show, and a text member of N bytes can hold N lines: at 256 kB the worst a table or
-// a note can be still shows within about a second, while a real card's table and note take a few
-// kilobytes. Every picture the program stores is 320 x 240 (225 kB at 24 bits a pixel); 16 MB
-// leaves room for any bitmap another tool put in and unpacks in a fraction of a second.
-constexpr std::int64_t TextMemberLimit = 256 * 1024;
+// The member limits. Every row of the table and every line of the note costs the window time
+// and memory to show, and a text member of N bytes can hold N lines: at 128 kB the worst table
+// (131 072 empty lines) shows in about 0.4 s and 60 MB, the worst note in about 0.7 s and 60 MB,
+// while the table and the note of a real card take a few kilobytes. Every picture the program
+// stores is 320 x 240 (225 kB at 24 bits a pixel); 16 MB leaves room for any bitmap another tool
+// put in, and the picture box reads only the rows it shows.
+constexpr std::int64_t TextMemberLimit = 128 * 1024;
 constexpr std::int64_t PictureLimit = 16 * 1024 * 1024;
 
 QString memberWord(CardMember member) {

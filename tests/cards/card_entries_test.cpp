@@ -55,22 +55,22 @@ std::function<void(const fs::path&)> hostile(const std::string& kind, const std:
 }
 
 const RefusedCase refusedCases[] = {
-    {"TableOneByteOverItsLimit", hostile("table-lines:262145", "Karta"), "Karta",
-     "Kartu \"Karta\" nelze otevřít: její tabulka \"Karta.tbl\" má po rozbalení 262 145 bajtů, "
-     "víc než povolených 256 kB."},
+    {"TableOneByteOverItsLimit", hostile("table-lines:131073", "Karta"), "Karta",
+     "Kartu \"Karta\" nelze otevřít: její tabulka \"Karta.tbl\" má po rozbalení 131 073 bajtů, "
+     "víc než povolených 128 kB."},
     {"TableOfAGigabyteOfShortLines", hostile("table-short-lines-1g", "Karta"), "Karta",
      "Kartu \"Karta\" nelze otevřít: její tabulka \"Karta.tbl\" má po rozbalení 1 073 741 824 "
-     "bajtů, víc než povolených 256 kB."},
-    {"NoteOneByteOverItsLimit", hostile("note-lines:262145", "Karta"), "Karta",
-     "Kartu \"Karta\" nelze otevřít: její poznámka \"Karta.txt\" má po rozbalení 262 145 bajtů, "
-     "víc než povolených 256 kB."},
+     "bajtů, víc než povolených 128 kB."},
+    {"NoteOneByteOverItsLimit", hostile("note-lines:131073", "Karta"), "Karta",
+     "Kartu \"Karta\" nelze otevřít: její poznámka \"Karta.txt\" má po rozbalení 131 073 bajtů, "
+     "víc než povolených 128 kB."},
     {"PictureOfFourGigabytes", hostile("picture-4g", "Karta"), "Karta",
      "Kartu \"Karta\" nelze otevřít: její obrázek \"Karta1.bmp\" má po rozbalení 4 294 967 298 "
      "bajtů, víc než povolených 16 MB."},
     // The limit holds for members under another name too, and names them as stored.
     {"MemberOfAnotherNameOverItsLimit", hostile("table-short-lines-1g", "Vizitka"), "Karta",
      "Kartu \"Karta\" nelze otevřít: její tabulka \"Vizitka.tbl\" má po rozbalení 1 073 741 824 "
-     "bajtů, víc než povolených 256 kB."},
+     "bajtů, víc než povolených 128 kB."},
     {"SeveralSetsOfMembersUnderOtherNames",
      [](const fs::path& file) {
          writeForeignZip(file, {{"Adresa.tbl", "a=1\r\n"},
@@ -100,12 +100,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedCards, ::testing::ValuesIn(refusedCases),
 
 // A member of exactly its limit is a card like any other.
 TEST_F(CardEntriesTest, MembersAtTheirLimitsUnpackWhole) {
-    for (const char* kind : {"table-lines:262144", "note-lines:262144"}) {
+    for (const char* kind : {"table-lines:131072", "note-lines:131072"}) {
         SCOPED_TRACE(kind);
         writeHostileCard(kind, card(), "Karta");
         EXPECT_EQ(unpackError(QStringLiteral("Karta")), "");
         const bool table = std::string(kind).starts_with("table");
-        EXPECT_EQ(fs::file_size(work() / (table ? "Karta.tbl" : "Karta.txt")), 262144u);
+        EXPECT_EQ(fs::file_size(work() / (table ? "Karta.tbl" : "Karta.txt")), 131072u);
     }
 }
 

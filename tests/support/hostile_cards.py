@@ -128,6 +128,28 @@ def rle_bitmap(width, height):
     return header + info + palette + pixels
 
 
+def striped_rle_bitmap(width, height):
+    """An 8-bit run-length bitmap of honest data: file row r (rows are stored bottom first) in
+    palette colour r % 4, colour i being (60 i, 255 - 60 i, 100)."""
+    palette = b"".join(struct.pack("<BBBB", 100, 255 - 60 * i, 60 * i, 0) for i in range(4))
+    row = lambda r: b"".join(bytes([min(left, 255), r % 4])
+                             for left in range(width, 0, -255)) + bytes([0, 0])
+    pixels = b"".join(row(r) for r in range(height)) + bytes([0, 1])
+    offset = 14 + 40 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(pixels), 0, 0, 4, 0)
+    return header + info + palette + pixels
+
+
+def plain_bitmap(width, height):
+    """A 24-bit bitmap, row r (stored bottom first) in grey r % 256."""
+    stride = (width * 3 + 3) // 4 * 4
+    pixels = b"".join(bytes([r % 256]) * stride for r in range(height))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 0, 0, 0, 0)
+    return header + info + pixels
+
+
 def plain(data):
     return Data(tail=data)
 
@@ -142,6 +164,13 @@ def make(kind, path, name):
     if kind == "rle-picture":
         # A 377-byte card: its picture claims 16384 x 16384 pixels.
         members = {".tbl": plain(b""), "1.bmp": plain(rle_bitmap(16384, 16384))}
+    elif kind == "picture-large-rle":
+        # 8000 x 6000 pixels, 192 MB as a whole picture, in 400 kB of run-length data.
+        members["1.bmp"] = plain(striped_rle_bitmap(8000, 6000))
+    elif kind == "largest-card":
+        # Every member as large as a card's may be, the text ones of the most lines.
+        lines = plain(b"\n" * (128 * 1024))
+        members = {".tbl": lines, ".txt": lines, "1.bmp": plain(plain_bitmap(2300, 2430))}
     elif kind == "picture-4g":
         members["1.bmp"] = Data(head=b"BM", chunk=bytes(CHUNK), count=4 * 1024, tail=b"")
     elif kind == "picture-lying":
