@@ -4,6 +4,7 @@
 #include "cards/dos_entry_names.h"
 #include "platform/app_error.h"
 
+#include <QFileInfo>
 #include <QMap>
 #include <QStringList>
 
@@ -116,6 +117,15 @@ QString cardMemberSuffix(CardMember member) {
 
 std::int64_t cardMemberLimit(CardMember member) {
     return member == CardMember::Picture ? PictureLimit : TextMemberLimit;
+}
+
+void openCardFile(IArchiveReader& reader, const QString& cardPath, const QString& cardName) {
+    const std::int64_t size = QFileInfo(cardPath).size();
+    if (size > CardFileLimit)
+        throw cannotOpen(cardName, QStringLiteral("soubor karty má ") + groupedDigits(size) +
+                                       QStringLiteral(" bajtů, víc než povolených ") +
+                                       limitText(CardFileLimit) + u'.');
+    reader.openArchiveFile(cardPath.toStdString());
 }
 
 CardEntries chooseCardEntries(IArchiveReader& reader, const QString& cardName) {

@@ -24,6 +24,15 @@ QString cardMemberSuffix(CardMember member);
 // The most a member may unpack to, in bytes (the reasons are with the numbers).
 std::int64_t cardMemberLimit(CardMember member);
 
+// The largest card file that is opened at all: its members' limits together, with room to
+// spare. The engine reads the list of every entry when it opens an archive, so this bounds that
+// work too: a file of this size holds some 320 000 entries at the most, opened in about 0.5 s.
+inline constexpr std::int64_t CardFileLimit = 32 * 1024 * 1024;
+
+// Opens the card file with the reader; throws AppError with a Czech text naming the card when
+// the file is larger than CardFileLimit, and the reader's error when it cannot be read.
+void openCardFile(IArchiveReader& reader, const QString& cardPath, const QString& cardName);
+
 // One member as the card file holds it.
 struct CardEntry {
     std::uint32_t index = 0;

@@ -17,7 +17,7 @@ const QStringList& cardMemberSuffixes() {
 void unpackCard(const QString& cardPath, const QString& workFolder, const QString& cardName,
                 const ArchiveLibrarySearch& search) {
     ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, search);
-    reader->openArchiveFile(cardPath.toStdString());
+    openCardFile(*reader, cardPath, cardName);
     const CardEntries entries = chooseCardEntries(*reader, cardName);
     std::array<std::unique_ptr<FileStream>, 3> files;
     unpackCardEntries(*reader, entries, [&](CardMember member) -> ByteStream& {

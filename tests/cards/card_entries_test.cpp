@@ -71,6 +71,14 @@ const RefusedCase refusedCases[] = {
     {"MemberOfAnotherNameOverItsLimit", hostile("table-short-lines-1g", "Vizitka"), "Karta",
      "Kartu \"Karta\" nelze otevřít: její tabulka \"Vizitka.tbl\" má po rozbalení 1 073 741 824 "
      "bajtů, víc než povolených 128 kB."},
+    // Looked at before the engine reads the file's list of entries, however long.
+    {"CardFileOverItsLimit",
+     [](const fs::path& file) {
+         writeForeignZip(file, {{"Karta.tbl", "a=1\r\n"}});
+         fs::resize_file(file, CardFileLimit + 1);
+     },
+     "Karta",
+     "Kartu \"Karta\" nelze otevřít: soubor karty má 33 554 433 bajtů, víc než povolených 32 MB."},
     {"SeveralSetsOfMembersUnderOtherNames",
      [](const fs::path& file) {
          writeForeignZip(file, {{"Adresa.tbl", "a=1\r\n"},
