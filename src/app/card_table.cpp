@@ -1,5 +1,7 @@
 #include "app/card_table.h"
 
+#include "app/long_lines.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,6 +26,8 @@ public:
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* lineEdit = qobject_cast<QLineEdit*>(editor)) {
             lineEdit->setFrame(false);
+            // What is typed stays short enough to be shown whole.
+            lineEdit->setMaxLength(static_cast<int>(TableCellShownLimit));
             // Files dropped on the cell belong to the window, and the table's context menu
             // holds for the open cell as for the rest of the table.
             lineEdit->setAcceptDrops(false);
@@ -210,11 +214,25 @@ void CardTable::setLines(const QList<TableLine>& newLines) {
 void CardTable::fillRow(int row, const TableLine& line) {
     for (int column = 0; column < columnCount(); ++column) {
         const QString& text = column == 0 ? line.key : line.value;
+        // A text too long to show is shown cut (the line keeps it whole), and the cell cannot be
+        // edited.
+        const bool cut = text.size() > TableCellShownLimit;
         QTableWidgetItem* cell = item(row, column);
-        if (cell == nullptr)
-            setItem(row, column, new QTableWidgetItem(text));
+        const bool fresh = cell == nullptr;
+        // A new cell is made whole before it joins the table, so no change is announced for it.
+        if (fresh)
+            cell = new QTableWidgetItem(cutToShow(text, TableCellShownLimit));
         else
-            cell->setText(text);
+            cell->setText(cutToShow(text, TableCellShownLimit));
+        if (cut || !fresh) {
+            cell->setFlags(cut ? cell->flags() & ~Qt::ItemIsEditable
+                               : cell->flags() | Qt::ItemIsEditable);
+            cell->setToolTip(cut ? QStringLiteral("Text je příliš dlouhý: je zobrazen zkrácený a "
+                                                  "nelze ho upravovat. Uloží se celý.")
+                                 : QString());
+        }
+        if (fresh)
+            setItem(row, column, cell);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/card_list.h"
 #include "app/card_table.h"
 #include "app/clickable_label.h"
+#include "app/long_lines.h"
 #include "app/menu_shortcuts_first.h"
 #include "cards/card_folder_switch.h"
 #include "cards/card_format.h"
@@ -327,15 +328,16 @@ void MainWindow::setTableLines(const QList<TableLine>& lines) {
 }
 
 QString MainWindow::noteText() const {
-    return noteEditor->toPlainText();
+    return shownNote(*noteEditor);
 }
 
 void MainWindow::setNoteText(const QString& text) {
-    noteEditor->setPlainText(text);
+    showNote(*noteEditor, text);
 }
 
 void MainWindow::showPictureFile(const QString& path) {
-    picture->setPixmap(QPixmap::fromImage(loadBitmapFile(path)));
+    // Decoded at the size it is shown: a card's bitmap may claim any size.
+    picture->setPixmap(QPixmap::fromImage(loadBitmapForPictureBox(path)));
 }
 
 void MainWindow::showPlaceholderPicture() {
@@ -459,7 +461,7 @@ void MainWindow::handleDroppedFiles(const QStringList& paths) {
                     platform_.prompts.askQuestion(QStringLiteral("Vyměnit \"") +
                                                   QFileInfo(path).fileName() +
                                                   QStringLiteral("\" za dosavadní text?")))
-                    noteEditor->setPlainText(parseNote(readWholeFile(path)));
+                    setNoteText(parseNote(readWholeFile(path)));
             }
             if (extension == QStringLiteral(".JPG") || extension == QStringLiteral(".JPEG") ||
                 extension == QStringLiteral(".BMP")) {
