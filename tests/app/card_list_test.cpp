@@ -38,6 +38,7 @@ struct StepCase {
     bool next;
     int selectedAfter;
     const char* opened; // nullptr: nothing opened
+    friend void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PreviousNextTest : public MainWindowTest, public ::testing::WithParamInterface<StepCase> {};
