@@ -5,7 +5,6 @@
 #include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
 #include "platform/program_folder.h"
-#include "platform/program_info.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
 #include "platform/qt/qt_prompts.h"
@@ -19,7 +18,8 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kartoteka"));
-    QApplication::setApplicationDisplayName(ProgramInfo::title());
+    // No display name: Qt would append it to every window title on the desktop ("Nový soubor —
+    // Vorkelund Kartotéka"). Each window sets its whole caption, the boxes the program's title.
 
     // The program speaks Czech; Qt's own boxes and dialogs ("Ano", "Zrušit", "Otevřít") too.
     QTranslator qtTexts;

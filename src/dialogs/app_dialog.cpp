@@ -1,12 +1,12 @@
 #include "dialogs/app_dialog.h"
 
+#include "platform/qt/fixed_dialog.h"
 #include "settings/color_value.h"
 
 AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
                      const QString& objectName, const QString& caption, QSize clientSize)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::MSWindowsFixedSizeDialogHint),
-      platform_(platform), state_(state), guard_(platform.prompts) {
+    : QDialog(mainWindow), platform_(platform), state_(state), guard_(platform.prompts) {
+    makeFixedDialog(*this);
     setObjectName(objectName);
     setWindowTitle(caption);
     setFixedSize(clientSize);
