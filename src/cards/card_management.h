@@ -26,9 +26,9 @@ public:
     static QString cardNameProblem(const QString& name);
 
 private:
-    // The name of a file in the card folder, other than the open card's own, that the card
-    // file name fileName would stand for; empty when there is none.
-    QString otherCardFileNamed(const QString& fileName) const;
+    // The name of an entry in the card folder, other than except, that the card file name
+    // fileName would stand for; empty when there is none.
+    QString cardFileNamed(const QString& fileName, const QString& except = QString()) const;
 
     AppState& state_;
     Prompts& prompts_;
