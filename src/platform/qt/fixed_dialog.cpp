@@ -1,14 +1,13 @@
 #include "platform/qt/fixed_dialog.h"
 
+#include "platform/qt/x11_connection.h"
+
+#include <QApplication>
 #include <QByteArray>
 #include <QDialog>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -18,13 +17,8 @@ constexpr Qt::WindowFlags fixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHin
                                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                              Qt::MSWindowsFixedSizeDialogHint;
 
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    const X11Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
         nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -33,7 +27,7 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 // A window property of 32-bit values (windows or atoms); empty when it is missing.
 std::vector<uint32_t> property32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
                                  xcb_atom_t type) {
-    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    const X11Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, name, type, 0, 64), nullptr));
     if (!reply || reply->format != 32)
         return {};
@@ -49,7 +43,7 @@ QByteArray windowManagerName(xcb_connection_t* connection, xcb_window_t root) {
         return {};
     const xcb_atom_t name = internAtom(connection, "_NET_WM_NAME");
     const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
-    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    const X11Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, windows.front(), name, utf8, 0, 64), nullptr));
     if (!reply)
         return {};
@@ -61,12 +55,9 @@ QByteArray windowManagerName(xcb_connection_t* connection, xcb_window_t root) {
 // maximise button beside it; it leaves both off toolbar windows only. So there, and only there,
 // a fixed dialog is announced as a toolbar (the dialog type stays second in the list).
 void keepOpenboxButtonsOff(QDialog& dialog) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    // Other platforms (the offscreen one too) may answer for X11 without a connection.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
-        x11->connection() == nullptr || dialog.windowHandle() == nullptr)
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || dialog.windowHandle() == nullptr)
         return;
-    xcb_connection_t* connection = x11->connection();
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (screen == nullptr || windowManagerName(connection, screen->root) != "Openbox")
         return;
@@ -86,14 +77,30 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            auto* dialog = static_cast<QDialog*>(watched);
+        auto* dialog = static_cast<QDialog*>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
             keepOpenboxButtonsOff(*dialog);
             // A toolbar window gets no keyboard focus by itself; a dialog needs it at once.
             dialog->activateWindow();
+            break;
+        case QEvent::WindowBlocked:
+            activeWhenBlocked_ = QApplication::activeWindow() == dialog;
+            break;
+        case QEvent::WindowUnblocked:
+            // Nor does it get the focus back when a box shown over it closes.
+            if (activeWhenBlocked_ && dialog->isVisible())
+                dialog->activateWindow();
+            activeWhenBlocked_ = false;
+            break;
+        default:
+            break;
         }
         return false;
     }
+
+private:
+    bool activeWhenBlocked_ = false;
 };
 
 } // namespace
