@@ -1,5 +1,7 @@
 #include "app/card_list.h"
 
+#include "platform/qt/key_state.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QKeyEvent>
@@ -102,7 +104,7 @@ bool isEnter(const QKeyEvent* event) {
 } // namespace
 
 void CardList::keyPressEvent(QKeyEvent* event) {
-    if (isEnter(event) && !event->isAutoRepeat())
+    if (isEnter(event) && !event->isAutoRepeat() && !enterRepeating_)
         enterPressed_ = true;
     // With nothing selected (at start, after re-reading) the first key picks an end of the list;
     // moving on from the current row would skip the first card or select nothing at all.
@@ -129,8 +131,9 @@ void CardList::keyPressEvent(QKeyEvent* event) {
 void CardList::keyReleaseEvent(QKeyEvent* event) {
     QListWidget::keyReleaseEvent(event);
     if (isEnter(event)) {
-        // Held keys repeat as release and press pairs; only the last release ends the press.
-        if (event->isAutoRepeat() || !enterPressed_)
+        // A held key repeats as pairs of release and press; only the last release ends it.
+        enterRepeating_ = event->isAutoRepeat() || isReleasedKeyStillDown(*event);
+        if (enterRepeating_ || !enterPressed_)
             return;
         enterPressed_ = false;
     }
@@ -140,6 +143,7 @@ void CardList::keyReleaseEvent(QKeyEvent* event) {
 void CardList::focusOutEvent(QFocusEvent* event) {
     // A box that opens takes the rest of the key with it.
     enterPressed_ = false;
+    enterRepeating_ = false;
     QListWidget::focusOutEvent(event);
 }
 

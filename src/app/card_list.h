@@ -46,4 +46,6 @@ private:
     QString mask_ = QStringLiteral("*");
     // An Enter pressed on the list and not yet released.
     bool enterPressed_ = false;
+    // Enter is held down and repeating: its presses are no new Enter.
+    bool enterRepeating_ = false;
 };

@@ -155,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
         EnterCase{"PressedAndReleased", "pr", 1}, EnterCase{"KeypadEnter", "kl", 1},
         // The error box closes on the press of its Enter; the release reaches the list.
         EnterCase{"EnterThatClosedTheErrorBox", "prr", 1}, EnterCase{"HeldDown", "pRPRPRPr", 1},
-        EnterCase{"PressedTwice", "prpr", 2}, EnterCase{"PressedBeforeABoxTookTheFocus", "por", 0}),
+        EnterCase{"PressedTwice", "prpr", 2}, EnterCase{"PressedBeforeABoxTookTheFocus", "por", 0},
+        // Held down on a box that closed on its press: its repeats reach the list, and Qt does
+        // not mark every repeated press as one.
+        EnterCase{"HeldDownOnABox", "RpRpr", 0}),
     [](const ::testing::TestParamInfo<EnterCase>& test) { return std::string(test.param.name); });
 
 // F9, a picture, and Enter to confirm the picture dialog: the release of that Enter reaches the
