@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 #include "app/termination_signals.h"
 #include "cards/work_folder_lock.h"
+#include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "platform/program_folder.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
 
     AppState state;
     MainWindow mainWindow(platform, state);
-    SettingsDialog settingsDialog(platform, state, &mainWindow);
+    SettingsDialog settingsDialog(platform, state, &mainWindow, mainWindow);
     AboutDialog aboutDialog(platform, state, &mainWindow);
     NewCardDialog newCardDialog(platform, state, &mainWindow, mainWindow.management());
     DeleteCardDialog deleteCardDialog(platform, state, &mainWindow, mainWindow.management());

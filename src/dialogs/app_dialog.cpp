@@ -5,24 +5,35 @@
 
 AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
                      const QString& objectName, const QString& caption, QSize clientSize)
-    : QDialog(mainWindow), platform_(platform), state_(state), guard_(platform.prompts) {
-    makeFixedDialog(*this);
+    : AppDialog(platform, state, mainWindow) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setFixedSize(clientSize);
+}
+
+AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
+    : QDialog(mainWindow), platform_(platform), state_(state), guard_(platform.prompts) {
+    makeFixedDialog(*this);
     setAutoFillBackground(true);
     // A bad colour text is reported here, by every dialog created after the main window.
     guard_.run([this]() { applyBackgroundColor(); });
 }
 
 void AppDialog::applyBackgroundColor() {
-    const QColor color = colorFromText(state_.backgroundColor);
+    setBackgroundColor(colorFromText(state_.backgroundColor));
+}
+
+void AppDialog::setBackgroundColor(const QColor& color) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, color);
     setPalette(palette);
 }
 
 void AppDialog::centreOnMainWindow() {
-    if (QWidget* owner = parentWidget())
-        move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
+    if (QWidget* owner = parentWidget()) {
+        // move() places the window frame, which a dialog not yet shown does not know: take it
+        // to be as thick as the main window's, so that the two client areas share one centre.
+        const QPoint frame = owner->geometry().topLeft() - owner->pos();
+        move(owner->geometry().center() - QPoint(width() / 2, height() / 2) - frame);
+    }
 }
