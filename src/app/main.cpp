@@ -20,8 +20,8 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kartoteka"));
-    // No application display name: Qt would append it to every window's title, and a dialog's
-    // title is exactly its caption. The boxes take the program's title themselves.
+    // No display name: Qt would append it to every window title on the desktop ("Nový soubor —
+    // Vorkelund Kartotéka"). Each window sets its whole caption, the boxes the program's title.
 
     // The program speaks Czech; Qt's own boxes and dialogs ("Ano", "Zrušit", "Otevřít") too.
     QTranslator qtTexts;

@@ -21,6 +21,7 @@
 #include "picture/placeholder_picture.h"
 #include "platform/ansi_text_file.h"
 #include "platform/app_error.h"
+#include "platform/home_folder.h"
 #include "platform/program_info.h"
 #include "settings/color_value.h"
 #include "settings/config_file.h"
@@ -78,6 +79,9 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, QWidget* paren
     qApp->installEventFilter(new MenuShortcutsFirst(this));
 
     pictureDialog_.title = QStringLiteral("Vyberte obrázek");
+    // The first choice starts in the user's home folder, never in wherever the program was
+    // started from.
+    pictureDialog_.folder = userHomeFolder();
     pictureDialog_.filters = {
         {QStringLiteral("Obrázky JPG, BMP"),
          QStringLiteral("*.bmp;*.BMP;*.JPG;*.jpg;*.JPEG;*.jpeg")},

@@ -50,6 +50,10 @@ struct FileMove {
     QString to;
 };
 
+QString alreadyExists(const QString& fileName) {
+    return QStringLiteral("Soubor: \"") + fileName + QStringLiteral("\" již existuje!");
+}
+
 } // namespace
 
 CardManagement::CardManagement(AppState& state, Prompts& prompts, CardEditor& editor,
@@ -66,16 +70,15 @@ QString CardManagement::cardNameProblem(const QString& name) {
     return QString();
 }
 
-QString CardManagement::otherCardFileNamed(const QString& fileName) const {
+QString CardManagement::cardFileNamed(const QString& fileName, const QString& except) const {
     // Letter case is ignored, as the card list finds its entries so and as cards from Windows
-    // expect; the open card's own file is no other card.
-    const QFileInfo current(state_.currentCardPath);
+    // expect.
     const QFileInfoList entries =
-        QDir(current.path())
+        QDir(state_.cardFolder)
             .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         if (entry.fileName().compare(fileName, Qt::CaseInsensitive) == 0 &&
-            entry.fileName() != current.fileName())
+            entry.fileName() != except)
             return entry.fileName();
     }
     return QString();
@@ -92,9 +95,9 @@ bool CardManagement::createNewCard(const QString& name) {
         return false;
     }
     const QString path = state_.cardFolder + name + QStringLiteral(".krt");
-    if (QFileInfo::exists(path)) {
-        prompts_.showMessage(QStringLiteral("Soubor: \"") + fileNameOf(path) +
-                             QStringLiteral("\" již existuje!"));
+    // "jan" beside "Jan.krt" would be a second card that the list and rename take for the first.
+    if (const QString existing = cardFileNamed(fileNameOf(path)); !existing.isEmpty()) {
+        prompts_.showMessage(alreadyExists(existing));
         return false;
     }
     ComPtr<IArchiveWriter>& slot = workspace_.archiveWriterSlot();
@@ -137,13 +140,14 @@ void CardManagement::renameCard() {
         return;
     }
     if (newName != state_.currentCardName) {
-        if (const QString other = otherCardFileNamed(newName + QStringLiteral(".krt"));
+        // The open card's own file is no other card.
+        if (const QString other = cardFileNamed(newName + QStringLiteral(".krt"),
+                                                QFileInfo(state_.currentCardPath).fileName());
             !other.isEmpty()) {
             // Renaming onto another card would write this card over it: both stay as they are,
             // and so do the open card's unsaved edits.
-            prompts_.showMessage(QStringLiteral("Soubor: \"") + other +
-                                 QStringLiteral("\" již existuje! Přejmenování nebylo "
-                                                "provedeno."));
+            prompts_.showMessage(alreadyExists(other) +
+                                 QStringLiteral(" Přejmenování nebylo provedeno."));
             return;
         }
         moveCardFiles(newName);

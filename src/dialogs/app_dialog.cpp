@@ -1,5 +1,6 @@
 #include "dialogs/app_dialog.h"
 
+#include "platform/qt/fixed_dialog.h"
 #include "settings/color_value.h"
 
 #include <QEvent>
@@ -13,9 +14,8 @@ AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWin
 }
 
 AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::MSWindowsFixedSizeDialogHint),
-      platform_(platform), state_(state), guard_(platform.prompts) {
+    : QDialog(mainWindow), platform_(platform), state_(state), guard_(platform.prompts) {
+    makeFixedDialog(*this);
     setAutoFillBackground(true);
     // A bad colour text is reported here, by every dialog created after the main window.
     guard_.run([this]() { applyBackgroundColor(); });

@@ -110,6 +110,7 @@ struct OccupiedCase {
     const char* name;
     const char* newName;
     const char* existing;
+    friend void PrintTo(const OccupiedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RenameOntoAnotherCardTest : public RenameTest,

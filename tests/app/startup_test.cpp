@@ -61,6 +61,7 @@ struct ConfigCase {
     QString backgroundColor;
     QList<int> widths;
     QStringList errors;
+    friend void PrintTo(const ConfigCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StartupConfigTest : public MainWindowTest,

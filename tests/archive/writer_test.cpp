@@ -153,6 +153,9 @@ TEST_F(WriterTest, StreamEntryIsReadFromItsStartAndClearingEmptiesTheList) {
 struct LevelCase {
     std::uint32_t level;
     int zipMethod; // as Python's zipfile names it: 0 stored, 8 deflated
+    friend void PrintTo(const LevelCase& c, std::ostream* out) {
+        *out << "level " << c.level << ", method " << c.zipMethod;
+    }
 };
 
 class PackLevelTest : public WriterTest, public testing::WithParamInterface<LevelCase> {};
