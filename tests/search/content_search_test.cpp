@@ -211,7 +211,7 @@ TEST_F(ContentSearchTest, FindingsArriveInListOrderAndStopEndsTheSearchAtOnce) {
 }
 
 TEST_F(ContentSearchTest, StopGivesUpACardThatTakesLongToUnpack) {
-    // A note that unpacks to 256 MB of zeros from a quarter of a megabyte, under a limit that lets
+    // A note that unpacks to 128 MB of zeros from an eighth of a megabyte, under a limit that lets
     // it through: only the stop can end its reading early.
     const ProgramRun made = runProgram(
         {"python3", "-c",
@@ -219,19 +219,30 @@ TEST_F(ContentSearchTest, StopGivesUpACardThatTakesLongToUnpack) {
          "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:\n"
          "    with z.open('Obri.txt', 'w', force_zip64=True) as member:\n"
          "        block = bytes(1 << 20)\n"
-         "        for _ in range(256): member.write(block)\n",
+         "        for _ in range(128): member.write(block)\n",
          (cards.path() / "Obri.krt").string()});
     ASSERT_EQ(made.exitCode, 0);
-    ContentSearch run({folder(), {q(u"Obri.krt")}, q(u"x"), Qt::CaseInsensitive}, engineSearch(), 1,
-                      std::uint64_t{1} << 30);
+    const ContentSearch::Request request{folder(), {q(u"Obri.krt")}, q(u"x"), Qt::CaseInsensitive};
+    const std::uint64_t limit = std::uint64_t{1} << 30;
+    const auto timeToFinish = [](ContentSearch& run) {
+        const auto from = std::chrono::steady_clock::now();
+        while (!run.isFinished())
+            std::this_thread::sleep_for(1ms);
+        return std::chrono::steady_clock::now() - from;
+    };
+    // Read to its end first, so the stop is measured against the same machine's reading time
+    // rather than against a clock that other work on the machine slows.
+    ContentSearch whole(request, engineSearch(), 1, limit);
+    whole.start();
+    const auto wholeTime = timeToFinish(whole);
+    ASSERT_EQ(whole.takeFindings().size(), 1);
+
+    ContentSearch run(request, engineSearch(), 1, limit);
     run.start();
-    std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(wholeTime / 10);
     ASSERT_FALSE(run.isFinished()) << "the card was read before it could be stopped";
-    const auto stopped = std::chrono::steady_clock::now();
     run.stop();
-    while (!run.isFinished())
-        std::this_thread::sleep_for(1ms);
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 100ms);
+    EXPECT_LT(timeToFinish(run), wholeTime / 4);
     EXPECT_TRUE(run.takeFindings().isEmpty());
 }
 
