@@ -5,6 +5,7 @@
 // and in wall time (the write puts the archive on the disk, which processor time leaves out).
 
 #include "fastest_reporter.h"
+#include "typical_card.h"
 
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
@@ -112,45 +113,6 @@ QByteArray typicalNote() {
     for (int i = 0; text.size() < 2048; ++i)
         text += QStringLiteral("Poznámka k tomuto záznamu %1, řádek textu.\r\n").arg(i, 2);
     return encodeAnsi(text.left(2048));
-}
-
-// A 320 x 240 card picture, 24 bits a pixel: smooth colour fields with a little noise, as a
-// scaled photograph has.
-QByteArray typicalPicture() {
-    constexpr int width = 320;
-    constexpr int height = 240;
-    constexpr int rowSize = width * 3;
-    QByteArray bytes("BM");
-    auto put = [&bytes](std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    put(54 + rowSize * height, 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(width, 4);
-    put(height, 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);
-    put(rowSize * height, 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(0, 4);
-    put(0, 4);
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int n = static_cast<int>(noise >> 28) - 8;
-            const double a = std::sin(x / 31.0) * std::cos(y / 23.0);
-            for (int channel = 0; channel < 3; ++channel)
-                bytes += static_cast<char>(
-                    std::clamp(static_cast<int>(128 + 90 * a + 20 * channel + n), 0, 255));
-        }
-    }
-    return bytes;
 }
 
 void BM_BareArchiveOpen(benchmark::State& state) {
