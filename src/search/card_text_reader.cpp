@@ -4,6 +4,7 @@
 #include "cards/dos_entry_names.h"
 #include "platform/app_error.h"
 #include "platform/file_error.h"
+#include "search/searched_card_file.h"
 
 #include <QFile>
 #include <QLocale>
@@ -12,7 +13,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <vector>
 
@@ -127,16 +127,12 @@ CardTextReader::CardTextReader(const ArchiveLibrarySearch& library, std::uint64_
 }
 
 CardText CardTextReader::read(const QString& cardPath, const QString& cardName) {
-    const QByteArray encodedPath = QFile::encodeName(cardPath);
-    const int descriptor = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        throw fileError("Cannot open file", encodedPath.toStdString(), errno);
-    // The engine reads the end of the file and the two small members at its start; left to
-    // itself the kernel would also read ahead through the picture between them, which is most
-    // of the file and of no use here.
-    posix_fadvise(descriptor, 0, 0, POSIX_FADV_RANDOM);
-    auto* file = new FileStream(descriptor);
-    ComPtr<T7zStream> stream(new T7zStream(file, StreamOwnership::Owned));
+    const std::string encodedPath = QFile::encodeName(cardPath).toStdString();
+    int error = 0;
+    std::unique_ptr<SearchedCardFile> file = SearchedCardFile::open(encodedPath, error);
+    if (!file)
+        throw fileError("Cannot open file", encodedPath, error);
+    ComPtr<T7zStream> stream(new T7zStream(file.release(), StreamOwnership::Owned));
 
     struct CloseAtEnd {
         IArchiveReader& reader;

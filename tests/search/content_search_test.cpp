@@ -101,7 +101,12 @@ TEST_F(ContentSearchTest, CountsEveryMatchingLineOfNoteAndTableInListOrder) {
         cards.path() / q(u"Přítel.krt").toStdString(),
         {{dos852(q(u"Přítel.tbl")),
           encodeAnsi(q(u"Bydliště=praha\r\nŘEKA=Labe\r\n")).toStdString()}});
-    const QStringList entries{q(u"Brno.krt"), q(u"Praha.krt"), q(u"Prázdná.krt"), q(u"Přítel.krt")};
+    // From another tool: the picture packed before the text members.
+    card_files::writeForeignZip(cards.path() / "Foto.krt", {{"Foto1.bmp", std::string(20000, 'p')},
+                                                            {"Foto.txt", "Praha\r\nPRAHA"},
+                                                            {"Foto.tbl", "Praha=Brno\r\n"}});
+    const QStringList entries{q(u"Brno.krt"), q(u"Praha.krt"), q(u"Prázdná.krt"), q(u"Přítel.krt"),
+                              q(u"Foto.krt")};
     const auto before = folderFiles();
 
     const struct {
@@ -109,10 +114,17 @@ TEST_F(ContentSearchTest, CountsEveryMatchingLineOfNoteAndTableInListOrder) {
         Qt::CaseSensitivity sensitivity;
         std::vector<int> lines; // for each entry
     } cases[] = {
-        {u"praha", Qt::CaseInsensitive, {0, 4, 0, 1}}, {u"praha", Qt::CaseSensitive, {0, 1, 0, 1}},
-        {u"Praha", Qt::CaseSensitive, {0, 3, 0, 0}},   {u"ŘEKA", Qt::CaseInsensitive, {2, 1, 0, 1}},
-        {u"řeka", Qt::CaseSensitive, {1, 0, 0, 0}},    {u"o=V", Qt::CaseInsensitive, {0, 0, 0, 0}},
-        {u"a=V", Qt::CaseInsensitive, {0, 1, 0, 0}},   {u"", Qt::CaseInsensitive, {0, 0, 0, 0}},
+        // clang-format off
+        {u"praha", Qt::CaseInsensitive, {0, 4, 0, 1, 3}},
+        {u"praha", Qt::CaseSensitive,   {0, 1, 0, 1, 0}},
+        {u"Praha", Qt::CaseSensitive,   {0, 3, 0, 0, 2}},
+        {u"ŘEKA",  Qt::CaseInsensitive, {2, 1, 0, 1, 0}},
+        {u"řeka",  Qt::CaseSensitive,   {1, 0, 0, 0, 0}},
+        {u"o=V",   Qt::CaseInsensitive, {0, 0, 0, 0, 0}},
+        {u"a=V",   Qt::CaseInsensitive, {0, 1, 0, 0, 0}},
+        {u"a=B",   Qt::CaseInsensitive, {0, 0, 0, 0, 1}},
+        {u"",      Qt::CaseInsensitive, {0, 0, 0, 0, 0}},
+        // clang-format on
     };
     for (int threads : {1, 2}) {
         for (const auto& c : cases) {
