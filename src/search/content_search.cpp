@@ -1,6 +1,5 @@
 #include "search/content_search.h"
 
-#include "platform/ansi_text_file.h"
 #include "platform/app_error.h"
 #include "search/card_text_reader.h"
 #include "search/search_text.h"
@@ -10,12 +9,6 @@
 #include <new>
 
 namespace {
-
-// A member's text as the card shows it: Windows-1250, ending at the first NUL.
-QString memberText(const QByteArray& bytes) {
-    const qsizetype nul = bytes.indexOf('\0');
-    return decodeAnsi(nul < 0 ? bytes : bytes.left(nul));
-}
 
 // The card's name is its file name without the last four characters (".krt").
 QString cardNameOf(const QString& entry) {
@@ -110,7 +103,7 @@ CardFindings ContentSearch::examine(CardTextReader& reader, const SearchText& wa
         const CardText text = reader.read(request_.folder + name, cardNameOf(name));
         for (const std::optional<QByteArray>& member : {text.note, text.table})
             if (member)
-                found.matchingLines += wanted.countLines(memberText(*member));
+                found.matchingLines += wanted.countMemberLines(*member);
     } catch (const std::bad_alloc&) {
         found.error = QStringLiteral("Out of memory");
     } catch (const std::exception& error) {

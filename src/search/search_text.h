@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QLocale>
+#include <QByteArray>
 #include <QString>
-#include <QStringView>
 
-// Upper case as the Czech locale writes it, so "ř" and "Ř" compare equal when letter case is
-// ignored.
-QString czechUpper(const QString& text);
+// Upper case as Unicode defines it. The Czech locale has no casing rules of its own, so this is
+// also its upper case: "ř" and "Ř", "č" and "Č" compare equal.
+QString upperCase(const QString& text);
 
 // What the user searches for, and whether letter case counts. Ignoring case compares the
 // upper-cased text with the upper-cased search text.
@@ -21,7 +20,13 @@ public:
     // a search text holding a line break is on no line.
     int countLines(const QString& text) const;
 
+    // The same over a card's table or note as stored (Windows-1250), up to its first NUL, as the
+    // card shows it.
+    int countMemberLines(const QByteArray& member) const;
+
 private:
+    int countLinesCased(const QString& casedText) const;
+
     QString wanted_;
     Qt::CaseSensitivity sensitivity_;
 };

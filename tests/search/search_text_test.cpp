@@ -1,6 +1,8 @@
 #include "search/card_names.h"
 #include "search/search_text.h"
 
+#include "platform/ansi_text_file.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -24,7 +26,18 @@ class CountLines : public ::testing::TestWithParam<LinesCase> {};
 TEST_P(CountLines, CountsEachLineHoldingTheTextOnce) {
     const LinesCase& c = GetParam();
     const SearchText wanted(QString::fromUtf16(c.wanted), c.sensitivity);
-    EXPECT_EQ(wanted.countLines(QString::fromUtf16(c.text)), c.lines);
+    const QString text = QString::fromUtf16(c.text);
+    EXPECT_EQ(wanted.countLines(text), c.lines);
+    // The same text as a card stores it, decoded and cased in one pass.
+    const QByteArray member = encodeAnsi(text);
+    ASSERT_EQ(decodeAnsi(member), text);
+    EXPECT_EQ(wanted.countMemberLines(member), c.lines);
+}
+
+TEST(CountMemberLines, AMemberEndsAtItsFirstNul) {
+    const SearchText wanted(QStringLiteral("praha"), Qt::CaseInsensitive);
+    EXPECT_EQ(wanted.countMemberLines(QByteArray("Praha\r\n\0Praha\r\n", 14)), 1);
+    EXPECT_EQ(wanted.countMemberLines(QByteArray("\0Praha", 6)), 0);
 }
 
 constexpr auto Insensitive = Qt::CaseInsensitive;
@@ -50,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"empty text, case counts", u"Praha", u"", Sensitive, 0},
         LinesCase{"a line break is on no line", u"Praha\r\nBrno", u"Praha\r\nBrno", Sensitive, 0},
         LinesCase{"empty member", u"", u"Praha", Insensitive, 0},
-        LinesCase{"hit at the very end", u"x\r\nPraha", u"praha", Insensitive, 1}),
+        LinesCase{"hit at the very end", u"x\r\nPraha", u"praha", Insensitive, 1},
+        LinesCase{"an upper case of two letters", u"Straße\r\nStrasse\r\nStrase", u"strasse",
+                  Insensitive, 2},
+        LinesCase{"every Windows-1250 letter", u"ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ", u"áčďéěíňóřšťúůýž", Insensitive,
+                  1}),
     [](const ::testing::TestParamInfo<LinesCase>& param) {
         std::string name;
         for (const char* c = param.param.label; *c != 0; ++c)
