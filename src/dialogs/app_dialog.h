@@ -13,13 +13,18 @@ class AppDialog : public QDialog {
 public:
     AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
               const QString& objectName, const QString& caption, QSize clientSize);
+    // For a dialog whose form sets its name, caption and size: call fixFormSize() after setupUi.
+    AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow);
 
-    // Applies BackgroundColor; throws AppError when its text is not an integer.
+    // Applies the background colour; throws AppError when its text is not an integer.
     void applyBackgroundColor();
     // Shows the dialog centred on the main window.
     void centreOnMainWindow();
 
 protected:
+    // Keeps the size the form gave the dialog.
+    void fixFormSize() { setFixedSize(size()); }
+
     const Platform& platform_;
     AppState& state_;
     CommandGuard guard_;
