@@ -18,7 +18,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
-#include "archive/engine_plugin.h"
+#include "archive/engine_library.h"
 #include "platform/ansi_text_file.h"
 #include "search/card_names.h"
 #include "search/content_search.h"
@@ -112,16 +112,16 @@ QByteArray cardNote(int i) {
 // would only make the generation slower.
 void writeCards(const fs::path& folder, int from, int to, int step, const QByteArray& picture) {
     const ArchiveLibrarySearch library = ArchiveLibrarySearch::exactFile(EnginePath);
-    ComPtr<IArchiveWriter> writer = CreateArchiveWriter(ZipFormatClassId, library);
-    SetPackLevel(*writer, 2);
+    ComPtr<IArchiveWriter> writer = createArchiveWriter(ZipFormatClassId, library);
+    setPackLevel(*writer, 2);
     for (int i = from; i < to; i += step) {
         const QString name = cardName(i);
-        writer->ClearEntries();
+        writer->clearEntries();
         const std::pair<QString, QByteArray> members[] = {{QStringLiteral(".tbl"), cardTable(i)},
                                                           {QStringLiteral(".txt"), cardNote(i)},
                                                           {QStringLiteral("1.bmp"), picture}};
         for (const auto& [suffix, bytes] : members)
-            writer->AddStreamEntry(new MemoryStream(bytes.toStdString()), StreamOwnership::Owned,
+            writer->addStreamEntry(new MemoryStream(bytes.toStdString()), StreamOwnership::Owned,
                                    0x20, 0, 0, QString(name + suffix).toStdWString(), false, false);
         const fs::path target = folder / QString(name + QStringLiteral(".krt")).toStdString();
         int error = 0;
@@ -131,7 +131,7 @@ void writeCards(const fs::path& folder, int from, int to, int step, const QByteA
             std::fprintf(stderr, "cannot write %s\n", target.c_str());
             std::exit(1);
         }
-        writer->WriteArchiveStream(*file);
+        writer->writeArchiveStream(*file);
         file.reset();
         fs::rename(target.string() + ".part", target);
     }
@@ -357,9 +357,9 @@ void BM_UnpackEverything(benchmark::State& state) {
         for (qsizetype i = 0; i < setup->entries.size(); ++i) {
             const QString name = setup->entries[i].chopped(4);
             const auto started = std::chrono::steady_clock::now();
-            ComPtr<IArchiveReader> reader = CreateArchiveReader(ZipFormatClassId, setup->library);
-            reader->OpenArchiveFile(setup->paths[static_cast<std::size_t>(i)]);
-            reader->ExtractAllTo(scratch);
+            ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, setup->library);
+            reader->openArchiveFile(setup->paths[static_cast<std::size_t>(i)]);
+            reader->extractAllTo(scratch);
             reader.reset();
             for (const QString& suffix : {QStringLiteral(".txt"), QStringLiteral(".tbl")})
                 lines += wanted.countMemberLines(

@@ -1,6 +1,6 @@
 #include "search/card_text_reader.h"
 
-#include "archive/stream_adapter.h"
+#include "archive/engine_stream.h"
 #include "cards/dos_entry_names.h"
 #include "platform/app_error.h"
 #include "platform/file_error.h"
@@ -73,7 +73,7 @@ sevenzip::HRESULT provideSink(void* sender, std::uint32_t index,
     for (Wanted& member : *static_cast<Extraction*>(sender)->wanted) {
         if (member.index != index)
             continue;
-        ComPtr<T7zStream> stream(new T7zStream(member.sink.get(), StreamOwnership::Reference));
+        ComPtr<EngineStream> stream(new EngineStream(member.sink.get(), StreamOwnership::Reference));
         *outStream = static_cast<sevenzip::IOutStream*>(stream.detach());
         break;
     }
@@ -120,10 +120,10 @@ QString dataSize(std::uint64_t bytes) {
 
 CardTextReader::CardTextReader(const ArchiveLibrarySearch& library, std::uint64_t memberLimit,
                                const std::atomic<bool>* stop)
-    : reader_(CreateArchiveReader(ZipFormatClassId, library)), memberLimit_(memberLimit),
+    : reader_(createArchiveReader(ZipFormatClassId, library)), memberLimit_(memberLimit),
       stop_(stop) {
     if (stop_ != nullptr)
-        reader_->SetProgressHandler(const_cast<std::atomic<bool>*>(stop_), checkStop);
+        reader_->setProgressHandler(const_cast<std::atomic<bool>*>(stop_), checkStop);
 }
 
 CardText CardTextReader::read(const QString& cardPath, const QString& cardName) {
@@ -132,22 +132,22 @@ CardText CardTextReader::read(const QString& cardPath, const QString& cardName) 
     std::unique_ptr<SearchedCardFile> file = SearchedCardFile::open(encodedPath, error);
     if (!file)
         throw fileError("Cannot open file", encodedPath, error);
-    ComPtr<T7zStream> stream(new T7zStream(file.release(), StreamOwnership::Owned));
+    ComPtr<EngineStream> stream(new EngineStream(file.release(), StreamOwnership::Owned));
 
     struct CloseAtEnd {
         IArchiveReader& reader;
-        ~CloseAtEnd() { reader.CloseArchive(); }
+        ~CloseAtEnd() { reader.closeArchive(); }
     } closeAtEnd{*reader_};
-    reader_->OpenArchiveStream(stream.get());
+    reader_->openArchiveStream(stream.get());
     stream.reset();
 
-    const std::uint32_t count = reader_->GetItemCount();
+    const std::uint32_t count = reader_->itemCount();
     std::vector<QString> entryNames(count);
     for (std::uint32_t index = 0; index < count; ++index) {
         if (stop_ != nullptr && stop_->load(std::memory_order_relaxed))
             throw AppError("The search was stopped");
-        const QString path = QString::fromStdWString(reader_->GetItemPath(index));
-        if (!path.contains(u'/') && !reader_->IsItemFolder(index))
+        const QString path = QString::fromStdWString(reader_->itemPath(index));
+        if (!path.contains(u'/') && !reader_->isItemFolder(index))
             entryNames[index] = path;
     }
 
@@ -161,7 +161,7 @@ CardText CardTextReader::read(const QString& cardPath, const QString& cardName) 
         const std::optional<std::uint32_t> index = findEntry(entryNames, memberName);
         if (!index)
             continue;
-        const auto size = static_cast<std::uint64_t>(reader_->GetItemSize(*index));
+        const auto size = static_cast<std::uint64_t>(reader_->itemSize(*index));
         if (size > memberLimit_)
             throwTooLarge(entryNames[*index], memberLimit_);
         Wanted member{*index, entryNames[*index], target,
@@ -180,7 +180,7 @@ CardText CardTextReader::read(const QString& cardPath, const QString& cardName) 
         indices.push_back(member.index);
     Extraction extraction{&wanted};
     try {
-        reader_->ExtractItemsToProvider(indices.data(), static_cast<std::uint32_t>(indices.size()),
+        reader_->extractItemsToProvider(indices.data(), static_cast<std::uint32_t>(indices.size()),
                                         false, &extraction, provideSink);
     } catch (const AppError&) {
         for (const Wanted& member : wanted)

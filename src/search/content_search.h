@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/engine_plugin.h"
+#include "archive/engine_library.h"
 #include "search/text_member_limit.h"
 
 #include <QList>
