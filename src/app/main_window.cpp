@@ -212,8 +212,9 @@ void MainWindow::startUp() {
         state_.cardFolder = programFolder + QStringLiteral("FILES/");
         ensureFolder(programFolder + QStringLiteral("TEMP/"));
         state_.workFolder = programFolder + QStringLiteral("TEMP/");
-        cardList->setFolder(state_.cardFolder);
+        // The mask first, so the folder is read once.
         cardList->setMask(QStringLiteral("*.krt"));
+        cardList->setFolder(state_.cardFolder);
         editMenu->menuAction()->setEnabled(false);
 
         const QString configPath = programFolder + QStringLiteral("config.ini");
