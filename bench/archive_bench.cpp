@@ -79,88 +79,10 @@ Card& card() {
     return made;
 }
 
-class BareUpdate final : public BareObject<IArchiveUpdateCallback, IProgress> {
-public:
-    BareUpdate(BareEngine& engine, const Card& source) : engine_(engine), card_(source) {}
-    HRESULT SetTotal(std::uint64_t) noexcept override { return S_OK; }
-    HRESULT SetCompleted(const std::uint64_t*) noexcept override { return S_OK; }
-    HRESULT GetUpdateItemInfo(std::uint32_t, std::int32_t* newData, std::int32_t* newProps,
-                              std::uint32_t* indexInArchive) noexcept override {
-        *newData = 1;
-        *newProps = 1;
-        *indexInArchive = 0xFFFFFFFF;
-        return S_OK;
-    }
-    HRESULT GetProperty(std::uint32_t index, PROPID id, PROPVARIANT* value) noexcept override {
-        const std::string& name = card_.names[index];
-        struct stat facts {};
-        stat(card_.source(name).c_str(), &facts);
-        switch (id) {
-        case kpidPath:
-            value->vt = VT_BSTR;
-            value->bstrVal = engine_.sysAllocString(std::wstring(name.begin(), name.end()).c_str());
-            break;
-        case kpidIsDir:
-            value->vt = VT_BOOL;
-            value->boolVal = VARIANT_FALSE;
-            break;
-        case kpidSize:
-            value->vt = VT_UI8;
-            value->uhVal = static_cast<std::uint64_t>(facts.st_size);
-            break;
-        case kpidMTime: {
-            const std::uint64_t time =
-                (static_cast<std::uint64_t>(facts.st_mtim.tv_sec) + 11644473600ull) * 10000000ull;
-            value->vt = VT_FILETIME;
-            value->filetime = {static_cast<std::uint32_t>(time),
-                               static_cast<std::uint32_t>(time >> 32)};
-            break;
-        }
-        default:
-            break;
-        }
-        return S_OK;
-    }
-    HRESULT GetStream(std::uint32_t index, ISequentialInStream** out) noexcept override {
-        return handOutFile<BareInFile>(
-            open(card_.source(card_.names[index]).c_str(), O_RDONLY | O_CLOEXEC), out);
-    }
-    HRESULT SetOperationResult(std::int32_t) noexcept override { return S_OK; }
-
-private:
-    BareEngine& engine_;
-    const Card& card_;
-};
-
-void setWriterProperties(IOutArchive& writer) {
-    ISetProperties* setter = nullptr;
-    writer.QueryInterface(ISetProperties::iid, reinterpret_cast<void**>(&setter));
-    const wchar_t* names[] = {L"mt", L"X"};
-    PROPVARIANT values[2] = {};
-    values[0].vt = VT_UI4;
-    values[0].ulVal = 1;
-    values[1].vt = VT_UI4;
-    values[1].ulVal = 2;
-    setter->SetProperties(names, values, 2);
-    setter->Release();
-}
-
 // ---- the work, done bare and through our layer
 
 void extractBare(BareEngine& engine, const Card& source) {
-    IInArchive* archive = nullptr;
-    engine.createObject(&ZipFormatClassId, &IInArchive::iid, reinterpret_cast<void**>(&archive));
-    auto* stream = new BareInFile(open(source.archive().c_str(), O_RDONLY | O_CLOEXEC));
-    stream->AddRef();
-    const std::uint64_t maxCheck = 1 << 20;
-    auto* callback = new BareExtract(engine, *archive, source.work());
-    callback->AddRef();
-    if (archive->Open(stream, &maxCheck, nullptr) != S_OK ||
-        archive->Extract(nullptr, 0xFFFFFFFF, 0, callback) != S_OK)
-        std::abort();
-    callback->Release();
-    stream->Release();
-    archive->Release();
+    bare::extractBare(engine, source.archive(), source.work());
 }
 
 // The card layer's way of opening a card.
@@ -171,19 +93,11 @@ void extractOurs(const Card& source) {
 }
 
 void writeBare(BareEngine& engine, const Card& source, const std::string& target) {
-    IOutArchive* writer = nullptr;
-    engine.createObject(&ZipFormatClassId, &IOutArchive::iid, reinterpret_cast<void**>(&writer));
-    setWriterProperties(*writer);
-    auto* stream =
-        new BareOutFile(open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    stream->AddRef();
-    auto* callback = new BareUpdate(engine, source);
-    callback->AddRef();
-    if (writer->UpdateItems(stream, 3, callback) != S_OK)
-        std::abort();
-    callback->Release();
-    stream->Release();
-    writer->Release();
+    BareMembers members;
+    for (const std::string& name : source.names)
+        members.emplace_back(source.source(name), std::wstring(name.begin(), name.end()));
+    bare::writeBare(engine, members,
+                    open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), false);
 }
 
 ComPtr<IArchiveWriter> queueCard(const Card& source) {

@@ -31,13 +31,14 @@ namespace fs = std::filesystem;
 
 inline const char* const EngineFile = "/usr/lib/p7zip/7z.so";
 
-inline const char16_t* const Surnames[] = {u"Novák",   u"Svoboda",  u"Dvořák",   u"Černý",    u"Procházka",
-                                    u"Kučera",  u"Veselý",   u"Horák",    u"Němec",    u"Pokorný",
-                                    u"Marek",   u"Pospíšil", u"Hájek",    u"Jelínek",  u"Král",
-                                    u"Růžička", u"Beneš",    u"Fiala",    u"Sedláček", u"Doležal",
-                                    u"Zeman",   u"Kolář",    u"Navrátil", u"Čermák"};
-inline const char16_t* const Cities[] = {u"Praha",   u"Brno",    u"Ostrava",          u"Plzeň",
-                                  u"Liberec", u"Olomouc", u"České Budějovice", u"Hradec Králové"};
+inline const char16_t* const Surnames[] = {
+    u"Novák",    u"Svoboda", u"Dvořák", u"Černý",   u"Procházka", u"Kučera",
+    u"Veselý",   u"Horák",   u"Němec",  u"Pokorný", u"Marek",     u"Pospíšil",
+    u"Hájek",    u"Jelínek", u"Král",   u"Růžička", u"Beneš",     u"Fiala",
+    u"Sedláček", u"Doležal", u"Zeman",  u"Kolář",   u"Navrátil",  u"Čermák"};
+inline const char16_t* const Cities[] = {
+    u"Praha",   u"Brno",    u"Ostrava",          u"Plzeň",
+    u"Liberec", u"Olomouc", u"České Budějovice", u"Hradec Králové"};
 
 template <typename T, std::size_t N> const char16_t* pick(T (&list)[N], int i) {
     return list[static_cast<std::size_t>(i) % N];
@@ -68,7 +69,8 @@ inline QByteArray cardNote(int i) {
 
 // Writes the cards as a save packs them (level 2), into plain files: a durable replace per card
 // would only make the generation slower.
-inline void writeCards(const fs::path& folder, int from, int to, int step, const QByteArray& picture) {
+inline void writeCards(const fs::path& folder, int from, int to, int step,
+                       const QByteArray& picture) {
     const ArchiveLibrarySearch library = ArchiveLibrarySearch::exactFile(EngineFile);
     ComPtr<IArchiveWriter> writer = createArchiveWriter(ZipFormatClassId, library);
     setPackLevel(*writer, 2);
@@ -119,7 +121,6 @@ inline void generateFolder(const fs::path& folder, int count) {
     std::printf("generated in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
-
 
 // The folder where count cards are made unless the caller names one.
 inline std::string defaultFolder(int count) {

@@ -30,12 +30,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -95,8 +95,7 @@ struct Program {
 }
 
 void BM_StartUp(benchmark::State& state, bool withCards) {
-    const std::string folder =
-        (withCards ? folders->cardsFolder : folders->emptyFolder).string();
+    const std::string folder = (withCards ? folders->cardsFolder : folders->emptyFolder).string();
     const std::string argument = "--start-program=" + folder;
     char* const arguments[] = {const_cast<char*>("startup_bench"),
                                const_cast<char*>(argument.c_str()), nullptr};
@@ -201,8 +200,7 @@ int main(int argc, char** argv) {
             FastestReporter::ratio(reporter.wall, "BM_StartUp/cards", "BM_StartUp/empty"))
         std::printf("  start-up of the program, wall time: %.1f ms against %.1f ms, ratio %.3f "
                     "(goal: at most 1.2)\n",
-                    reporter.wall.at("BM_StartUp/cards"), reporter.wall.at("BM_StartUp/empty"),
-                    *r);
+                    reporter.wall.at("BM_StartUp/cards"), reporter.wall.at("BM_StartUp/empty"), *r);
     for (const auto& [times, kind] :
          {std::pair{&reporter.wall, "wall time"}, std::pair{&reporter.cpu, "processor time"}}) {
         if (const auto r =
