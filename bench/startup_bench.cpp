@@ -13,9 +13,11 @@
 
 #include "app/card_list.h"
 #include "app/main_window.h"
+#include "cards/card_workspace.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
+#include "dialogs/search_dialog.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
 #include "platform/qt/qt_prompts.h"
@@ -59,7 +61,9 @@ struct Program {
           aboutDialog(platform, state, &mainWindow),
           newCardDialog(platform, state, &mainWindow, mainWindow.management()),
           deleteCardDialog(platform, state, &mainWindow, mainWindow.management()),
-          searchDialog(platform, state, &mainWindow), printDialog(platform, state, &mainWindow) {
+          searchDialog(platform, state, &mainWindow, mainWindow,
+                       mainWindow.workspace().librarySearch()),
+          printDialog(platform, state, &mainWindow) {
         mainWindow.setDialogs({&settingsDialog, &aboutDialog, &newCardDialog, &deleteCardDialog,
                                &searchDialog, &printDialog});
         mainWindow.show();

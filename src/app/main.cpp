@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 #include "app/termination_signals.h"
+#include "cards/card_workspace.h"
 #include "cards/work_folder_lock.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
+#include "dialogs/search_dialog.h"
 #include "platform/program_folder.h"
 #include "platform/program_info.h"
 #include "platform/qt/qt_printers.h"
@@ -48,7 +50,8 @@ int main(int argc, char** argv) {
     AboutDialog aboutDialog(platform, state, &mainWindow);
     NewCardDialog newCardDialog(platform, state, &mainWindow, mainWindow.management());
     DeleteCardDialog deleteCardDialog(platform, state, &mainWindow, mainWindow.management());
-    SearchDialog searchDialog(platform, state, &mainWindow);
+    SearchDialog searchDialog(platform, state, &mainWindow, mainWindow,
+                              mainWindow.workspace().librarySearch());
     PrintDialog printDialog(platform, state, &mainWindow);
     mainWindow.setDialogs({&settingsDialog, &aboutDialog, &newCardDialog, &deleteCardDialog,
                            &searchDialog, &printDialog});

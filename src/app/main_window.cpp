@@ -10,6 +10,7 @@
 #include "cards/card_workspace.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/new_card_dialog.h"
+#include "dialogs/search_dialog.h"
 #include "picture/bmp_file.h"
 #include "picture/card_picture.h"
 #include "picture/placeholder_picture.h"
@@ -363,6 +364,10 @@ void MainWindow::rereadCardList() {
     cardList->reread();
 }
 
+QStringList MainWindow::cardEntries() const {
+    return cardList->names();
+}
+
 // Commands
 
 void MainWindow::openSelectedCard() {
@@ -462,7 +467,10 @@ void MainWindow::showDeleteCardDialog() {
         dialogs_.deleteCardDialog->showForCurrentCard();
 }
 
-void MainWindow::showSearchDialog() {}
+void MainWindow::showSearchDialog() {
+    if (dialogs_.searchDialog)
+        dialogs_.searchDialog->showForSearch();
+}
 
 void MainWindow::showSettingsDialog() {}
 

@@ -2,6 +2,7 @@
 
 #include "cards/app_state.h"
 #include "cards/card_editor.h"
+#include "dialogs/searched_card_list.h"
 #include "platform/command_guard.h"
 #include "platform/platform.h"
 
@@ -22,7 +23,10 @@ class SettingsDialog;
 // the right, the tool bars and the menus. The controls, menus and shortcuts come from
 // main_window.ui, whose widgets are members under their object names; the class wires them to
 // operations and keeps no logic of its own beyond that wiring.
-class MainWindow : public QMainWindow, public CardEditor, public Ui::MainWindow {
+class MainWindow : public QMainWindow,
+                   public CardEditor,
+                   public SearchedCardList,
+                   public Ui::MainWindow {
     Q_OBJECT
 public:
     MainWindow(const Platform& platform, AppState& state, QWidget* parent = nullptr);
@@ -67,6 +71,9 @@ public:
     bool selectCardEntry(const QString& fileName) override;
     void rereadCardList() override;
 
+    // SearchedCardList
+    QStringList cardEntries() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -83,7 +90,7 @@ private:
 
 public:
     // Commands reached from the window's controls, menus and keys.
-    void openSelectedCard();
+    void openSelectedCard() override;
     void saveCard();
     void quit();
     void revertCard();
@@ -95,9 +102,9 @@ public:
     void renameCard();
     void showNewCardDialog();
     void showDeleteCardDialog();
+    void showSearchDialog();
 
     // Commands whose features are still to be built; each does nothing until then.
-    void showSearchDialog();
     void showSettingsDialog();
     void showAboutDialog();
     void printSelectedCard();

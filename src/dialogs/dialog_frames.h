@@ -20,14 +20,6 @@ public:
                     QStringLiteral("O Kartotéce"), QSize(329, 319)) {}
 };
 
-class SearchDialog : public AppDialog {
-    Q_OBJECT
-public:
-    SearchDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
-        : AppDialog(platform, state, mainWindow, QStringLiteral("searchDialog"),
-                    QStringLiteral("Najít soubor"), QSize(270, 223)) {}
-};
-
 class PrintDialog : public AppDialog {
     Q_OBJECT
 public:
