@@ -1,11 +1,13 @@
 #include "app/main_window.h"
 #include "app/termination_signals.h"
+#include "cards/card_workspace.h"
 #include "cards/work_folder_lock.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
 #include "dialogs/settings_dialog.h"
+#include "dialogs/search_dialog.h"
 #include "platform/program_folder.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
@@ -59,7 +61,8 @@ int main(int argc, char** argv) {
     AboutDialog aboutDialog(platform, state, &mainWindow);
     NewCardDialog newCardDialog(platform, state, &mainWindow, mainWindow.management());
     DeleteCardDialog deleteCardDialog(platform, state, &mainWindow, mainWindow.management());
-    SearchDialog searchDialog(platform, state, &mainWindow);
+    SearchDialog searchDialog(platform, state, &mainWindow, mainWindow,
+                              mainWindow.workspace().librarySearch());
     PrintDialog printDialog(platform, state, &mainWindow);
     mainWindow.setDialogs({&settingsDialog, &aboutDialog, &newCardDialog, &deleteCardDialog,
                            &searchDialog, &printDialog});

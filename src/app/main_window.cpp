@@ -16,6 +16,7 @@
 #include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
 #include "dialogs/settings_dialog.h"
+#include "dialogs/search_dialog.h"
 #include "picture/bmp_file.h"
 #include "picture/card_picture.h"
 #include "picture/placeholder_picture.h"
@@ -216,8 +217,9 @@ void MainWindow::startUp() {
     // trusted; the no-card state is set whatever happened, so an editor never shows without a
     // card behind it.
     guard_.run([&]() {
-        cardList->setFolder(state_.cardFolder);
+        // The mask first, so the folder is read once.
         cardList->setMask(QStringLiteral("*.krt"));
+        cardList->setFolder(state_.cardFolder);
         editMenu->menuAction()->setEnabled(false);
 
         // A program folder that could not be found has no files: never read the current one's.
@@ -390,6 +392,10 @@ void MainWindow::setBackgroundColor(const QColor& color) {
     }
 }
 
+QStringList MainWindow::cardEntries() const {
+    return cardList->names();
+}
+
 // Commands
 
 void MainWindow::openSelectedCard() {
@@ -491,7 +497,10 @@ void MainWindow::showDeleteCardDialog() {
         dialogs_.deleteCardDialog->showForCurrentCard();
 }
 
-void MainWindow::showSearchDialog() {}
+void MainWindow::showSearchDialog() {
+    if (dialogs_.searchDialog)
+        dialogs_.searchDialog->showForSearch();
+}
 
 void MainWindow::showSettingsDialog() {
     if (dialogs_.settingsDialog)

@@ -13,6 +13,9 @@
 
 #include <QFileInfo>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 // The card's name is its file's name without the last four characters (".krt").
@@ -31,7 +34,19 @@ CardWorkspace::CardWorkspace(AppState& state, Prompts& prompts, ProcessEnd& proc
                              CardEditor& editor, const QString& programFolder)
     : state_(state), prompts_(prompts), processEnd_(processEnd), editor_(editor),
       programFolder_(programFolder),
-      librarySearch_(ArchiveLibrarySearch::forProgramFolder(programFolder.toStdString())) {}
+      librarySearch_(ArchiveLibrarySearch::forProgramFolder(programFolder.toStdString())) {
+    // The first file of the search that loads is the one every reader and writer would load;
+    // they find it loaded from now on. A library that does not load leaves the search as it is,
+    // and each use reports the error then.
+    for (const std::string& candidate : librarySearch_.candidates) {
+        DynamicLibrary library(candidate);
+        if (library.isLoaded()) {
+            engineLibrary_ = std::move(library);
+            librarySearch_ = ArchiveLibrarySearch::exactFile(candidate);
+            break;
+        }
+    }
+}
 
 QString CardWorkspace::memberPath(const QString& suffix) const {
     return ::memberPath(state_.workFolder, state_.currentCardName, suffix);

@@ -3,6 +3,7 @@
 #include "archive/archive_writer.h"
 #include "cards/app_state.h"
 #include "cards/card_file_stamp.h"
+#include "platform/dynamic_library.h"
 
 #include <QString>
 #include <optional>
@@ -41,6 +42,8 @@ public:
 
     // The last archive writer stays referenced here until the next save or new card.
     ComPtr<IArchiveWriter>& archiveWriterSlot() { return archiveWriterSlot_; }
+    // Where every reader and writer of the program finds the engine library: the very file that
+    // is kept loaded, once one could be loaded.
     const ArchiveLibrarySearch& librarySearch() const { return librarySearch_; }
     QString memberPath(const QString& suffix) const;
 
@@ -58,6 +61,9 @@ private:
     CardEditor& editor_;
     QString programFolder_;
     ArchiveLibrarySearch librarySearch_;
+    // Loaded for the program's life, so open, save, new card and search do not each load and
+    // unload the library (loading costs about as much as opening a card).
+    DynamicLibrary engineLibrary_;
     ComPtr<IArchiveWriter> archiveWriterSlot_;
     // The open card file as it was when it was opened or last saved.
     std::optional<CardFileStamp> cardFileStamp_;

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -971,6 +972,42 @@ TEST_F(CardWorkspaceTest, RevertWhenTheCardLeftTheListKeepsTheEditsAndClearsModi
     EXPECT_TRUE(editor.selected.isEmpty());
     EXPECT_TRUE(state.cardOpen);
     EXPECT_EQ(workFiles(), (Files{{"Pryc.tbl", "a=1\r\n"}, {"Pryc.txt", "p\xF9vodn\xED"}}));
+}
+
+// The engine library is loaded with the card operations and stays loaded while they live,
+// through opens and saves; readers and writers use that very file.
+TEST(CardWorkspaceLibrary, TheEngineLibraryStaysLoadedForTheWorkspacesLife) {
+    const char* const engine = "/usr/lib/p7zip/7z.so";
+    const auto isLoaded = [engine] {
+        void* handle = dlopen(engine, RTLD_NOW | RTLD_NOLOAD);
+        if (handle != nullptr)
+            dlclose(handle);
+        return handle != nullptr;
+    };
+    ASSERT_FALSE(isLoaded()) << "something else keeps the library loaded";
+    TempFolder root;
+    fs::create_directories(root.path() / "FILES");
+    fs::create_directories(root.path() / "TEMP");
+    AppState state;
+    state.cardFolder = QString::fromStdString(root.withSlash() + "FILES/");
+    state.workFolder = QString::fromStdString(root.withSlash() + "TEMP/");
+    ScriptedPrompts prompts;
+    RecordingProcessEnd processEnd;
+    MemoryEditor editor{state};
+    {
+        CardWorkspace workspace{state, prompts, processEnd, editor,
+                                QString::fromStdString(root.withSlash())};
+        EXPECT_TRUE(isLoaded());
+        EXPECT_EQ(workspace.librarySearch().candidates, std::vector<std::string>{engine});
+        writeForeignZip(root.path() / "FILES" / "A.krt", {{"A.tbl", "a=1\r\n"}});
+        editor.selected = QStringLiteral("A.krt");
+        workspace.openSelectedCard();
+        ASSERT_TRUE(state.cardOpen);
+        workspace.saveCard();
+        workspace.archiveWriterSlot() = nullptr;
+        EXPECT_TRUE(isLoaded()) << "no reader or writer is left, yet the library must stay";
+    }
+    EXPECT_FALSE(isLoaded());
 }
 
 } // namespace
