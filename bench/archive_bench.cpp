@@ -68,11 +68,11 @@ Card& card() {
         const std::string contents[] = {table, note, bitmap};
         for (std::size_t i = 0; i < 3; ++i)
             std::ofstream(result.source(result.names[i]), std::ios::binary) << contents[i];
-        ComPtr<IArchiveWriter> writer = CreateArchiveWriter(ZipFormatClassId, Search);
+        ComPtr<IArchiveWriter> writer = createArchiveWriter(ZipFormatClassId, Search);
         for (const std::string& name : result.names)
-            writer->AddFileEntry(result.source(name), std::wstring(name.begin(), name.end()));
-        SetPackLevel(*writer, 2);
-        writer->WriteArchiveFile(result.archive());
+            writer->addFileEntry(result.source(name), std::wstring(name.begin(), name.end()));
+        setPackLevel(*writer, 2);
+        writer->writeArchiveFile(result.archive());
         return result;
     }();
     return made;
@@ -283,9 +283,9 @@ void extractBare(BareEngine& engine, const Card& source) {
 
 // The card layer's way of opening a card.
 void extractOurs(const Card& source) {
-    ComPtr<IArchiveReader> reader = CreateArchiveReader(ZipFormatClassId, Search);
-    reader->OpenArchiveFile(source.archive());
-    reader->ExtractAllTo(source.work());
+    ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, Search);
+    reader->openArchiveFile(source.archive());
+    reader->extractAllTo(source.work());
 }
 
 void writeBare(BareEngine& engine, const Card& source, const std::string& target) {
@@ -305,10 +305,10 @@ void writeBare(BareEngine& engine, const Card& source, const std::string& target
 }
 
 ComPtr<IArchiveWriter> queueCard(const Card& source) {
-    ComPtr<IArchiveWriter> writer = CreateArchiveWriter(ZipFormatClassId, Search);
+    ComPtr<IArchiveWriter> writer = createArchiveWriter(ZipFormatClassId, Search);
     for (const std::string& name : source.names)
-        writer->AddFileEntry(source.source(name), std::wstring(name.begin(), name.end()));
-    SetPackLevel(*writer, 2);
+        writer->addFileEntry(source.source(name), std::wstring(name.begin(), name.end()));
+    setPackLevel(*writer, 2);
     return writer;
 }
 
@@ -317,12 +317,12 @@ void writeOursToAFile(const Card& source, const std::string& target) {
     ComPtr<IArchiveWriter> writer = queueCard(source);
     int error = 0;
     std::unique_ptr<FileStream> file = FileStream::open(target, FileStream::Mode::Create, error);
-    writer->WriteArchiveStream(*file);
+    writer->writeArchiveStream(*file);
 }
 
 // The card layer's save: a new file beside the card, put on the disk and renamed over it.
 void writeOursReplacing(const Card& source, const std::string& target) {
-    queueCard(source)->WriteArchiveFile(target);
+    queueCard(source)->writeArchiveFile(target);
 }
 
 // ---- paired measurements

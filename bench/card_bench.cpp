@@ -72,7 +72,7 @@ public:
     void setCaption(const QString&) override {}
     void applyCardUiState() override {}
     QList<int> columnWidths() const override { return {167, 400}; }
-    QString selectedCardPath() const override { return state_.CardFolder + cardName + ".krt"; }
+    QString selectedCardPath() const override { return state_.cardFolder + cardName + ".krt"; }
     bool selectCardEntry(const QString&) override { return true; }
     void rereadCardList() override {}
 
@@ -160,32 +160,32 @@ void BM_BareArchiveOpen(benchmark::State& state) {
         for (const auto& member : setup->members)
             fs::remove(member.first);
         state.ResumeTiming();
-        ComPtr<IArchiveReader> reader = CreateArchiveReader(ZipFormatClassId, setup->search);
-        reader->OpenArchiveFile(setup->cardPath);
-        reader->ExtractAllTo(setup->workFolder);
+        ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, setup->search);
+        reader->openArchiveFile(setup->cardPath);
+        reader->extractAllTo(setup->workFolder);
     }
 }
 
 void BM_CardOpen(benchmark::State& state) {
     for (auto _ : state)
-        setup->workspace->ListDblClick();
+        setup->workspace->openSelectedCard();
     if (setup->editor->lines.size() != 60)
         state.SkipWithError("the card did not open");
 }
 
 void BM_BareArchiveSave(benchmark::State& state) {
     for (auto _ : state) {
-        ComPtr<IArchiveWriter> writer = CreateArchiveWriter(ZipFormatClassId, setup->search);
+        ComPtr<IArchiveWriter> writer = createArchiveWriter(ZipFormatClassId, setup->search);
         for (const auto& [file, entry] : setup->members)
-            writer->AddFileEntry(file, entry);
-        SetPackLevel(*writer, 2);
-        writer->WriteArchiveFile(setup->bareCardPath);
+            writer->addFileEntry(file, entry);
+        setPackLevel(*writer, 2);
+        writer->writeArchiveFile(setup->bareCardPath);
     }
 }
 
 void BM_CardSave(benchmark::State& state) {
     for (auto _ : state)
-        setup->workspace->SpeedButton3Click();
+        setup->workspace->saveCard();
 }
 
 BENCHMARK(BM_BareArchiveOpen)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.5);
@@ -216,15 +216,15 @@ int main(int argc, char** argv) {
     fs::create_directories(s.root / "FILES");
     fs::create_directories(s.root / "TEMP");
     const QString programFolder = QString::fromStdString(s.root.string() + "/");
-    s.state.CardFolder = programFolder + QStringLiteral("FILES/");
-    s.state.WorkFolder = programFolder + QStringLiteral("TEMP/");
+    s.state.cardFolder = programFolder + QStringLiteral("FILES/");
+    s.state.workFolder = programFolder + QStringLiteral("TEMP/");
     s.search = ArchiveLibrarySearch::forProgramFolder(programFolder.toStdString());
     s.editor = std::make_unique<BenchEditor>(s.state);
     s.workspace =
         std::make_unique<CardWorkspace>(s.state, s.prompts, s.processEnd, *s.editor, programFolder);
-    s.cardPath = QString(s.state.CardFolder + cardName + QStringLiteral(".krt")).toStdString();
-    s.bareCardPath = QString(s.state.CardFolder + QStringLiteral("Holá.krt")).toStdString();
-    s.workFolder = s.state.WorkFolder.toStdString();
+    s.cardPath = QString(s.state.cardFolder + cardName + QStringLiteral(".krt")).toStdString();
+    s.bareCardPath = QString(s.state.cardFolder + QStringLiteral("Holá.krt")).toStdString();
+    s.workFolder = s.state.workFolder.toStdString();
 
     // The card, written once from its members as a save writes it.
     const QByteArray table = typicalTable();
@@ -234,19 +234,19 @@ int main(int argc, char** argv) {
                                                              {QStringLiteral(".txt"), &note},
                                                              {QStringLiteral("1.bmp"), &picture}};
     for (const auto& [suffix, contents] : members) {
-        const QString file = s.state.WorkFolder + cardName + suffix;
+        const QString file = s.state.workFolder + cardName + suffix;
         writeWholeFile(file, *contents);
         s.members.emplace_back(file.toStdString(), QString(cardName + suffix).toStdWString());
     }
     {
-        ComPtr<IArchiveWriter> writer = CreateArchiveWriter(ZipFormatClassId, s.search);
+        ComPtr<IArchiveWriter> writer = createArchiveWriter(ZipFormatClassId, s.search);
         for (const auto& [file, entry] : s.members)
-            writer->AddFileEntry(file, entry);
-        SetPackLevel(*writer, 2);
-        writer->WriteArchiveFile(s.cardPath);
-        writer->WriteArchiveFile(s.bareCardPath);
+            writer->addFileEntry(file, entry);
+        setPackLevel(*writer, 2);
+        writer->writeArchiveFile(s.cardPath);
+        writer->writeArchiveFile(s.bareCardPath);
     }
-    s.workspace->ListDblClick();
+    s.workspace->openSelectedCard();
     std::printf("card: table %lld B, note %lld B, picture %lld B, card file %lld B\n",
                 static_cast<long long>(table.size()), static_cast<long long>(note.size()),
                 static_cast<long long>(picture.size()),

@@ -148,7 +148,7 @@ int measureMemory(const std::string& mode, const char* source, const char* membe
     } else {
         QImage full = decodeJpegFile(QString::fromLocal8Bit(source));
         QImage card;
-        ScaleToCardPicture(full, card);
+        scaleToCardPicture(full, card);
     }
     const long peak = statusKilobytes("VmHWM:");
     std::printf("%ld\n", peak - idle);

@@ -1,9 +1,9 @@
 #include "app/main_window.h"
 #include "app/termination_signals.h"
 #include "cards/work_folder_lock.h"
-#include "dialogs/add_form.h"
-#include "dialogs/del_form.h"
-#include "dialogs/shell_forms.h"
+#include "dialogs/delete_card_dialog.h"
+#include "dialogs/dialog_frames.h"
+#include "dialogs/new_card_dialog.h"
 #include "platform/program_folder.h"
 #include "platform/program_info.h"
 #include "platform/qt/qt_printers.h"
@@ -43,17 +43,18 @@ int main(int argc, char** argv) {
     }
 
     AppState state;
-    TForm1 form1(platform, state);
-    TSetForm setForm(platform, state, &form1);
-    TAboutForm aboutForm(platform, state, &form1);
-    TAddForm addForm(platform, state, &form1, form1.management());
-    TDelForm delForm(platform, state, &form1, form1.management());
-    TFindForm findForm(platform, state, &form1);
-    TPrintForm printForm(platform, state, &form1);
-    form1.setDialogs({&setForm, &aboutForm, &addForm, &delForm, &findForm, &printForm});
-    form1.show();
+    MainWindow mainWindow(platform, state);
+    SettingsDialog settingsDialog(platform, state, &mainWindow);
+    AboutDialog aboutDialog(platform, state, &mainWindow);
+    NewCardDialog newCardDialog(platform, state, &mainWindow, mainWindow.management());
+    DeleteCardDialog deleteCardDialog(platform, state, &mainWindow, mainWindow.management());
+    SearchDialog searchDialog(platform, state, &mainWindow);
+    PrintDialog printDialog(platform, state, &mainWindow);
+    mainWindow.setDialogs({&settingsDialog, &aboutDialog, &newCardDialog, &deleteCardDialog,
+                           &searchDialog, &printDialog});
+    mainWindow.show();
     // Being told to end (logout, shutdown, kill) is closing the window: the open card is saved
     // or asked about first.
-    TerminationSignals termination([&form1]() { form1.close(); });
+    TerminationSignals termination([&mainWindow]() { mainWindow.close(); });
     return QApplication::exec();
 }

@@ -20,44 +20,42 @@ class QMenu;
 class QPlainTextEdit;
 class QToolButton;
 class QWidget;
-class TAddForm;
-class TDelForm;
-class TAboutForm;
-class TFindForm;
-class TPrintForm;
-class TSetForm;
+class NewCardDialog;
+class DeleteCardDialog;
+class AboutDialog;
+class SearchDialog;
+class PrintDialog;
+class SettingsDialog;
 
 // The main window: the card list on the left, the open card's editor (or the welcome text) on
 // the right, the tool bars and the menus. It wires controls to operations and keeps no logic of
 // its own beyond that wiring.
-class TForm1 : public QMainWindow, public CardEditor {
+class MainWindow : public QMainWindow, public CardEditor {
     Q_OBJECT
 public:
-    TForm1(const Platform& platform, AppState& state, QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(const Platform& platform, AppState& state, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The dialogs are created after the main window; it learns of them here.
     struct Dialogs {
-        TSetForm* setForm = nullptr;
-        TAboutForm* aboutForm = nullptr;
-        TAddForm* addForm = nullptr;
-        TDelForm* delForm = nullptr;
-        TFindForm* findForm = nullptr;
-        TPrintForm* printForm = nullptr;
+        SettingsDialog* settingsDialog = nullptr;
+        AboutDialog* aboutDialog = nullptr;
+        NewCardDialog* newCardDialog = nullptr;
+        DeleteCardDialog* deleteCardDialog = nullptr;
+        SearchDialog* searchDialog = nullptr;
+        PrintDialog* printDialog = nullptr;
     };
     void setDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
 
-    // Shows or hides the editor and enables or disables the card commands by CardOpen.
-    void SetCardUiState();
-    void ListChange();
+    void showCardCount();
     // Windows key codes: 13 Enter, 46 Delete.
-    void ListKeyUp(int key);
-    void ListBKeyPress(QChar character);
-    void SpeedButton8Click();
-    void SpeedButton9Click();
+    void listKeyReleased(int key);
+    void tableCharacterTyped(QChar character);
+    void previousCard();
+    void nextCard();
 
     // Files dropped on the window: text files into the note, pictures through the picture dialog.
-    void HandleDroppedFiles(const QStringList& paths);
+    void handleDroppedFiles(const QStringList& paths);
     CardWorkspace& workspace() { return *workspace_; }
     CardManagement& management() { return *management_; }
     AppState& state() { return state_; }
@@ -70,7 +68,8 @@ public:
     void showPictureFile(const QString& path) override;
     void showPlaceholderPicture() override;
     void setCaption(const QString& caption) override;
-    void applyCardUiState() override { SetCardUiState(); }
+    // Shows or hides the editor and enables or disables the card commands by cardOpen.
+    void applyCardUiState() override;
     QList<int> columnWidths() const override;
     QString selectedCardPath() const override;
     bool selectCardEntry(const QString& fileName) override;
@@ -87,32 +86,32 @@ private:
     void createWelcomeText();
     void createMenus();
     // The steps of the window's creation: folders, state, configuration, no-card state.
-    void FormCreate();
+    void startUp();
     void applyBackgroundColor(const QColor& color);
     QToolButton* makeToolButton(QWidget* panel, const QString& name, const QString& text,
                                 const QString& hint, const QIcon& icon, const QRect& geometry);
     QAction* makeAction(QMenu* menu, const QString& name, const QString& text,
-                        const QKeySequence& shortcut, void (TForm1::*handler)());
+                        const QKeySequence& shortcut, void (MainWindow::*handler)());
     ClickableLabel* makeLabel(const QString& name, const QString& text, QPoint position,
                               int pixelSize, bool bold, bool link);
 
 public:
     // Commands reached from the window's controls, menus and keys.
-    void ListDblClick();
-    void SpeedButton3Click();
-    void SpeedButton5Click();
-    void Undo1Click();
-    void Addline1Click();
-    void Delete2Click();
-    void Image1Click();
+    void openSelectedCard();
+    void saveCard();
+    void quit();
+    void revertCard();
+    void addLine();
+    void removeLine();
     void choosePicture();
-    void Odstranitobrzek1Click();
-    void Pejmenovat1Click();
-    void showAddForm();
-    void showDelForm();
-    void showFindForm();
-    void showSetForm();
-    void showAboutForm();
+    void pickAndStorePicture();
+    void removePicture();
+    void renameCard();
+    void showNewCardDialog();
+    void showDeleteCardDialog();
+    void showSearchDialog();
+    void showSettingsDialog();
+    void showAboutDialog();
     void printSelectedCard();
     void printCardList();
     void printerSetup();
@@ -134,53 +133,53 @@ private:
 
 public:
     // Controls, under the names the rest of the program knows them by.
-    QWidget* Panel1 = nullptr;
-    QWidget* Panel2 = nullptr;
-    QWidget* Panel3 = nullptr;
-    QFrame* Panel4 = nullptr;
-    QFrame* Bevel1 = nullptr;
-    QFrame* Bevel2 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QToolButton* SpeedButton6 = nullptr;
-    QToolButton* SpeedButton7 = nullptr;
-    QToolButton* SpeedButton8 = nullptr;
-    QToolButton* SpeedButton9 = nullptr;
-    CardList* List = nullptr;
-    CardTable* ListB = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    ClickableLabel* Image1 = nullptr;
+    QWidget* quitButtonPanel = nullptr;
+    QWidget* cardButtonPanel = nullptr;
+    QWidget* editButtonPanel = nullptr;
+    QFrame* pictureFrame = nullptr;
+    QFrame* cardButtonSeparator = nullptr;
+    QFrame* editButtonSeparator = nullptr;
+    QToolButton* addLineButton = nullptr;
+    QToolButton* removeLineButton = nullptr;
+    QToolButton* saveButton = nullptr;
+    QToolButton* newCardButton = nullptr;
+    QToolButton* quitButton = nullptr;
+    QToolButton* deleteCardButton = nullptr;
+    QToolButton* searchButton = nullptr;
+    QToolButton* previousButton = nullptr;
+    QToolButton* nextButton = nullptr;
+    CardList* cardList = nullptr;
+    CardTable* cardTable = nullptr;
+    QPlainTextEdit* noteEditor = nullptr;
+    ClickableLabel* picture = nullptr;
 
-    QMenu* Program1 = nullptr;
-    QMenu* Edit1 = nullptr;
-    QMenu* Print1 = nullptr;
-    QAction* Language1 = nullptr;
-    QMenu* Pomoc1 = nullptr;
-    QMenu* Zmnitkartotku1 = nullptr;
-    QMenu* PopupMenu3 = nullptr;
-    QAction* Add1 = nullptr;
-    QAction* Delete1 = nullptr;
-    QAction* Save1 = nullptr;
-    QAction* Pejmenovat1 = nullptr;
-    QAction* Find1 = nullptr;
-    QAction* Otevt1 = nullptr;
-    QAction* Posledn11 = nullptr;
-    QAction* Konec1 = nullptr;
-    QAction* Undo1 = nullptr;
-    QAction* Addline1 = nullptr;
-    QAction* Deleteline1 = nullptr;
-    QAction* Vybratobrzek1 = nullptr;
-    QAction* Odstranitobrzek2 = nullptr;
-    QAction* Selecteditem1 = nullptr;
-    QAction* Listofitems1 = nullptr;
-    QAction* Printsettings1 = nullptr;
-    QAction* Internetovstrnky1 = nullptr;
-    QAction* Npovda1 = nullptr;
-    QAction* Zkontrolovataktualizace1 = nullptr;
-    QAction* About1 = nullptr;
-    QAction* Pidatobrzek1 = nullptr;
-    QAction* Odstranitobrzek1 = nullptr;
+    QMenu* fileMenu = nullptr;
+    QMenu* editMenu = nullptr;
+    QMenu* printMenu = nullptr;
+    QAction* settingsAction = nullptr;
+    QMenu* helpMenu = nullptr;
+    QMenu* cardFolderMenu = nullptr;
+    QMenu* pictureMenu = nullptr;
+    QAction* newCardAction = nullptr;
+    QAction* deleteCardAction = nullptr;
+    QAction* saveAction = nullptr;
+    QAction* renameAction = nullptr;
+    QAction* searchAction = nullptr;
+    QAction* openCardFolderAction = nullptr;
+    QAction* lastCardFolderAction = nullptr;
+    QAction* quitAction = nullptr;
+    QAction* revertAction = nullptr;
+    QAction* addLineAction = nullptr;
+    QAction* removeLineAction = nullptr;
+    QAction* choosePictureAction = nullptr;
+    QAction* removePictureAction = nullptr;
+    QAction* printCardAction = nullptr;
+    QAction* printCardListAction = nullptr;
+    QAction* printerSetupAction = nullptr;
+    QAction* webPageAction = nullptr;
+    QAction* helpAction = nullptr;
+    QAction* checkForUpdatesAction = nullptr;
+    QAction* aboutAction = nullptr;
+    QAction* popupChoosePictureAction = nullptr;
+    QAction* popupRemovePictureAction = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "archive/replacing_file.h"
 
-#include "archive/file_errors.h"
+#include "archive/archive_file_errors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -20,7 +20,7 @@ public:
     virtual void showPictureFile(const QString& path) = 0;
     virtual void showPlaceholderPicture() = 0;
     virtual void setCaption(const QString& caption) = 0;
-    // Applies CardOpen to the window (editor shown or hidden, card commands enabled or not).
+    // Applies cardOpen to the window (editor shown or hidden, card commands enabled or not).
     virtual void applyCardUiState() = 0;
     virtual QList<int> columnWidths() const = 0;
 

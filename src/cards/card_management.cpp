@@ -41,9 +41,9 @@ QString CardManagement::cardNameProblem(const QString& name) {
 QString CardManagement::otherCardFileNamed(const QString& fileName) const {
     // Letter case is ignored, as the card list finds its entries so and as cards from Windows
     // expect; the open card's own file is no other card.
-    const QFileInfo current(state_.CurrentCardPath);
+    const QFileInfo current(state_.currentCardPath);
     const QFileInfoList entries =
-        QDir(state_.CardFolder)
+        QDir(state_.cardFolder)
             .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         if (entry.fileName().compare(fileName, Qt::CaseInsensitive) == 0 &&
@@ -53,27 +53,27 @@ QString CardManagement::otherCardFileNamed(const QString& fileName) const {
     return QString();
 }
 
-bool CardManagement::CreateNewCard(const QString& name) {
+bool CardManagement::createNewCard(const QString& name) {
     if (const QString problem = cardNameProblem(name); !problem.isEmpty()) {
         prompts_.showMessage(problem);
         return false;
     }
-    const QString path = state_.CardFolder + name + QStringLiteral(".krt");
+    const QString path = state_.cardFolder + name + QStringLiteral(".krt");
     if (QFileInfo::exists(path)) {
         prompts_.showMessage(QStringLiteral("Soubor: \"") + fileNameOf(path) +
                              QStringLiteral("\" již existuje!"));
         return false;
     }
     ComPtr<IArchiveWriter>& slot = workspace_.archiveWriterSlot();
-    slot = CreateArchiveWriter(ZipFormatClassId, workspace_.librarySearch());
-    SetPackLevel(*slot, 3);
-    slot->WriteArchiveFile(path.toStdString());
+    slot = createArchiveWriter(ZipFormatClassId, workspace_.librarySearch());
+    setPackLevel(*slot, 3);
+    slot->writeArchiveFile(path.toStdString());
     editor_.rereadCardList();
     return true;
 }
 
-bool CardManagement::DeleteCurrentCard(const std::function<void()>& closeDialog) {
-    const QString path = state_.CurrentCardPath;
+bool CardManagement::deleteOpenCard(const std::function<void()>& closeDialog) {
+    const QString path = state_.currentCardPath;
     if (!isFile(path)) {
         prompts_.showMessage(QStringLiteral("Chyba: soubor \"") + path +
                              QStringLiteral("\" neexistuje."));
@@ -81,7 +81,7 @@ bool CardManagement::DeleteCurrentCard(const std::function<void()>& closeDialog)
     }
     QFile::remove(path);
     editor_.rereadCardList();
-    state_.CardOpen = false;
+    state_.cardOpen = false;
     editor_.applyCardUiState();
     closeDialog();
     if (QFileInfo::exists(path))
@@ -90,21 +90,21 @@ bool CardManagement::DeleteCurrentCard(const std::function<void()>& closeDialog)
     return true;
 }
 
-void CardManagement::Pejmenovat1Click() {
-    if (!state_.CardOpen)
+void CardManagement::renameCard() {
+    if (!state_.cardOpen)
         return;
     // Cancel keeps the current name; the card is still saved and reopened.
     const QString newName =
         prompts_
             .askText(QStringLiteral("Přejmenovat"), QStringLiteral("Prosím napište nový název"),
-                     state_.CurrentCardName)
-            .value_or(state_.CurrentCardName);
+                     state_.currentCardName)
+            .value_or(state_.currentCardName);
     if (const QString problem = cardNameProblem(newName); !problem.isEmpty()) {
         prompts_.showMessage(problem);
         return;
     }
-    const QString newPath = state_.CardFolder + newName + QStringLiteral(".krt");
-    if (const QString other = newName == state_.CurrentCardName
+    const QString newPath = state_.cardFolder + newName + QStringLiteral(".krt");
+    if (const QString other = newName == state_.currentCardName
                                   ? QString()
                                   : otherCardFileNamed(newName + QStringLiteral(".krt"));
         !other.isEmpty()) {
@@ -114,21 +114,21 @@ void CardManagement::Pejmenovat1Click() {
                              QStringLiteral("\" již existuje! Přejmenování nebylo provedeno."));
         return;
     }
-    if (newName != state_.CurrentCardName) {
+    if (newName != state_.currentCardName) {
         for (const QString& suffix : cardMemberSuffixes()) {
-            const QString oldMember = memberPath(state_.WorkFolder, state_.CurrentCardName, suffix);
-            const QString newMember = memberPath(state_.WorkFolder, newName, suffix);
+            const QString oldMember = memberPath(state_.workFolder, state_.currentCardName, suffix);
+            const QString newMember = memberPath(state_.workFolder, newName, suffix);
             if (QFileInfo::exists(oldMember)) {
                 QFile::remove(newMember);
                 QFile::rename(oldMember, newMember);
             }
         }
-        QFile::rename(state_.CurrentCardPath, newPath);
+        QFile::rename(state_.currentCardPath, newPath);
     }
-    state_.CurrentCardPath = newPath;
-    state_.CurrentCardName = newName;
-    workspace_.SpeedButton3Click();
+    state_.currentCardPath = newPath;
+    state_.currentCardName = newName;
+    workspace_.saveCard();
     editor_.rereadCardList();
     if (editor_.selectCardEntry(newName + QStringLiteral(".krt")))
-        workspace_.ListDblClick();
+        workspace_.openSelectedCard();
 }

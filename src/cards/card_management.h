@@ -15,12 +15,12 @@ public:
     CardManagement(AppState& state, Prompts& prompts, CardEditor& editor, CardWorkspace& workspace);
 
     // Writes an empty card named name; true when it was made (the dialog then closes).
-    bool CreateNewCard(const QString& name);
+    bool createNewCard(const QString& name);
     // Deletes the open card's file. closeDialog runs once the file is gone from the list, before
     // a late complaint that the file is still there. False when the dialog stays open.
-    bool DeleteCurrentCard(const std::function<void()>& closeDialog);
+    bool deleteOpenCard(const std::function<void()>& closeDialog);
     // Renames the open card, asking for the new name.
-    void Pejmenovat1Click();
+    void renameCard();
 
     // The text that refuses a name that would leave the card folder, or empty when it is fine.
     static QString cardNameProblem(const QString& name);

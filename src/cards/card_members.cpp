@@ -43,24 +43,24 @@ const QStringList& cardMemberSuffixes() {
 
 void unpackCard(const QString& cardPath, const QString& workFolder, const QString& cardName,
                 const ArchiveLibrarySearch& search) {
-    ComPtr<IArchiveReader> reader = CreateArchiveReader(ZipFormatClassId, search);
-    reader->OpenArchiveFile(cardPath.toStdString());
-    reader->ExtractAllTo(workFolder.toStdString());
+    ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, search);
+    reader->openArchiveFile(cardPath.toStdString());
+    reader->extractAllTo(workFolder.toStdString());
     giveMembersTheirNames(workFolder, cardName);
 }
 
 void packCard(const QString& cardPath, const QString& workFolder, const QString& cardName,
               const ArchiveLibrarySearch& search, ComPtr<IArchiveWriter>& writerSlot) {
-    writerSlot = CreateArchiveWriter(ZipFormatClassId, search);
+    writerSlot = createArchiveWriter(ZipFormatClassId, search);
     IArchiveWriter& writer = *writerSlot;
     const auto queue = [&writer, &cardName](const QString& file, const QString& suffix) {
-        writer.AddFileEntry(file.toStdString(), QString(cardName + suffix).toStdWString());
+        writer.addFileEntry(file.toStdString(), QString(cardName + suffix).toStdWString());
     };
     queue(workFolder + cardName + QStringLiteral(".tbl"), QStringLiteral(".tbl"));
     queue(workFolder + cardName + QStringLiteral(".txt"), QStringLiteral(".txt"));
     const QString picture = findMemberFile(workFolder, cardName + QStringLiteral("1.bmp"));
     if (!picture.isEmpty())
         queue(picture, QStringLiteral("1.bmp"));
-    SetPackLevel(writer, 2);
-    writer.WriteArchiveFile(cardPath.toStdString());
+    setPackLevel(writer, 2);
+    writer.writeArchiveFile(cardPath.toStdString());
 }

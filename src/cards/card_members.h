@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/archive_writer.h"
-#include "archive/engine_plugin.h"
+#include "archive/engine_library.h"
 
 #include <QString>
 #include <QStringList>

@@ -33,16 +33,16 @@ CardWorkspace::CardWorkspace(AppState& state, Prompts& prompts, ProcessEnd& proc
       librarySearch_(ArchiveLibrarySearch::forProgramFolder(programFolder.toStdString())) {}
 
 QString CardWorkspace::memberPath(const QString& suffix) const {
-    return ::memberPath(state_.WorkFolder, state_.CurrentCardName, suffix);
+    return ::memberPath(state_.workFolder, state_.currentCardName, suffix);
 }
 
-void CardWorkspace::ListDblClick() {
+void CardWorkspace::openSelectedCard() {
     const QString path = editor_.selectedCardPath();
     if (path.isEmpty())
         return;
     saveOrAsk();
-    ClearWorkFolder(state_.WorkFolder);
-    state_.CurrentCardPath = path;
+    clearWorkFolder(state_.workFolder);
+    state_.currentCardPath = path;
     if (!isFile(path)) {
         // The work folder no longer holds the card shown so far, so a later save of it would drop
         // its picture: close it rather than leave it editable.
@@ -50,26 +50,26 @@ void CardWorkspace::ListDblClick() {
         prompts_.showMessage(QStringLiteral("(L) Soubor nenalezen - ") + path);
         return;
     }
-    state_.CurrentCardName = cardNameOf(path);
-    editor_.setCaption(ProgramInfo::title() + QStringLiteral(" - ") + state_.CurrentCardName);
+    state_.currentCardName = cardNameOf(path);
+    editor_.setCaption(ProgramInfo::title() + QStringLiteral(" - ") + state_.currentCardName);
     try {
-        unpackCard(path, state_.WorkFolder, state_.CurrentCardName, librarySearch_);
+        unpackCard(path, state_.workFolder, state_.currentCardName, librarySearch_);
         loadMembers();
     } catch (...) {
         // A card that failed to open must never be saved over with what the editor holds:
         // leave it closed, with nothing of it in the work folder.
         closeCard();
-        ClearWorkFolder(state_.WorkFolder);
+        clearWorkFolder(state_.workFolder);
         throw;
     }
-    state_.CardOpen = true;
+    state_.cardOpen = true;
     editor_.applyCardUiState();
-    state_.Modified = 0;
+    state_.modified = false;
 }
 
 void CardWorkspace::closeCard() {
-    state_.CardOpen = false;
-    state_.Modified = 0;
+    state_.cardOpen = false;
+    state_.modified = false;
     editor_.applyCardUiState();
 }
 
@@ -95,40 +95,40 @@ void CardWorkspace::loadMembers() {
         editor_.showPlaceholderPicture();
 }
 
-void CardWorkspace::SpeedButton3Click() {
-    if (!state_.CardOpen)
+void CardWorkspace::saveCard() {
+    if (!state_.cardOpen)
         return;
-    if (!isFile(state_.CurrentCardPath)) {
-        prompts_.showMessage(QStringLiteral("(S) Soubor nenalezen - ") + state_.CurrentCardPath);
+    if (!isFile(state_.currentCardPath)) {
+        prompts_.showMessage(QStringLiteral("(S) Soubor nenalezen - ") + state_.currentCardPath);
         return;
     }
     saveTableFile(memberPath(QStringLiteral(".tbl")), editor_.tableLines());
     saveNoteFile(memberPath(QStringLiteral(".txt")), editor_.noteText());
-    packCard(state_.CardFolder + state_.CurrentCardName + QStringLiteral(".krt"), state_.WorkFolder,
-             state_.CurrentCardName, librarySearch_, archiveWriterSlot_);
-    state_.Modified = 0;
+    packCard(state_.cardFolder + state_.currentCardName + QStringLiteral(".krt"), state_.workFolder,
+             state_.currentCardName, librarySearch_, archiveWriterSlot_);
+    state_.modified = false;
 }
 
 void CardWorkspace::saveOrAsk() {
-    state_.CurrentCardName = cardNameOf(state_.CurrentCardPath);
-    if (state_.Modified != 1)
+    state_.currentCardName = cardNameOf(state_.currentCardPath);
+    if (!state_.modified)
         return;
-    if (state_.AutoSave) {
-        SpeedButton3Click();
+    if (state_.autoSave) {
+        saveCard();
         return;
     }
-    if (prompts_.askQuestion(QStringLiteral("Uložit změny v \"") + state_.CurrentCardName +
+    if (prompts_.askQuestion(QStringLiteral("Uložit změny v \"") + state_.currentCardName +
                              QStringLiteral("\" ?")))
-        SpeedButton3Click();
+        saveCard();
 }
 
-void CardWorkspace::Undo1Click() {
-    state_.Modified = 0;
-    editor_.selectCardEntry(QFileInfo(state_.CurrentCardPath).fileName());
-    ListDblClick();
+void CardWorkspace::revertCard() {
+    state_.modified = false;
+    editor_.selectCardEntry(QFileInfo(state_.currentCardPath).fileName());
+    openSelectedCard();
 }
 
-void CardWorkspace::SpeedButton5Click() {
+void CardWorkspace::quit() {
     saveOrAsk();
     try {
         QStringList widths;
@@ -139,7 +139,7 @@ void CardWorkspace::SpeedButton5Click() {
         // The widths are a comfort, not data: say so and still end.
         prompts_.showError(QString::fromUtf8(error.what()));
     }
-    ClearWorkFolder(state_.WorkFolder);
+    clearWorkFolder(state_.workFolder);
     archiveWriterSlot_ = nullptr;
     processEnd_.endProcess(0);
 }

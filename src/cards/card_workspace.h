@@ -18,15 +18,15 @@ public:
                   const QString& programFolder);
 
     // Open the card selected in the list.
-    void ListDblClick();
+    void openSelectedCard();
     // Save the open card into its card file.
-    void SpeedButton3Click();
+    void saveCard();
     // Before a card is left: save without asking (automatic saving) or ask.
     void saveOrAsk();
     // Back to the last saved state of the open card.
-    void Undo1Click();
+    void revertCard();
     // Leave the program: save or ask, store the column widths, empty the work folder, end.
-    void SpeedButton5Click();
+    void quit();
 
     // The last archive writer stays referenced here until the next save or new card.
     ComPtr<IArchiveWriter>& archiveWriterSlot() { return archiveWriterSlot_; }

@@ -79,7 +79,7 @@ bool isFile(int folderFd, const QByteArray& name) {
 
 } // namespace
 
-void ClearWorkFolder(const QString& workFolderWithSlash) {
+void clearWorkFolder(const QString& workFolderWithSlash) {
     FolderListing listing(workFolderWithSlash);
     // Collect first: removing while reading a folder may make readdir skip entries.
     QList<QByteArray> doomed;

@@ -6,7 +6,7 @@
 // target stays). Hidden files (names starting with "."), subfolders with their content, links
 // to folders and special files (pipes, sockets, devices) stay. A file that cannot be removed
 // stays and nothing is reported, nor is a missing or unreadable folder.
-void ClearWorkFolder(const QString& workFolderWithSlash);
+void clearWorkFolder(const QString& workFolderWithSlash);
 
 // The full path of the file in the folder whose name equals fileName without regard to letter
 // case (members of cards from Windows may be stored as "NAME1.BMP"); the exact name is

@@ -16,7 +16,7 @@ AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWin
 }
 
 void AppDialog::applyBackgroundColor() {
-    const QColor color = colorFromText(state_.BackgroundColor);
+    const QColor color = colorFromText(state_.backgroundColor);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, color);
     setPalette(palette);

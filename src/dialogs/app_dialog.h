@@ -14,7 +14,7 @@ public:
     AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
               const QString& objectName, const QString& caption, QSize clientSize);
 
-    // Applies BackgroundColor; throws AppError when its text is not an integer.
+    // Applies the background colour; throws AppError when its text is not an integer.
     void applyBackgroundColor();
     // Shows the dialog centred on the main window.
     void centreOnMainWindow();

@@ -1,7 +1,7 @@
 #include "picture/bmp_file.h"
 
 #include "picture/card_picture.h"
-#include "picture/file_errors.h"
+#include "picture/picture_file_errors.h"
 #include "platform/app_error.h"
 #include "platform/file_descriptor.h"
 

@@ -13,7 +13,7 @@
 // The whole picture, Format_RGB32: the card picture that other code loads from the work folder.
 QImage loadBitmapFile(const QString& path);
 
-// The 320 × 240 card picture of a BMP file, identical to ScaleToCardPicture of loadBitmapFile,
+// The 320 × 240 card picture of a BMP file, identical to scaleToCardPicture of loadBitmapFile,
 // reading only the rows the card picture takes.
 QImage loadBitmapToCardPicture(const QString& path);
 

@@ -64,7 +64,7 @@ CardPictureBuilder::CardPictureBuilder(int sourceWidth, int sourceHeight)
     }
 }
 
-void ScaleToCardPicture(const QImage& source, QImage& target) {
+void scaleToCardPicture(const QImage& source, QImage& target) {
     CardPictureBuilder builder(source.width(), source.height());
     for (const int row : builder.neededRows())
         builder.putRow(row, [&](int column) { return source.pixel(column, row); });

@@ -76,7 +76,7 @@ private:
 
 // Gives target the size 320 × 240 and the whole source drawn into it by the rule above
 // (Format_RGB32, opaque: any alpha of the source is ignored).
-void ScaleToCardPicture(const QImage& source, QImage& target);
+void scaleToCardPicture(const QImage& source, QImage& target);
 
 // The part of a file name from its last "." on (empty if there is none), in upper case; the
 // letters a–z alone change, so the answer never depends on the locale.

@@ -44,21 +44,21 @@ protected:
         fs::create_directories(programPath("FILES"));
         writeForeignZip(card(fileName), entries);
     }
-    TForm1& showWindow() {
-        TForm1& form = createWindow();
+    MainWindow& showWindow() {
+        MainWindow& form = createWindow();
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         return form;
     }
-    void doubleClick(TForm1& form, const QString& fileName) {
-        const QList<QListWidgetItem*> items = form.List->findItems(fileName, Qt::MatchExactly);
+    void doubleClick(MainWindow& form, const QString& fileName) {
+        const QList<QListWidgetItem*> items = form.cardList->findItems(fileName, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
-        QTest::mouseDClick(form.List->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           form.List->visualItemRect(items[0]).center());
+        QTest::mouseDClick(form.cardList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           form.cardList->visualItemRect(items[0]).center());
     }
-    void pressEnterOn(TForm1& form, const QString& fileName) {
-        ASSERT_TRUE(form.List->selectName(fileName));
-        QTest::keyClick(form.List, Qt::Key_Return);
+    void pressEnterOn(MainWindow& form, const QString& fileName) {
+        ASSERT_TRUE(form.cardList->selectName(fileName));
+        QTest::keyClick(form.cardList, Qt::Key_Return);
     }
     bool workFolderIsEmpty() const { return fs::is_empty(programPath("TEMP")); }
 };
@@ -66,26 +66,26 @@ protected:
 TEST_F(CardWindowTest, OpeningShowsTheCardInTheEditor) {
     writeCard("Kniha.krt", book);
     writeCard("Prázdná.krt", {});
-    TForm1& form = showWindow();
+    MainWindow& form = showWindow();
 
     pressEnterOn(form, QStringLiteral("Kniha.krt"));
-    EXPECT_EQ(form.ListB->lines(),
+    EXPECT_EQ(form.cardTable->lines(),
               (QList<TableLine>{{QStringLiteral("Předmět"), QStringLiteral("Žluťoučký kůň")}}));
-    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Krátká\npoznámka"));
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Krátká\npoznámka"));
     EXPECT_EQ(shownPicture(form).size(), QSize(64, 48));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Kniha"));
-    EXPECT_TRUE(form.ListB->isVisible());
-    EXPECT_TRUE(form.Memo1->isVisible());
-    EXPECT_TRUE(form.Save1->isEnabled());
-    EXPECT_TRUE(state.CardOpen);
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_TRUE(form.cardTable->isVisible());
+    EXPECT_TRUE(form.noteEditor->isVisible());
+    EXPECT_TRUE(form.saveAction->isEnabled());
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_FALSE(state.modified);
 
     doubleClick(form, QStringLiteral("Prázdná.krt"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Prázdná"));
-    EXPECT_TRUE(form.ListB->lines().isEmpty());
-    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(form.cardTable->lines().isEmpty());
+    EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
     EXPECT_EQ(shownPicture(form), placeholderPicture());
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
@@ -95,10 +95,10 @@ TEST_F(CardWindowTest, CardFromWindowsWithACzechNameOpens) {
     writeCard("Přítel.krt", {{"P\xFD\xA1tel.tbl", czechTable},
                              {"P\xFD\xA1tel.txt", czechNote},
                              {"P\xFD\xA1tel1.bmp", picture64x48}});
-    TForm1& form = showWindow();
+    MainWindow& form = showWindow();
     pressEnterOn(form, QStringLiteral("Přítel.krt"));
-    EXPECT_EQ(form.ListB->lineCount(), 1);
-    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Krátká\npoznámka"));
+    EXPECT_EQ(form.cardTable->lineCount(), 1);
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Krátká\npoznámka"));
     EXPECT_EQ(shownPicture(form).size(), QSize(64, 48));
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
@@ -109,14 +109,14 @@ TEST_F(CardWindowTest, ScrollingTheTableMarksTheCardAndLeavingItAsks) {
         lines += "radek" + std::to_string(i) + "=hodnota\r\n";
     writeCard("Dlouha.krt", {{"Dlouha.tbl", lines}});
     writeCard("Jina.krt", {{"Jina.tbl", "a=1\r\n"}});
-    TForm1& form = showWindow();
-    state.AutoSave = false;
+    MainWindow& form = showWindow();
+    state.autoSave = false;
     pressEnterOn(form, QStringLiteral("Dlouha.krt"));
-    ASSERT_EQ(state.Modified, 0);
+    ASSERT_FALSE(state.modified);
     const std::string saved = readFile(card("Dlouha.krt"));
 
-    form.ListB->verticalScrollBar()->setValue(20);
-    EXPECT_EQ(state.Modified, 1);
+    form.cardTable->verticalScrollBar()->setValue(20);
+    EXPECT_TRUE(state.modified);
 
     scripted.prompts.questionAnswers = {false};
     doubleClick(form, QStringLiteral("Jina.krt"));
@@ -124,19 +124,19 @@ TEST_F(CardWindowTest, ScrollingTheTableMarksTheCardAndLeavingItAsks) {
               QStringList{QStringLiteral("Uložit změny v \"Dlouha\" ?")});
     EXPECT_EQ(readFile(card("Dlouha.krt")), saved);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Jina"));
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
 }
 
 TEST_F(CardWindowTest, TypingMarksTheCardAndSaveWritesIt) {
     writeCard("Kniha.krt", book);
-    TForm1& form = showWindow();
+    MainWindow& form = showWindow();
     pressEnterOn(form, QStringLiteral("Kniha.krt"));
 
-    QTest::keyClicks(form.Memo1, QStringLiteral("Nova "));
-    EXPECT_EQ(state.Modified, 1);
-    form.Save1->trigger();
+    QTest::keyClicks(form.noteEditor, QStringLiteral("Nova "));
+    EXPECT_TRUE(state.modified);
+    form.saveAction->trigger();
 
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
     const std::vector<card_files::ZipEntry> entries = readZip(card("Kniha.krt"));
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[1].name, "Kniha.txt");
@@ -148,39 +148,39 @@ TEST_F(CardWindowTest, TypingMarksTheCardAndSaveWritesIt) {
 TEST_F(CardWindowTest, RevertAfterChoosingAPictureBringsBackTheSavedOne) {
     writeCard("Kniha.krt", book);
     writeProgramFile("obrazky/novy.bmp", bitmap(100, 80, 9));
-    TForm1& form = showWindow();
+    MainWindow& form = showWindow();
     pressEnterOn(form, QStringLiteral("Kniha.krt"));
 
     scripted.prompts.fileAnswers = {QString::fromStdString(programPath("obrazky/novy.bmp"))};
-    QTest::mouseClick(form.Image1, Qt::LeftButton);
+    QTest::mouseClick(form.picture, Qt::LeftButton);
     ASSERT_EQ(shownPicture(form).size(), QSize(320, 240));
-    ASSERT_EQ(state.Modified, 1);
+    ASSERT_TRUE(state.modified);
 
-    form.Undo1->trigger();
+    form.revertAction->trigger();
 
     EXPECT_EQ(shownPicture(form).size(), QSize(64, 48));
     EXPECT_EQ(readFile(work("Kniha1.bmp")), picture64x48);
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
 TEST_F(CardWindowTest, FailedOpenLeavesNoCardOpenAndNothingIsWrittenIntoIt) {
     writeCard("Kniha.krt", book);
     writeProgramFile("FILES/Vadna.krt", "Toto není archiv.\r\n");
-    TForm1& form = showWindow();
+    MainWindow& form = showWindow();
     pressEnterOn(form, QStringLiteral("Kniha.krt"));
 
     pressEnterOn(form, QStringLiteral("Vadna.krt"));
 
     EXPECT_EQ(scripted.prompts.errors.size(), 1);
-    EXPECT_FALSE(state.CardOpen);
-    EXPECT_TRUE(form.ListB->isHidden());
-    EXPECT_FALSE(form.Save1->isEnabled());
+    EXPECT_FALSE(state.cardOpen);
+    EXPECT_TRUE(form.cardTable->isHidden());
+    EXPECT_FALSE(form.saveAction->isEnabled());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka"));
     EXPECT_TRUE(workFolderIsEmpty());
 
-    state.Modified = 1;
-    form.SpeedButton3Click();
+    state.modified = true;
+    form.saveCard();
     form.close();
     EXPECT_EQ(readFile(card("Vadna.krt")), "Toto není archiv.\r\n");
     EXPECT_EQ(scripted.processEnd.exitCodes, std::deque<int>{0});
@@ -201,10 +201,10 @@ class ClosingTheWindow : public CardWindowTest, public ::testing::WithParamInter
 TEST_P(ClosingTheWindow, SavesOrAsksThenWritesTheWidthsAndEnds) {
     const CloseCase& c = GetParam();
     writeCard("Kniha.krt", book);
-    TForm1& form = showWindow();
-    state.AutoSave = c.autoSave;
+    MainWindow& form = showWindow();
+    state.autoSave = c.autoSave;
     pressEnterOn(form, QStringLiteral("Kniha.krt"));
-    QTest::keyClicks(form.Memo1, QStringLiteral("X"));
+    QTest::keyClicks(form.noteEditor, QStringLiteral("X"));
     scripted.prompts.questionAnswers = {c.answer};
 
     form.close();

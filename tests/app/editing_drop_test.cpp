@@ -26,8 +26,8 @@ QImage solid(int width, int height, QColor colour) {
 class DropTest : public MainWindowTest {
 protected:
     // The card Jan with the given note, open in a shown window.
-    TForm1& openCard(const QString& note) {
-        TForm1& form = createWindow();
+    MainWindow& openCard(const QString& note) {
+        MainWindow& form = createWindow();
         showActive(form);
         openNewCard(form, QStringLiteral("Jan"), {{}, note, std::nullopt});
         return form;
@@ -36,16 +36,16 @@ protected:
     QString bmpFile(const std::string& name, const QImage& picture) {
         return sourceFile(name, bmpBytes(picture));
     }
-    QString member() const { return state.WorkFolder + QStringLiteral("Jan1.bmp"); }
+    QString member() const { return state.workFolder + QStringLiteral("Jan1.bmp"); }
 };
 
 TEST_F(DropTest, TextFileFillsAnEmptyNoteWithoutAQuestion) {
-    TForm1& form = openCard(QString());
-    form.HandleDroppedFiles({sourceFile("Poznámka.TXT", czechNoteBytes)});
+    MainWindow& form = openCard(QString());
+    form.handleDroppedFiles({sourceFile("Poznámka.TXT", czechNoteBytes)});
 
-    EXPECT_EQ(form.Memo1->toPlainText(), czechNote);
+    EXPECT_EQ(form.noteEditor->toPlainText(), czechNote);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
-    EXPECT_EQ(state.Modified, 1);
+    EXPECT_TRUE(state.modified);
 }
 
 struct ReplaceCase {
@@ -56,15 +56,16 @@ struct ReplaceCase {
 class ReplaceNoteTest : public DropTest, public ::testing::WithParamInterface<ReplaceCase> {};
 
 TEST_P(ReplaceNoteTest, TextFileOntoANoteWithTextAsksFirst) {
-    TForm1& form = openCard(QStringLiteral("dosavadní"));
+    MainWindow& form = openCard(QStringLiteral("dosavadní"));
     scripted.prompts.questionAnswers.push_back(GetParam().yes);
 
-    form.HandleDroppedFiles({sourceFile("sub/Poznámka.txt", czechNoteBytes)});
+    form.handleDroppedFiles({sourceFile("sub/Poznámka.txt", czechNoteBytes)});
 
     EXPECT_EQ(scripted.prompts.questions,
               QStringList{QStringLiteral("Vyměnit \"Poznámka.txt\" za dosavadní text?")});
-    EXPECT_EQ(form.Memo1->toPlainText(), GetParam().yes ? czechNote : QStringLiteral("dosavadní"));
-    EXPECT_EQ(state.Modified, GetParam().yes ? 1 : 0);
+    EXPECT_EQ(form.noteEditor->toPlainText(),
+              GetParam().yes ? czechNote : QStringLiteral("dosavadní"));
+    EXPECT_EQ(state.modified, GetParam().yes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ReplaceNoteTest,
@@ -74,27 +75,27 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReplaceNoteTest,
                          });
 
 TEST_F(DropTest, DroppedBmpPrefillsThePictureDialog) {
-    TForm1& form = openCard(QString());
+    MainWindow& form = openCard(QString());
     const QString path = bmpFile("obrazky/Obr.Bmp", solid(400, 300, Qt::red));
     scripted.prompts.fileAnswers.push_back(path);
 
-    form.HandleDroppedFiles({path});
+    form.handleDroppedFiles({path});
 
     ASSERT_EQ(scripted.prompts.fileDialogsShown, 1);
     EXPECT_EQ(scripted.prompts.lastFileDialog->fileName, path);
     EXPECT_EQ(scripted.prompts.lastFileDialog->folder,
               QString::fromStdString(sources.withSlash()) + QStringLiteral("obrazky"));
     EXPECT_EQ(QImage(member(), "BMP").pixel(160, 120), qRgb(255, 0, 0));
-    EXPECT_EQ(state.Modified, 1);
+    EXPECT_TRUE(state.modified);
 }
 
 TEST_F(DropTest, CancellingTheDialogOfADroppedPictureKeepsTheOldOne) {
-    TForm1& form = createWindow();
+    MainWindow& form = createWindow();
     showActive(form);
     openNewCard(form, QStringLiteral("Jan"), {{}, QString(), solid(320, 240, Qt::blue)});
     const std::string before = TempFolder::read(member().toStdString());
 
-    form.HandleDroppedFiles({sourceFile("photo.jpg", encodeJpeg(solid(64, 48, Qt::red)))});
+    form.handleDroppedFiles({sourceFile("photo.jpg", encodeJpeg(solid(64, 48, Qt::red)))});
 
     EXPECT_EQ(scripted.prompts.fileDialogsShown, 1);
     EXPECT_EQ(TempFolder::read(member().toStdString()), before);
@@ -102,72 +103,72 @@ TEST_F(DropTest, CancellingTheDialogOfADroppedPictureKeepsTheOldOne) {
 
 // The paths come whole, however long: no buffer cuts them at 254 characters.
 TEST_F(DropTest, PathsLongerThan254CharactersAreTakenWhole) {
-    TForm1& form = openCard(QString());
+    MainWindow& form = openCard(QString());
     const std::string deep = std::string(120, 'a') + "/" + std::string(120, 'b') + "/";
     const QString text = sourceFile(deep + "note.txt", "whole");
     const QString picture = bmpFile(deep + "picture.bmp", solid(40, 30, Qt::green));
     ASSERT_GT(text.size(), 254);
     scripted.prompts.fileAnswers.push_back(std::nullopt);
 
-    form.HandleDroppedFiles({text, picture});
+    form.handleDroppedFiles({text, picture});
 
-    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("whole"));
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("whole"));
     ASSERT_EQ(scripted.prompts.fileDialogsShown, 1);
     EXPECT_EQ(scripted.prompts.lastFileDialog->fileName, picture);
 }
 
 TEST_F(DropTest, SeveralFilesAreTakenInOrderAndOthersSkipped) {
-    TForm1& form = openCard(QString());
+    MainWindow& form = openCard(QString());
     const QString first = bmpFile("first.bmp", solid(40, 30, Qt::green));
     const QString second = sourceFile("second.JPG", encodeJpeg(solid(40, 30, Qt::white)));
     scripted.prompts.fileAnswers.push_back(first);
     scripted.prompts.fileAnswers.push_back(std::nullopt);
 
-    form.HandleDroppedFiles({sourceFile("a.doc", "x"), first, sourceFile("b.txt", "note"), second});
+    form.handleDroppedFiles({sourceFile("a.doc", "x"), first, sourceFile("b.txt", "note"), second});
 
     // One dialog per picture; the last one confirmed is the card's picture.
     EXPECT_EQ(scripted.prompts.fileDialogsShown, 2);
     EXPECT_EQ(scripted.prompts.lastFileDialog->fileName, second);
     EXPECT_EQ(QImage(member(), "BMP").pixel(160, 120), qRgb(0, 255, 0));
-    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("note"));
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("note"));
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
 TEST_F(DropTest, ADamagedPictureEndsTheWholeDrop) {
-    TForm1& form = openCard(QString());
+    MainWindow& form = openCard(QString());
     const QString broken = sourceFile("broken.jpeg", "not a picture");
     scripted.prompts.fileAnswers.push_back(broken);
 
-    form.HandleDroppedFiles({broken, sourceFile("later.txt", "later")});
+    form.handleDroppedFiles({broken, sourceFile("later.txt", "later")});
 
     EXPECT_EQ(scripted.prompts.errors,
               QStringList{QStringLiteral("Not a JPEG file: starts with 0x6e 0x6f.")});
-    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
     EXPECT_FALSE(QFile::exists(member()));
 }
 
 TEST_F(DropTest, DropsWhileNoCardIsOpenAreIgnored) {
-    TForm1& form = createWindow();
-    form.HandleDroppedFiles(
+    MainWindow& form = createWindow();
+    form.handleDroppedFiles(
         {sourceFile("note.txt", "text"), bmpFile("picture.bmp", solid(40, 30, Qt::green))});
 
     EXPECT_EQ(scripted.prompts.fileDialogsShown, 0);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
-    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
+    EXPECT_FALSE(state.modified);
 }
 
 // A drop from a file manager arrives as file addresses; a drop anywhere on the window reaches
 // the window, the note and the open cell included, since none of them takes drops itself.
 TEST_F(DropTest, AFileManagersDropReachesTheWindowFromEveryControl) {
-    TForm1& form = openCard(QString());
-    form.ListB->setFocus();
-    form.ListB->setCurrentCell(0, 0);
-    ASSERT_NE(form.ListB->cellEditor(), nullptr);
-    for (QWidget* control : {static_cast<QWidget*>(form.Memo1), form.Memo1->viewport(),
-                             static_cast<QWidget*>(form.ListB->cellEditor()),
-                             form.ListB->viewport(), static_cast<QWidget*>(form.List),
-                             form.List->viewport(), static_cast<QWidget*>(form.Panel4)}) {
+    MainWindow& form = openCard(QString());
+    form.cardTable->setFocus();
+    form.cardTable->setCurrentCell(0, 0);
+    ASSERT_NE(form.cardTable->cellEditor(), nullptr);
+    for (QWidget* control : {static_cast<QWidget*>(form.noteEditor), form.noteEditor->viewport(),
+                             static_cast<QWidget*>(form.cardTable->cellEditor()),
+                             form.cardTable->viewport(), static_cast<QWidget*>(form.cardList),
+                             form.cardList->viewport(), static_cast<QWidget*>(form.pictureFrame)}) {
         // The drop goes to the nearest widget, from the one under the pointer up, that takes drops.
         QWidget* target = control;
         while (target != nullptr && !target->acceptDrops())
@@ -184,8 +185,8 @@ TEST_F(DropTest, AFileManagersDropReachesTheWindowFromEveryControl) {
     QApplication::sendEvent(&form, &drop);
     EXPECT_TRUE(drop.isAccepted());
     // Handled once the drop has returned to the file manager.
-    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Dobrý den"));
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Dobrý den"));
 }

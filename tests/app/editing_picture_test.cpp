@@ -41,8 +41,8 @@ std::string fileBytes(const QString& path) {
 class PictureEditingTest : public MainWindowTest {
 protected:
     // The card Jan, with the old picture (blue) when asked, open in a shown window.
-    TForm1& openCard(bool withPicture) {
-        TForm1& form = createWindow();
+    MainWindow& openCard(bool withPicture) {
+        MainWindow& form = createWindow();
         showActive(form);
         std::optional<QImage> picture;
         if (withPicture)
@@ -53,7 +53,7 @@ protected:
         return form;
     }
 
-    QString member() const { return state.WorkFolder + QStringLiteral("Jan1.bmp"); }
+    QString member() const { return state.workFolder + QStringLiteral("Jan1.bmp"); }
 };
 
 struct ChoiceCase {
@@ -71,13 +71,13 @@ class PictureChoiceTest : public PictureEditingTest,
 // A click on the picture opens the dialog; the file's extension alone decides how it is read.
 TEST_P(PictureChoiceTest, ClickOnThePictureChoosesAFile) {
     const ChoiceCase& c = GetParam();
-    TForm1& form = openCard(false);
+    MainWindow& form = openCard(false);
     const QImage source =
         c.portrait ? halves(480, 640, green, yellow, true) : halves(640, 480, red, blue, false);
     const QString path = sourceFile(c.fileName, c.jpeg ? encodeJpeg(source) : bmpBytes(source));
     scripted.prompts.fileAnswers.push_back(path);
 
-    QTest::mouseClick(form.Image1, Qt::LeftButton);
+    QTest::mouseClick(form.picture, Qt::LeftButton);
 
     ASSERT_EQ(scripted.prompts.fileDialogsShown, 1);
     const OpenFileDialog& dialog = *scripted.prompts.lastFileDialog;
@@ -94,7 +94,7 @@ TEST_P(PictureChoiceTest, ClickOnThePictureChoosesAFile) {
     EXPECT_EQ(dialog.filterIndex, 0);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
     // Taken or not, the command marks the card.
-    EXPECT_EQ(state.Modified, 1);
+    EXPECT_TRUE(state.modified);
 
     if (!c.stored) {
         EXPECT_FALSE(QFile::exists(member()));
@@ -131,25 +131,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ChoiceCase>& test) { return std::string(test.param.name); });
 
 TEST_F(PictureEditingTest, CancelledDialogMarksTheCardAndKeepsThePicture) {
-    TForm1& form = openCard(true);
+    MainWindow& form = openCard(true);
     const std::string before = fileBytes(member());
     const QImage shown = shownPicture(form);
 
-    QTest::keyClick(form.List, Qt::Key_F9);
+    QTest::keyClick(form.cardList, Qt::Key_F9);
 
     EXPECT_EQ(scripted.prompts.fileDialogsShown, 1);
-    EXPECT_EQ(state.Modified, 1);
+    EXPECT_TRUE(state.modified);
     EXPECT_EQ(fileBytes(member()), before);
     EXPECT_EQ(shownPicture(form), shown);
 }
 
 // The one dialog keeps the folder and file of the last choice for the next showing.
 TEST_F(PictureEditingTest, TheDialogRemembersTheLastChosenFile) {
-    TForm1& form = openCard(false);
+    MainWindow& form = openCard(false);
     const QString path = sourceFile("sub/first.jpg", encodeJpeg(halves(64, 48, red, blue, true)));
     scripted.prompts.fileAnswers.push_back(path);
-    QTest::keyClick(form.List, Qt::Key_F9);
-    QTest::keyClick(form.List, Qt::Key_F9);
+    QTest::keyClick(form.cardList, Qt::Key_F9);
+    QTest::keyClick(form.cardList, Qt::Key_F9);
 
     ASSERT_EQ(scripted.prompts.fileDialogsShown, 2);
     EXPECT_EQ(scripted.prompts.lastFileDialog->fileName, path);
@@ -170,7 +170,7 @@ class DamagedPictureTest : public PictureEditingTest,
 
 TEST_P(DamagedPictureTest, ShowsTheDecodersTextAndChangesNothing) {
     const DamageCase& c = GetParam();
-    TForm1& form = openCard(true);
+    MainWindow& form = openCard(true);
     const QImage source = halves(640, 480, red, blue, false);
     std::string bytes = std::string(c.fileName).ends_with(".jpg") && c.keptBytes >= 0
                             ? encodeJpeg(source)
@@ -181,14 +181,14 @@ TEST_P(DamagedPictureTest, ShowsTheDecodersTextAndChangesNothing) {
     const std::string before = fileBytes(member());
     const QImage shown = shownPicture(form);
 
-    QTest::keyClick(form.List, Qt::Key_F9);
+    QTest::keyClick(form.cardList, Qt::Key_F9);
 
     ASSERT_EQ(scripted.prompts.errors.size(), 1);
     EXPECT_TRUE(scripted.prompts.errors[0].startsWith(QString::fromUtf8(c.error)))
         << scripted.prompts.errors[0].toStdString();
     EXPECT_EQ(fileBytes(member()), before);
     EXPECT_EQ(shownPicture(form), shown);
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,59 +200,59 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DamageCase>& test) { return std::string(test.param.name); });
 
 TEST_F(PictureEditingTest, RemovingThePictureDeletesTheMemberAndShowsThePlaceholder) {
-    TForm1& form = openCard(true);
-    form.Odstranitobrzek2->trigger();
+    MainWindow& form = openCard(true);
+    form.removePictureAction->trigger();
 
     EXPECT_FALSE(QFile::exists(member()));
     EXPECT_EQ(shownPicture(form), placeholderPicture());
-    EXPECT_EQ(state.Modified, 1);
+    EXPECT_TRUE(state.modified);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
     // The card file loses the picture at the next save.
-    QTest::keyClick(form.List, Qt::Key_F2);
-    EXPECT_EQ(cardEntryNames(state.CardFolder + QStringLiteral("Jan.krt")),
+    QTest::keyClick(form.cardList, Qt::Key_F2);
+    EXPECT_EQ(cardEntryNames(state.cardFolder + QStringLiteral("Jan.krt")),
               (QStringList{QStringLiteral("Jan.tbl"), QStringLiteral("Jan.txt")}));
 }
 
 TEST_F(PictureEditingTest, RemovingWithoutAPictureDoesNothing) {
-    TForm1& form = openCard(false);
-    form.Odstranitobrzek2->trigger();
+    MainWindow& form = openCard(false);
+    form.removePictureAction->trigger();
 
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
     EXPECT_EQ(shownPicture(form), placeholderPicture());
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
 TEST_F(PictureEditingTest, AMemberThatCannotBeDeletedIsReportedAndKept) {
-    TForm1& form = openCard(true);
+    MainWindow& form = openCard(true);
     const QImage shown = shownPicture(form);
     // A folder with something in it stands in for a picture file that cannot be deleted.
     std::filesystem::remove(member().toStdString());
     std::filesystem::create_directories(member().toStdString() + "/keep");
 
-    form.Odstranitobrzek2->trigger();
+    form.removePictureAction->trigger();
 
     EXPECT_EQ(scripted.prompts.messages,
               QStringList{QStringLiteral("Nastala chyba při odstraňování obrázku!")});
     EXPECT_EQ(shownPicture(form), shown);
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
 }
 
 // The picture, its panel and the table share the context menu with both picture commands.
 TEST_F(PictureEditingTest, ContextMenuOfThePictureItsPanelAndTheTable) {
-    TForm1& form = openCard(true);
-    for (QWidget* owner : {static_cast<QWidget*>(form.Image1), static_cast<QWidget*>(form.Panel4),
-                           form.ListB->viewport()}) {
+    MainWindow& form = openCard(true);
+    for (QWidget* owner : {static_cast<QWidget*>(form.picture),
+                           static_cast<QWidget*>(form.pictureFrame), form.cardTable->viewport()}) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                                 owner->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(owner, &event);
-        EXPECT_TRUE(form.PopupMenu3->isVisible()) << owner->objectName().toStdString();
-        form.PopupMenu3->close();
+        EXPECT_TRUE(form.pictureMenu->isVisible()) << owner->objectName().toStdString();
+        form.pictureMenu->close();
     }
-    EXPECT_EQ(form.PopupMenu3->actions(),
-              (QList<QAction*>{form.Pidatobrzek1, form.Odstranitobrzek1}));
+    EXPECT_EQ(form.pictureMenu->actions(),
+              (QList<QAction*>{form.popupChoosePictureAction, form.popupRemovePictureAction}));
 
-    form.Pidatobrzek1->trigger();
+    form.popupChoosePictureAction->trigger();
     EXPECT_EQ(scripted.prompts.fileDialogsShown, 1);
-    form.Odstranitobrzek1->trigger();
+    form.popupRemovePictureAction->trigger();
     EXPECT_FALSE(QFile::exists(member()));
 }

@@ -31,23 +31,23 @@ void typeText(QWidget* widget, const QString& text) {
 // The card Jan with the given lines, open in a shown and active window.
 class TableEditingTest : public MainWindowTest {
 protected:
-    TForm1& openCard(const QList<TableLine>& lines) {
-        TForm1& form = createWindow();
+    MainWindow& openCard(const QList<TableLine>& lines) {
+        MainWindow& form = createWindow();
         showActive(form);
         openNewCard(form, QStringLiteral("Jan"), {lines, QString(), std::nullopt});
         return form;
     }
 
     // Puts the focus into the table's cell (row counted from 0) as a click would.
-    QLineEdit* editCell(TForm1& form, int row, int column) {
-        form.ListB->setFocus();
-        form.ListB->setCurrentCell(row, column);
+    QLineEdit* editCell(MainWindow& form, int row, int column) {
+        form.cardTable->setFocus();
+        form.cardTable->setCurrentCell(row, column);
         return openEditor(form);
     }
 
     // The open cell editor, checked to sit on the current cell and to hold the focus.
-    QLineEdit* openEditor(TForm1& form) {
-        QLineEdit* editor = form.ListB->cellEditor();
+    QLineEdit* openEditor(MainWindow& form) {
+        QLineEdit* editor = form.cardTable->cellEditor();
         if (editor == nullptr) {
             ADD_FAILURE() << "no cell editor is open";
             return nullptr;
@@ -55,7 +55,7 @@ protected:
         EXPECT_TRUE(editor->isVisible());
         EXPECT_TRUE(editor->hasFocus());
         // On the cell, cut at the table's right edge when the cell reaches past it.
-        const QRect cell = form.ListB->visualRect(form.ListB->currentIndex());
+        const QRect cell = form.cardTable->visualRect(form.cardTable->currentIndex());
         EXPECT_EQ(editor->geometry().topLeft(), cell.topLeft());
         EXPECT_EQ(editor->height(), cell.height());
         return editor;
@@ -76,16 +76,16 @@ class LineCommandTest : public TableEditingTest,
 
 TEST_P(LineCommandTest, ToolbarButtonFollowsTheLineRules) {
     const LineCommandCase& c = GetParam();
-    TForm1& form = openCard(c.before);
-    form.ListB->setCurrentGridRow(c.currentGridRow);
+    MainWindow& form = openCard(c.before);
+    form.cardTable->setCurrentGridRow(c.currentGridRow);
 
-    QTest::mouseClick(c.add ? form.SpeedButton1 : form.SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(c.add ? form.addLineButton : form.removeLineButton, Qt::LeftButton);
 
-    EXPECT_EQ(form.ListB->lines(), c.after);
+    EXPECT_EQ(form.cardTable->lines(), c.after);
     // Only a change of the lines marks the card.
-    EXPECT_EQ(state.Modified, c.after == c.before ? 0 : 1);
+    EXPECT_EQ(state.modified, c.after != c.before);
     // Adding keeps the current line; removing leaves the row on the line that moved up.
-    EXPECT_EQ(form.ListB->currentGridRow(),
+    EXPECT_EQ(form.cardTable->currentGridRow(),
               std::min(c.currentGridRow, std::max<int>(1, static_cast<int>(c.after.size()))));
 }
 
@@ -127,14 +127,14 @@ class GridKeyTest : public TableEditingTest, public ::testing::WithParamInterfac
 
 TEST_P(GridKeyTest, KeyInTheCellEditor) {
     const GridKeyCase& c = GetParam();
-    TForm1& form = openCard(c.before);
+    MainWindow& form = openCard(c.before);
     QLineEdit* editor = editCell(form, c.row, 0);
     ASSERT_NE(editor, nullptr);
 
     QTest::keyClick(editor, c.key);
 
-    EXPECT_EQ(form.ListB->lines(), c.after);
-    EXPECT_EQ(form.ListB->currentRow(), c.rowAfter);
+    EXPECT_EQ(form.cardTable->lines(), c.after);
+    EXPECT_EQ(form.cardTable->currentRow(), c.rowAfter);
     // The editor follows the current cell, wherever it went.
     openEditor(form);
 }
@@ -162,33 +162,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GridKeyCase>& test) { return std::string(test.param.name); });
 
 TEST_F(TableEditingTest, TypingIntoTheEmptyRowMakesTheFirstLineAndTheSaveKeepsIt) {
-    TForm1& form = openCard({});
-    EXPECT_EQ(form.ListB->rowCount(), 1);
-    EXPECT_EQ(form.ListB->lineCount(), 0);
-    QTest::mouseClick(form.ListB->viewport(), Qt::LeftButton, {},
-                      form.ListB->visualRect(form.ListB->model()->index(0, 0)).center());
+    MainWindow& form = openCard({});
+    EXPECT_EQ(form.cardTable->rowCount(), 1);
+    EXPECT_EQ(form.cardTable->lineCount(), 0);
+    QTest::mouseClick(form.cardTable->viewport(), Qt::LeftButton, {},
+                      form.cardTable->visualRect(form.cardTable->model()->index(0, 0)).center());
     QLineEdit* editor = openEditor(form);
     ASSERT_NE(editor, nullptr);
 
     QTest::keyClicks(editor, QStringLiteral("Barva"));
-    EXPECT_EQ(form.ListB->lines(), tableOf({"Barva="}));
-    EXPECT_EQ(state.Modified, 1);
+    EXPECT_EQ(form.cardTable->lines(), tableOf({"Barva="}));
+    EXPECT_TRUE(state.modified);
     // Right at the end of the text goes on to the value cell.
     QTest::keyClick(editor, Qt::Key_Right);
-    EXPECT_EQ(form.ListB->currentColumn(), 1);
+    EXPECT_EQ(form.cardTable->currentColumn(), 1);
     editor = openEditor(form);
     ASSERT_NE(editor, nullptr);
     typeText(editor, QStringLiteral("modrá"));
     QTest::keyClick(editor, Qt::Key_F2);
 
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
     EXPECT_EQ(
-        readCardFile(state.CardFolder + QStringLiteral("Jan.krt"), QStringLiteral("Jan")).lines,
+        readCardFile(state.cardFolder + QStringLiteral("Jan.krt"), QStringLiteral("Jan")).lines,
         tableOf({"Barva=modrá"}));
 }
 
 TEST_F(TableEditingTest, TypingInsideTheTextKeepsTheCursorWhereItIs) {
-    TForm1& form = openCard(tableOf({"AC=1"}));
+    MainWindow& form = openCard(tableOf({"AC=1"}));
     QLineEdit* editor = editCell(form, 0, 0);
     ASSERT_NE(editor, nullptr);
     // The editor opens with its text selected; End and Left stay inside the text.
@@ -198,15 +198,15 @@ TEST_F(TableEditingTest, TypingInsideTheTextKeepsTheCursorWhereItIs) {
     QTest::keyClick(editor, Qt::Key_Home);
     QTest::keyClick(editor, Qt::Key_Left); // at the start of the first cell: nowhere to go
 
-    EXPECT_EQ(form.ListB->lines(), tableOf({"ABC=1"}));
-    EXPECT_EQ(form.ListB->currentColumn(), 0);
+    EXPECT_EQ(form.cardTable->lines(), tableOf({"ABC=1"}));
+    EXPECT_EQ(form.cardTable->currentColumn(), 0);
     EXPECT_EQ(editor->cursorPosition(), 0);
 }
 
 // A line added below leaves the cell being edited as it is, cursor included, so typing after
 // Enter or Ctrl+A goes on where it was.
 TEST_F(TableEditingTest, AddingALineBelowKeepsTheTextBeingTyped) {
-    TForm1& form = openCard(tableOf({"a=1", "b=2"}));
+    MainWindow& form = openCard(tableOf({"a=1", "b=2"}));
     QLineEdit* editor = editCell(form, 0, 0);
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_End);
@@ -216,18 +216,18 @@ TEST_F(TableEditingTest, AddingALineBelowKeepsTheTextBeingTyped) {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("d"));
 
-    EXPECT_EQ(form.ListB->lines(), tableOf({"abcd=1", "=", "=", "b=2"}));
+    EXPECT_EQ(form.cardTable->lines(), tableOf({"abcd=1", "=", "=", "b=2"}));
     EXPECT_EQ(openEditor(form), editor);
 }
 
 TEST_F(TableEditingTest, EscapeKeepsTheEditorAndTheText) {
-    TForm1& form = openCard(tableOf({"a=1"}));
+    MainWindow& form = openCard(tableOf({"a=1"}));
     QLineEdit* editor = editCell(form, 0, 1);
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("2"));
     QTest::keyClick(editor, Qt::Key_Escape);
 
-    EXPECT_EQ(form.ListB->lines(), tableOf({"a=2"}));
+    EXPECT_EQ(form.cardTable->lines(), tableOf({"a=2"}));
     EXPECT_EQ(openEditor(form), editor);
 }
 
@@ -235,68 +235,68 @@ TEST_F(TableEditingTest, EveryValueColumnShowsAndTakesTheValue) {
     writeProgramFile("config.ini", "V\xEC"
                                    "c;Hodnota;Pozn\xE1"
                                    "mka\r\n12639424\r\n1\r\n");
-    TForm1& form = openCard(tableOf({"a=1"}));
-    EXPECT_EQ(form.ListB->item(0, 1)->text(), QStringLiteral("1"));
-    EXPECT_EQ(form.ListB->item(0, 2)->text(), QStringLiteral("1"));
+    MainWindow& form = openCard(tableOf({"a=1"}));
+    EXPECT_EQ(form.cardTable->item(0, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.cardTable->item(0, 2)->text(), QStringLiteral("1"));
 
     QLineEdit* editor = editCell(form, 0, 2);
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("dva"));
 
-    EXPECT_EQ(form.ListB->item(0, 1)->text(), QStringLiteral("dva"));
-    EXPECT_EQ(form.ListB->lines(), tableOf({"a=dva"}));
+    EXPECT_EQ(form.cardTable->item(0, 1)->text(), QStringLiteral("dva"));
+    EXPECT_EQ(form.cardTable->lines(), tableOf({"a=dva"}));
 }
 
 // The menus' shortcuts come before the editors' own meaning of the same keys (Ctrl+A selects
 // all in a text field).
 TEST_F(TableEditingTest, MenuShortcutsWinInTheCellEditorAndTheNote) {
-    TForm1& form = openCard(tableOf({"a=1", "b=2", "c=3"}));
+    MainWindow& form = openCard(tableOf({"a=1", "b=2", "c=3"}));
     QLineEdit* editor = editCell(form, 1, 0);
     ASSERT_NE(editor, nullptr);
 
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(form.ListB->lines(), tableOf({"a=1", "b=2", "=", "c=3"}));
+    EXPECT_EQ(form.cardTable->lines(), tableOf({"a=1", "b=2", "=", "c=3"}));
     editor = openEditor(form);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("b"));
 
     QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(form.ListB->lines(), tableOf({"a=1", "=", "c=3"}));
+    EXPECT_EQ(form.cardTable->lines(), tableOf({"a=1", "=", "c=3"}));
     ASSERT_NE(openEditor(form), nullptr);
 
-    form.Memo1->setFocus();
-    QTest::keyClicks(form.Memo1, QStringLiteral("pozn"));
-    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(form.ListB->lines(), tableOf({"a=1", "=", "=", "c=3"}));
-    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("pozn"));
-    EXPECT_FALSE(form.Memo1->textCursor().hasSelection());
+    form.noteEditor->setFocus();
+    QTest::keyClicks(form.noteEditor, QStringLiteral("pozn"));
+    QTest::keyClick(form.noteEditor, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form.cardTable->lines(), tableOf({"a=1", "=", "=", "c=3"}));
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("pozn"));
+    EXPECT_FALSE(form.noteEditor->textCursor().hasSelection());
 
-    QTest::keyClick(form.Memo1, Qt::Key_F9);
+    QTest::keyClick(form.noteEditor, Qt::Key_F9);
     EXPECT_EQ(scripted.prompts.fileDialogsShown, 1);
 }
 
 TEST_F(TableEditingTest, TabGoesFromTheTableToTheNoteAndBack) {
-    TForm1& form = openCard(tableOf({"a=1", "b=2"}));
+    MainWindow& form = openCard(tableOf({"a=1", "b=2"}));
     QLineEdit* editor = editCell(form, 1, 0);
     ASSERT_NE(editor, nullptr);
 
     QTest::keyClick(editor, Qt::Key_Tab);
-    EXPECT_TRUE(form.Memo1->hasFocus());
-    EXPECT_EQ(form.ListB->lines(), tableOf({"a=1", "b=2"}));
+    EXPECT_TRUE(form.noteEditor->hasFocus());
+    EXPECT_EQ(form.cardTable->lines(), tableOf({"a=1", "b=2"}));
 
-    QTest::keyClick(form.Memo1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(form.noteEditor, Qt::Key_Backtab, Qt::ShiftModifier);
     editor = openEditor(form);
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(form.ListB->currentRow(), 1);
+    EXPECT_EQ(form.cardTable->currentRow(), 1);
 
     QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(form.List->hasFocus());
+    EXPECT_TRUE(form.cardList->hasFocus());
 }
 
 // The editor lies over the whole welcome text, its links included.
 TEST_F(TableEditingTest, TheOpenCardHidesTheWelcomeLinks) {
-    TForm1& form = openCard(tableOf({"a=1"}));
-    for (const char* name : {"Label9", "Label10"}) {
+    MainWindow& form = openCard(tableOf({"a=1"}));
+    for (const char* name : {"addCardLink", "helpLink"}) {
         const QWidget* link = form.findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(link, nullptr);
         const QWidget* shown = form.centralWidget()->childAt(link->geometry().center());

@@ -19,8 +19,8 @@
 #include <string>
 
 // The picture the window's picture box shows, in one pixel format for comparing.
-inline QImage shownPicture(const TForm1& form) {
-    return form.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+inline QImage shownPicture(const MainWindow& form) {
+    return form.picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The placeholder as the picture box shows it.
@@ -47,8 +47,8 @@ protected:
         folder.write(name, bytes);
     }
 
-    TForm1& createWindow() {
-        window = std::make_unique<TForm1>(scripted.platform, state);
+    MainWindow& createWindow() {
+        window = std::make_unique<MainWindow>(scripted.platform, state);
         return *window;
     }
 
@@ -56,7 +56,7 @@ protected:
 
     // The card file of the card name in the card folder.
     QString cardPath(const QString& name) const {
-        return state.CardFolder + name + QStringLiteral(".krt");
+        return state.cardFolder + name + QStringLiteral(".krt");
     }
 
     // A file of the user's, made in a folder of its own outside the program folder.
@@ -69,5 +69,5 @@ protected:
     QString programFolder;
     ScriptedPlatform scripted;
     AppState state;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 };

@@ -23,31 +23,31 @@ const QList<TableLine> janLines{{QStringLiteral("Jméno"), QStringLiteral("Jan")
 // box answered by script.
 class RenameTest : public MainWindowTest {
 protected:
-    TForm1& openJan() {
-        TForm1& form = createWindow();
+    MainWindow& openJan() {
+        MainWindow& form = createWindow();
         showActive(form);
         openNewCard(form, QStringLiteral("Jan"),
                     {janLines, QStringLiteral("poznámka"), solid(Qt::blue)});
         return form;
     }
 
-    QStringList cardFiles() const { return QDir(state.CardFolder).entryList(QDir::Files); }
+    QStringList cardFiles() const { return QDir(state.cardFolder).entryList(QDir::Files); }
 
     // An edit not yet saved: a third line typed into the table.
-    void addUnsavedLine(TForm1& form) {
-        form.ListB->setCurrentGridRow(2);
-        form.Addline1Click();
-        form.ListB->item(2, 0)->setText(QStringLiteral("Nový"));
-        ASSERT_EQ(state.Modified, 1);
+    void addUnsavedLine(MainWindow& form) {
+        form.cardTable->setCurrentGridRow(2);
+        form.addLine();
+        form.cardTable->item(2, 0)->setText(QStringLiteral("Nový"));
+        ASSERT_TRUE(state.modified);
     }
 };
 
 TEST_F(RenameTest, JanBecomesPetrWithEveryMemberAndItsPendingEdits) {
-    TForm1& form = openJan();
+    MainWindow& form = openJan();
     addUnsavedLine(form);
     scripted.prompts.textAnswers.push_back(QStringLiteral("Petr"));
 
-    form.Pejmenovat1->trigger();
+    form.renameAction->trigger();
 
     EXPECT_EQ(scripted.prompts.textPrompts,
               QStringList{QStringLiteral("Přejmenovat|Prosím napište nový název|Jan")});
@@ -63,43 +63,43 @@ TEST_F(RenameTest, JanBecomesPetrWithEveryMemberAndItsPendingEdits) {
     EXPECT_EQ(saved.picture->pixel(10, 10), qRgb(0, 0, 255));
 
     // Reopened from its new file under its new name.
-    EXPECT_TRUE(state.CardOpen);
-    EXPECT_EQ(state.CurrentCardName, QStringLiteral("Petr"));
-    EXPECT_EQ(state.CurrentCardPath, cardPath(QStringLiteral("Petr")));
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_EQ(state.currentCardName, QStringLiteral("Petr"));
+    EXPECT_EQ(state.currentCardPath, cardPath(QStringLiteral("Petr")));
+    EXPECT_FALSE(state.modified);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Petr"));
-    EXPECT_EQ(form.List->selectedPath(), cardPath(QStringLiteral("Petr")));
-    EXPECT_EQ(form.ListB->lineCount(), 3);
-    EXPECT_TRUE(QFile::exists(state.WorkFolder + QStringLiteral("Petr1.bmp")));
+    EXPECT_EQ(form.cardList->selectedPath(), cardPath(QStringLiteral("Petr")));
+    EXPECT_EQ(form.cardTable->lineCount(), 3);
+    EXPECT_TRUE(QFile::exists(state.workFolder + QStringLiteral("Petr1.bmp")));
     // The input box alone was shown.
     EXPECT_EQ(scripted.prompts.allBoxes().size(), 1);
 }
 
 TEST_F(RenameTest, CancelKeepsTheNameButStillSavesAndReopens) {
-    TForm1& form = openJan();
+    MainWindow& form = openJan();
     addUnsavedLine(form);
     scripted.prompts.textAnswers.push_back(std::nullopt);
 
-    form.Pejmenovat1Click();
+    form.renameCard();
 
     EXPECT_EQ(cardFiles(), QStringList{QStringLiteral("Jan.krt")});
     EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).lines.size(), 3);
-    EXPECT_EQ(state.Modified, 0);
-    EXPECT_EQ(state.CurrentCardName, QStringLiteral("Jan"));
-    EXPECT_EQ(form.ListB->lineCount(), 3);
+    EXPECT_FALSE(state.modified);
+    EXPECT_EQ(state.currentCardName, QStringLiteral("Jan"));
+    EXPECT_EQ(form.cardTable->lineCount(), 3);
 }
 
 TEST_F(RenameTest, RenamesTheOpenCardWhateverIsSelected) {
-    TForm1& form = openJan();
+    MainWindow& form = openJan();
     writeCardFile(cardPath(QStringLiteral("Adam")), QStringLiteral("Adam"), {});
-    form.List->reread();
-    form.List->selectName(QStringLiteral("Adam.krt"));
+    form.cardList->reread();
+    form.cardList->selectName(QStringLiteral("Adam.krt"));
     scripted.prompts.textAnswers.push_back(QStringLiteral("Petr"));
 
-    form.Pejmenovat1Click();
+    form.renameCard();
 
     EXPECT_EQ(cardFiles(), (QStringList{QStringLiteral("Adam.krt"), QStringLiteral("Petr.krt")}));
-    EXPECT_EQ(state.CurrentCardName, QStringLiteral("Petr"));
+    EXPECT_EQ(state.currentCardName, QStringLiteral("Petr"));
 }
 
 struct OccupiedCase {
@@ -115,29 +115,29 @@ class RenameOntoAnotherCardTest : public RenameTest,
 // keeps its unsaved edits under its old name.
 TEST_P(RenameOntoAnotherCardTest, IsRefusedAndLosesNothing) {
     const OccupiedCase& c = GetParam();
-    TForm1& form = openJan();
+    MainWindow& form = openJan();
     const QString existing = QString::fromUtf8(c.existing);
     writeCardFile(cardPath(existing), existing,
                   {{{QStringLiteral("Jméno"), existing}}, QStringLiteral("jiný"), solid(Qt::red)});
-    form.List->reread();
+    form.cardList->reread();
     const std::string janBytes = TempFolder::read(cardPath(QStringLiteral("Jan")).toStdString());
     const std::string otherBytes = TempFolder::read(cardPath(existing).toStdString());
     addUnsavedLine(form);
     scripted.prompts.textAnswers.push_back(QString::fromUtf8(c.newName));
 
-    form.Pejmenovat1Click();
+    form.renameCard();
 
     EXPECT_EQ(scripted.prompts.messages,
               QStringList{QStringLiteral("Soubor: \"") + existing +
                           QStringLiteral(".krt\" již existuje! Přejmenování nebylo provedeno.")});
     EXPECT_EQ(TempFolder::read(cardPath(QStringLiteral("Jan")).toStdString()), janBytes);
     EXPECT_EQ(TempFolder::read(cardPath(existing).toStdString()), otherBytes);
-    EXPECT_TRUE(state.CardOpen);
-    EXPECT_EQ(state.CurrentCardName, QStringLiteral("Jan"));
-    EXPECT_EQ(state.Modified, 1);
-    EXPECT_EQ(form.ListB->lineCount(), 3);
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_EQ(state.currentCardName, QStringLiteral("Jan"));
+    EXPECT_TRUE(state.modified);
+    EXPECT_EQ(form.cardTable->lineCount(), 3);
     for (const char* member : {"Jan.tbl", "Jan.txt", "Jan1.bmp"})
-        EXPECT_TRUE(QFile::exists(state.WorkFolder + QString::fromLatin1(member))) << member;
+        EXPECT_TRUE(QFile::exists(state.workFolder + QString::fromLatin1(member))) << member;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RenameOntoAnotherCardTest,
@@ -148,10 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Names, RenameOntoAnotherCardTest,
                          });
 
 TEST_F(RenameTest, ANameWithASlashOrDotsIsRefusedAndNothingMoves) {
-    TForm1& form = openJan();
+    MainWindow& form = openJan();
     for (const char* name : {"../Petr", "a/b", "..", "."}) {
         scripted.prompts.textAnswers.push_back(QString::fromUtf8(name));
-        form.Pejmenovat1Click();
+        form.renameCard();
     }
     EXPECT_EQ(scripted.prompts.messages.size(), 4);
     EXPECT_EQ(scripted.prompts.messages.value(0),
@@ -159,13 +159,13 @@ TEST_F(RenameTest, ANameWithASlashOrDotsIsRefusedAndNothingMoves) {
                              "\"/\" a nesmí být \".\" ani \"..\"."));
     EXPECT_EQ(cardFiles(), QStringList{QStringLiteral("Jan.krt")});
     EXPECT_FALSE(QFile::exists(programFolder + QStringLiteral("Petr.krt")));
-    EXPECT_EQ(QDir(state.WorkFolder).entryList(QDir::Files),
+    EXPECT_EQ(QDir(state.workFolder).entryList(QDir::Files),
               (QStringList{QStringLiteral("Jan.tbl"), QStringLiteral("Jan.txt"),
                            QStringLiteral("Jan1.bmp")}));
-    EXPECT_EQ(state.CurrentCardName, QStringLiteral("Jan"));
+    EXPECT_EQ(state.currentCardName, QStringLiteral("Jan"));
 }
 
 TEST_F(RenameTest, DoesNothingWithoutAnOpenCard) {
-    createWindow().Pejmenovat1Click();
+    createWindow().renameCard();
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }

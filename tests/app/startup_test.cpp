@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
 
-#include "dialogs/shell_forms.h"
+#include "dialogs/dialog_frames.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -17,23 +17,23 @@ QColor windowColor(QWidget* widget) {
 } // namespace
 
 TEST_F(MainWindowTest, FirstRunInAnEmptyProgramFolder) {
-    TForm1& form = createWindow();
+    MainWindow& form = createWindow();
 
     EXPECT_TRUE(std::filesystem::is_directory(programPath("FILES")));
     EXPECT_TRUE(std::filesystem::is_directory(programPath("TEMP")));
-    EXPECT_EQ(state.CardFolder, programFolder + QStringLiteral("FILES/"));
-    EXPECT_EQ(state.WorkFolder, programFolder + QStringLiteral("TEMP/"));
-    EXPECT_TRUE(state.AutoSave);
-    EXPECT_EQ(state.BackgroundColor, QStringLiteral("12639424"));
-    EXPECT_FALSE(state.CardOpen);
-    EXPECT_EQ(form.List->count(), 0);
-    EXPECT_EQ(form.List->toolTip(), QStringLiteral("Celkem 0 záznamů."));
-    EXPECT_EQ(form.ListB->titles(),
+    EXPECT_EQ(state.cardFolder, programFolder + QStringLiteral("FILES/"));
+    EXPECT_EQ(state.workFolder, programFolder + QStringLiteral("TEMP/"));
+    EXPECT_TRUE(state.autoSave);
+    EXPECT_EQ(state.backgroundColor, QStringLiteral("12639424"));
+    EXPECT_FALSE(state.cardOpen);
+    EXPECT_EQ(form.cardList->count(), 0);
+    EXPECT_EQ(form.cardList->toolTip(), QStringLiteral("Celkem 0 záznamů."));
+    EXPECT_EQ(form.cardTable->titles(),
               (QStringList{QStringLiteral("Předmět"), QStringLiteral("Hodnota")}));
-    EXPECT_EQ(form.ListB->columnWidths(), (QList<int>{167, 400}));
-    EXPECT_TRUE(form.ListB->isHidden());
-    EXPECT_TRUE(form.Memo1->isHidden());
-    EXPECT_TRUE(form.Panel4->isHidden());
+    EXPECT_EQ(form.cardTable->columnWidths(), (QList<int>{167, 400}));
+    EXPECT_TRUE(form.cardTable->isHidden());
+    EXPECT_TRUE(form.noteEditor->isHidden());
+    EXPECT_TRUE(form.pictureFrame->isHidden());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka"));
     EXPECT_TRUE(form.acceptDrops());
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
@@ -61,19 +61,19 @@ TEST_P(StartupConfigTest, ReadsConfigurationFiles) {
         writeProgramFile("config.ini", c.configIni);
     if (c.colwIni)
         writeProgramFile("colw.ini", c.colwIni);
-    TForm1& form = createWindow();
+    MainWindow& form = createWindow();
 
-    EXPECT_EQ(form.ListB->titles(), c.titles);
-    EXPECT_EQ(form.ListB->columnCount(), c.columns);
-    EXPECT_EQ(state.AutoSave, c.autoSave);
-    EXPECT_EQ(state.BackgroundColor, c.backgroundColor);
-    EXPECT_EQ(form.ListB->columnWidths(), c.widths);
+    EXPECT_EQ(form.cardTable->titles(), c.titles);
+    EXPECT_EQ(form.cardTable->columnCount(), c.columns);
+    EXPECT_EQ(state.autoSave, c.autoSave);
+    EXPECT_EQ(state.backgroundColor, c.backgroundColor);
+    EXPECT_EQ(form.cardTable->columnWidths(), c.widths);
     EXPECT_EQ(scripted.prompts.errors, c.errors);
     // Whatever the files hold, the window ends in the no-card state with the editor hidden.
-    EXPECT_FALSE(state.CardOpen);
-    EXPECT_TRUE(form.ListB->isHidden());
-    EXPECT_TRUE(form.Memo1->isHidden());
-    EXPECT_FALSE(form.Save1->isEnabled());
+    EXPECT_FALSE(state.cardOpen);
+    EXPECT_TRUE(form.cardTable->isHidden());
+    EXPECT_TRUE(form.noteEditor->isHidden());
+    EXPECT_FALSE(form.saveAction->isEnabled());
     EXPECT_TRUE(form.acceptDrops());
 }
 
@@ -178,26 +178,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, ColourIsAppliedToTheWindowPanelsAndDialogs) {
     writeProgramFile("config.ini", "A;B\r\n255\r\n1\r\n");
-    TForm1& form = createWindow();
+    MainWindow& form = createWindow();
     EXPECT_EQ(windowColor(form.centralWidget()), QColor(255, 0, 0));
-    EXPECT_EQ(windowColor(form.Panel3), QColor(255, 0, 0));
+    EXPECT_EQ(windowColor(form.editButtonPanel), QColor(255, 0, 0));
 
-    TSetForm settings(scripted.platform, state, &form);
+    SettingsDialog settings(scripted.platform, state, &form);
     EXPECT_EQ(windowColor(&settings), QColor(255, 0, 0));
     EXPECT_TRUE(scripted.prompts.errors.isEmpty());
 }
 
 TEST_F(MainWindowTest, SystemColourTakesTheButtonFace) {
     writeProgramFile("config.ini", "A;B\r\n-16777201\r\n1\r\n");
-    TForm1& form = createWindow();
+    MainWindow& form = createWindow();
     EXPECT_EQ(windowColor(form.centralWidget()), QApplication::palette().color(QPalette::Button));
 }
 
 TEST_F(MainWindowTest, ABadColourIsReportedAgainByEveryDialogCreatedAfterwards) {
     writeProgramFile("config.ini", "A;B\r\nzelena\r\n1\r\n");
-    TForm1& form = createWindow();
-    TSetForm settings(scripted.platform, state, &form);
-    TAboutForm about(scripted.platform, state, &form);
+    MainWindow& form = createWindow();
+    SettingsDialog settings(scripted.platform, state, &form);
+    AboutDialog about(scripted.platform, state, &form);
     EXPECT_EQ(scripted.prompts.errors,
               QStringList(3, QStringLiteral("'zelena' is not a valid integer value.")));
 }

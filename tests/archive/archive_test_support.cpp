@@ -15,11 +15,11 @@ ArchiveLibrarySearch engineSearch() {
 }
 
 ComPtr<IArchiveReader> makeReader() {
-    return CreateArchiveReader(ZipFormatClassId, engineSearch());
+    return createArchiveReader(ZipFormatClassId, engineSearch());
 }
 
 ComPtr<IArchiveWriter> makeWriter() {
-    return CreateArchiveWriter(ZipFormatClassId, engineSearch());
+    return createArchiveWriter(ZipFormatClassId, engineSearch());
 }
 
 bool isMapped(const std::string& file) {
@@ -53,10 +53,10 @@ Files filesBelow(const std::filesystem::path& folder) {
 void writeArchive(const std::filesystem::path& target, const Files& entries, unsigned level) {
     ComPtr<IArchiveWriter> writer = makeWriter();
     for (const auto& [name, bytes] : entries)
-        writer->AddStreamEntry(new MemoryStream(bytes), StreamOwnership::Owned, 0x20, SomeFileTime,
+        writer->addStreamEntry(new MemoryStream(bytes), StreamOwnership::Owned, 0x20, SomeFileTime,
                                SomeFileTime, fromUtf8(name), false, false);
-    SetPackLevel(*writer, level);
-    writer->WriteArchiveFile(target.string());
+    setPackLevel(*writer, level);
+    writer->writeArchiveFile(target.string());
 }
 
 std::string errorOf(const std::function<void()>& action) {
@@ -72,8 +72,8 @@ Files ArchiveTest::extracted(const std::string& archive) {
     const auto folder = temp_.path() / "out";
     std::filesystem::remove_all(folder);
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(archive);
-    reader->ExtractAllTo(folder.string());
+    reader->openArchiveFile(archive);
+    reader->extractAllTo(folder.string());
     // An archive without file entries leaves no folder behind.
     return std::filesystem::exists(folder) ? filesBelow(folder) : Files{};
 }

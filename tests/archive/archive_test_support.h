@@ -2,7 +2,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
-#include "archive/engine_plugin.h"
+#include "archive/engine_library.h"
 
 #include "program_run.h"
 #include "temp_folder.h"

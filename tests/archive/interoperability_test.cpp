@@ -89,10 +89,9 @@ TEST_F(InteroperabilityTest, NameInCp852WithoutTheUtf8FlagArrivesAsItsRawBytes) 
               "open(sys.argv[1], 'wb').write(data)\n",
               {file.string()});
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file.string());
+    reader->openArchiveFile(file.string());
     // "Kůň" in CP852 is the bytes 4B 85 E5.
-    EXPECT_EQ(reader->GetItemPath(0),
-              (std::wstring{L'K', L'\x85', L'\xE5', L'.', L't', L'b', L'l'}));
+    EXPECT_EQ(reader->itemPath(0), (std::wstring{L'K', L'\x85', L'\xE5', L'.', L't', L'b', L'l'}));
 }
 
 } // namespace

@@ -21,8 +21,8 @@ TEST_P(BrokenLibraryTest, IsRefusedWithItsMessageAndUnloadedExactlyOnce) {
     void* held = dlopen(broken.file, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(held, nullptr) << dlerror();
     const ArchiveLibrarySearch search = ArchiveLibrarySearch::exactFile(broken.file);
-    EXPECT_EQ(errorOf([&] { CreateArchiveReader(ZipFormatClassId, search); }), broken.message);
-    EXPECT_EQ(errorOf([&] { CreateArchiveWriter(ZipFormatClassId, search); }), broken.message);
+    EXPECT_EQ(errorOf([&] { createArchiveReader(ZipFormatClassId, search); }), broken.message);
+    EXPECT_EQ(errorOf([&] { createArchiveWriter(ZipFormatClassId, search); }), broken.message);
     EXPECT_TRUE(isMapped(broken.file));
     dlclose(held);
     // ... and not mapped now: the failed constructions did not keep it loaded either.
@@ -42,16 +42,16 @@ class LibraryBindingTest : public ArchiveTest {};
 
 TEST_F(LibraryBindingTest, MissingLibraryRaisesTheLoadingError) {
     const auto search = ArchiveLibrarySearch::exactFile((temp_.path() / "7z.so").string());
-    EXPECT_EQ(errorOf([&] { CreateArchiveReader(ZipFormatClassId, search); }),
+    EXPECT_EQ(errorOf([&] { createArchiveReader(ZipFormatClassId, search); }),
               "Error loading library 7z.so");
-    EXPECT_EQ(errorOf([&] { CreateArchiveWriter(ZipFormatClassId, search); }),
+    EXPECT_EQ(errorOf([&] { createArchiveWriter(ZipFormatClassId, search); }),
               "Error loading library 7z.so");
 }
 
 TEST_F(LibraryBindingTest, ProgramFolderIsSearchedBeforeTheInstalledEngine) {
     std::filesystem::copy_file(LIBRARY_WITHOUT_CREATE_OBJECT, temp_.path() / "7z.so");
     const auto search = ArchiveLibrarySearch::forProgramFolder(temp_.withSlash());
-    EXPECT_EQ(errorOf([&] { CreateArchiveReader(ZipFormatClassId, search); }),
+    EXPECT_EQ(errorOf([&] { createArchiveReader(ZipFormatClassId, search); }),
               "7z.so is not a 7z library");
     EXPECT_EQ(search.candidates.back(), "7z.so");
 }
@@ -63,8 +63,8 @@ TEST_F(LibraryBindingTest, ReleasingAReaderUnloadsTheEngineExactlyOnce) {
     ASSERT_NE(held, nullptr);
     {
         ComPtr<IArchiveReader> reader = makeReader();
-        reader->OpenArchiveFile(archive.string());
-        reader->ExtractAllTo(temp_.withSlash() + "work");
+        reader->openArchiveFile(archive.string());
+        reader->extractAllTo(temp_.withSlash() + "work");
     }
     EXPECT_TRUE(isMapped(InstalledEngine));
     dlclose(held);
@@ -76,8 +76,8 @@ TEST_F(LibraryBindingTest, ManyReadersInARowLeaveTheLibraryUnloaded) {
     writeArchive(archive, {{"card.tbl", "table"}, {"card.txt", "note"}});
     for (int round = 0; round < 25; ++round) {
         ComPtr<IArchiveReader> reader = makeReader();
-        reader->OpenArchiveFile(archive.string());
-        reader->ExtractAllTo(temp_.withSlash() + "work");
+        reader->openArchiveFile(archive.string());
+        reader->extractAllTo(temp_.withSlash() + "work");
         ASSERT_TRUE(isMapped(InstalledEngine));
     }
     EXPECT_FALSE(isMapped(InstalledEngine));
@@ -86,17 +86,17 @@ TEST_F(LibraryBindingTest, ManyReadersInARowLeaveTheLibraryUnloaded) {
 TEST_F(LibraryBindingTest, AllZeroClassIdFailsWithClassNotAvailable) {
     const auto archive = temp_.path() / "card.krt";
     writeArchive(archive, {{"card.txt", "text"}});
-    ComPtr<IArchiveReader> reader = CreateArchiveReader(Guid{}, engineSearch());
-    EXPECT_EQ(errorOf([&] { reader->OpenArchiveFile(archive.string()); }), "Class not available");
-    ComPtr<IArchiveWriter> writer = CreateArchiveWriter(Guid{}, engineSearch());
-    EXPECT_EQ(errorOf([&] { writer->WriteArchiveFile((temp_.path() / "new.krt").string()); }),
+    ComPtr<IArchiveReader> reader = createArchiveReader(Guid{}, engineSearch());
+    EXPECT_EQ(errorOf([&] { reader->openArchiveFile(archive.string()); }), "Class not available");
+    ComPtr<IArchiveWriter> writer = createArchiveWriter(Guid{}, engineSearch());
+    EXPECT_EQ(errorOf([&] { writer->writeArchiveFile((temp_.path() / "new.krt").string()); }),
               "Class not available");
     EXPECT_EQ(filesBelow(temp_.path()).size(), 1u) << "nothing but the first archive";
 }
 
 TEST_F(LibraryBindingTest, FactoriesSetTheClassId) {
-    EXPECT_EQ(makeReader()->GetFormatClassId(), ZipFormatClassId);
-    EXPECT_EQ(makeWriter()->GetFormatClassId(), ZipFormatClassId);
+    EXPECT_EQ(makeReader()->formatClassId(), ZipFormatClassId);
+    EXPECT_EQ(makeWriter()->formatClassId(), ZipFormatClassId);
     const Guid expected{0x23170F69, 0x40C1, 0x278A, {0x10, 0, 0, 0x01, 0x10, 0x01, 0, 0}};
     EXPECT_EQ(ZipFormatClassId, expected);
 }

@@ -37,14 +37,14 @@ TEST_F(ReaderTest, WrittenEntriesReadBackWithNamesSizesAndBytes) {
                         {"sub/deeper/příloha.txt", "in a sub-folder"}};
     const std::string file = archive(entries);
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file);
-    ASSERT_EQ(reader->GetItemCount(), entries.size());
+    reader->openArchiveFile(file);
+    ASSERT_EQ(reader->itemCount(), entries.size());
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        EXPECT_EQ(toUtf8(reader->GetItemPath(i)), entries[i].first);
-        EXPECT_EQ(reader->GetItemSize(i), static_cast<std::int64_t>(entries[i].second.size()));
-        EXPECT_FALSE(reader->IsItemFolder(i));
+        EXPECT_EQ(toUtf8(reader->itemPath(i)), entries[i].first);
+        EXPECT_EQ(reader->itemSize(i), static_cast<std::int64_t>(entries[i].second.size()));
+        EXPECT_FALSE(reader->isItemFolder(i));
     }
-    reader->ExtractAllTo(work().string());
+    reader->extractAllTo(work().string());
     Files expected = entries;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(filesBelow(work()), expected);
@@ -57,8 +57,8 @@ TEST_P(DestinationFolderTest, ReplacesEntriesFilesAndLeavesOthersWithOrWithoutTr
     temp_.write("work/card.tbl", "an older and much longer table");
     temp_.write("work/other.txt", "not from the card");
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file);
-    reader->ExtractAllTo(GetParam() ? work().string() + "/" : work().string());
+    reader->openArchiveFile(file);
+    reader->extractAllTo(GetParam() ? work().string() + "/" : work().string());
     EXPECT_EQ(filesBelow(work()), (Files{{"card.tbl", "new table"},
                                          {"card.txt", "new"},
                                          {"other.txt", "not from the card"}}));
@@ -69,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(TrailingSlash, DestinationFolderTest, testing::Bool());
 TEST_F(ReaderTest, ArchiveWithoutEntriesExtractsNothing) {
     const std::string file = archive({});
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file);
-    EXPECT_EQ(reader->GetItemCount(), 0u);
+    reader->openArchiveFile(file);
+    EXPECT_EQ(reader->itemCount(), 0u);
     std::filesystem::create_directory(work());
-    reader->ExtractAllTo(work().string());
+    reader->extractAllTo(work().string());
     EXPECT_TRUE(std::filesystem::is_empty(work()));
 }
 
@@ -80,17 +80,17 @@ TEST_F(ReaderTest, FolderEntryAloneCreatesNothing) {
     const auto file = temp_.path() / "folder.zip";
     {
         ComPtr<IArchiveWriter> writer = makeWriter();
-        writer->AddStreamEntry(nullptr, StreamOwnership::Reference, 0x10, SomeFileTime,
+        writer->addStreamEntry(nullptr, StreamOwnership::Reference, 0x10, SomeFileTime,
                                SomeFileTime, L"empty", true, false);
-        writer->WriteArchiveFile(file.string());
+        writer->writeArchiveFile(file.string());
     }
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file.string());
-    ASSERT_EQ(reader->GetItemCount(), 1u);
-    EXPECT_TRUE(reader->IsItemFolder(0));
-    EXPECT_EQ(reader->GetItemPath(0), L"empty");
+    reader->openArchiveFile(file.string());
+    ASSERT_EQ(reader->itemCount(), 1u);
+    EXPECT_TRUE(reader->isItemFolder(0));
+    EXPECT_EQ(reader->itemPath(0), L"empty");
     std::filesystem::create_directory(work());
-    reader->ExtractAllTo(work().string());
+    reader->extractAllTo(work().string());
     EXPECT_TRUE(std::filesystem::is_empty(work()));
 }
 
@@ -98,10 +98,10 @@ TEST_F(ReaderTest, ExtractingTwiceRewritesTheSameFiles) {
     const Files entries{{"a/b.txt", "bytes of b"}, {"c.txt", "bytes of c"}};
     const std::string file = archive(entries);
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file);
-    reader->ExtractAllTo(work().string());
+    reader->openArchiveFile(file);
+    reader->extractAllTo(work().string());
     temp_.write("work/c.txt", "changed meanwhile, and longer than before");
-    reader->ExtractAllTo(work().string());
+    reader->extractAllTo(work().string());
     EXPECT_EQ(filesBelow(work()), entries);
 }
 
@@ -109,70 +109,70 @@ TEST_F(ReaderTest, FileThatIsNotAnArchiveFailsWithTheCodesTextAndWritesNothing) 
     const auto file = temp_.write("card.krt", "Předmět\tHodnota\r\nthis is no Zip archive\r\n");
     std::filesystem::create_directory(work());
     ComPtr<IArchiveReader> reader = makeReader();
-    EXPECT_EQ(errorOf([&] { reader->OpenArchiveFile(file.string()); }), resultCodeText(S_FALSE));
-    EXPECT_EQ(errorOf([&] { reader->ExtractAllTo(work().string()); }), "No archive is open");
+    EXPECT_EQ(errorOf([&] { reader->openArchiveFile(file.string()); }), resultCodeText(S_FALSE));
+    EXPECT_EQ(errorOf([&] { reader->extractAllTo(work().string()); }), "No archive is open");
     EXPECT_TRUE(std::filesystem::is_empty(work()));
 }
 
 TEST_F(ReaderTest, MissingFileCannotBeOpened) {
     const std::string missing = (temp_.path() / "missing.krt").string();
-    EXPECT_EQ(errorOf([&] { makeReader()->OpenArchiveFile(missing); }),
+    EXPECT_EQ(errorOf([&] { makeReader()->openArchiveFile(missing); }),
               "Cannot open file \"" + missing + "\". No such file or directory");
 }
 
 TEST_F(ReaderTest, OpenCardFileStaysOpenToOtherProgramsForReadingAndWriting) {
     const std::string file = archive({{"card.txt", "note"}});
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file);
+    reader->openArchiveFile(file);
     const int forReading = ::open(file.c_str(), O_RDONLY);
     const int forWriting = ::open(file.c_str(), O_WRONLY);
     EXPECT_GE(forReading, 0);
     EXPECT_GE(forWriting, 0);
     ::close(forReading);
     ::close(forWriting);
-    reader->ExtractAllTo(work().string());
+    reader->extractAllTo(work().string());
     EXPECT_EQ(TempFolder::read(work() / "card.txt"), "note");
 }
 
 TEST_F(ReaderTest, ClosingEndsTheOpenStateAndAFreshOpenWorks) {
     const std::string file = archive({{"card.txt", "note"}});
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file);
-    ComPtr<IInArchive> first = reader->GetEngineReader();
-    EXPECT_EQ(reader->GetEngineReader().get(), first.get()) << "one engine reader while open";
-    reader->CloseArchive();
-    EXPECT_EQ(errorOf([&] { reader->GetItemCount(); }), "No archive is open");
+    reader->openArchiveFile(file);
+    ComPtr<IInArchive> first = reader->engineReader();
+    EXPECT_EQ(reader->engineReader().get(), first.get()) << "one engine reader while open";
+    reader->closeArchive();
+    EXPECT_EQ(errorOf([&] { reader->itemCount(); }), "No archive is open");
     first.reset();
-    reader->OpenArchiveFile(file);
-    EXPECT_EQ(reader->GetItemCount(), 1u);
+    reader->openArchiveFile(file);
+    EXPECT_EQ(reader->itemCount(), 1u);
 }
 
 TEST_F(ReaderTest, ExtractsSingleEntriesToStreamsAndThroughAProvider) {
     const std::string file = archive({{"a.txt", "first"}, {"b.txt", "second"}, {"c.txt", "third"}});
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file);
+    reader->openArchiveFile(file);
     MemoryStream single;
-    reader->ExtractItemToStream(1, single, false);
+    reader->extractItemToStream(1, single, false);
     EXPECT_EQ(single.bytes(), "second");
     MemoryStream tested;
-    reader->ExtractItemToStream(1, tested, true);
+    reader->extractItemToStream(1, tested, true);
     EXPECT_EQ(tested.bytes(), "") << "a test writes nothing";
 
     std::map<std::uint32_t, MemoryStream> outputs;
     const StreamProvider provider = [](void* sender, std::uint32_t index,
                                        ISequentialOutStream** out) -> HRESULT {
         auto& streams = *static_cast<std::map<std::uint32_t, MemoryStream>*>(sender);
-        ComPtr<T7zStream> stream(new T7zStream(&streams[index], StreamOwnership::Reference));
+        ComPtr<EngineStream> stream(new EngineStream(&streams[index], StreamOwnership::Reference));
         *out = static_cast<IOutStream*>(stream.detach());
         return S_OK;
     };
     const std::uint32_t chosen[] = {0, 2};
-    reader->ExtractItemsToProvider(chosen, 2, false, &outputs, provider);
+    reader->extractItemsToProvider(chosen, 2, false, &outputs, provider);
     ASSERT_EQ(outputs.size(), 2u);
     EXPECT_EQ(outputs[0].bytes(), "first");
     EXPECT_EQ(outputs[2].bytes(), "third");
     outputs.clear();
-    reader->ExtractAllToProvider(false, &outputs, provider);
+    reader->extractAllToProvider(false, &outputs, provider);
     EXPECT_EQ(outputs.size(), 3u);
     EXPECT_EQ(outputs[1].bytes(), "second");
 }
@@ -181,17 +181,17 @@ TEST_F(ReaderTest, OpensAnArchiveFromAStream) {
     MemoryStream target;
     {
         ComPtr<IArchiveWriter> writer = makeWriter();
-        writer->AddStreamEntry(new MemoryStream("in memory"), StreamOwnership::Owned, 0x20,
+        writer->addStreamEntry(new MemoryStream("in memory"), StreamOwnership::Owned, 0x20,
                                SomeFileTime, SomeFileTime, L"m.txt", false, false);
-        writer->WriteArchiveStream(target);
+        writer->writeArchiveStream(target);
     }
     std::uint64_t position = 0;
     target.seek(0, 0, position); // the engine reads an archive from the stream's position
-    ComPtr<T7zStream> stream(new T7zStream(&target, StreamOwnership::Reference));
+    ComPtr<EngineStream> stream(new EngineStream(&target, StreamOwnership::Reference));
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveStream(stream.get());
+    reader->openArchiveStream(stream.get());
     MemoryStream out;
-    reader->ExtractItemToStream(0, out, false);
+    reader->extractItemToStream(0, out, false);
     EXPECT_EQ(out.bytes(), "in memory");
 }
 
@@ -209,16 +209,16 @@ HRESULT logProgress(void* sender, bool isTotal, std::uint64_t value) {
 TEST_F(ReaderTest, ProgressHandlerSeesTheTotalAndItsNonZeroAnswerStopsTheExtraction) {
     const std::string file = archive({{"card1.bmp", bitmapBytes()}, {"card.txt", "note"}});
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file);
+    reader->openArchiveFile(file);
     ProgressLog log;
-    reader->SetProgressHandler(&log, logProgress);
-    reader->ExtractAllTo(work().string());
+    reader->setProgressHandler(&log, logProgress);
+    reader->extractAllTo(work().string());
     ASSERT_FALSE(log.calls.empty());
     EXPECT_EQ(log.calls.front(), std::make_pair(true, std::uint64_t{230 * 1024 + 4}));
     EXPECT_EQ(log.calls.back(), std::make_pair(false, std::uint64_t{230 * 1024 + 4}));
 
     log = ProgressLog{{}, E_ABORT};
-    EXPECT_EQ(errorOf([&] { reader->ExtractAllTo(work().string()); }), "Operation aborted");
+    EXPECT_EQ(errorOf([&] { reader->extractAllTo(work().string()); }), "Operation aborted");
     EXPECT_FALSE(log.calls.empty());
 }
 
@@ -226,13 +226,13 @@ TEST_F(ReaderTest, FailedExtractionLeavesNoOutputBehindForTheNext) {
     const Files entries{{"card.txt", "note"}, {"card1.bmp", bitmapBytes()}};
     const std::string file = archive(entries);
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file);
+    reader->openArchiveFile(file);
     ProgressLog log{{}, E_ABORT};
-    reader->SetProgressHandler(&log, logProgress);
+    reader->setProgressHandler(&log, logProgress);
     MemoryStream single;
-    EXPECT_EQ(errorOf([&] { reader->ExtractItemToStream(1, single, false); }), "Operation aborted");
-    reader->SetProgressHandler(nullptr, nullptr);
-    reader->ExtractAllTo(work().string());
+    EXPECT_EQ(errorOf([&] { reader->extractItemToStream(1, single, false); }), "Operation aborted");
+    reader->setProgressHandler(nullptr, nullptr);
+    reader->extractAllTo(work().string());
     EXPECT_EQ(filesBelow(work()), entries) << "the files, not the failed call's stream";
 }
 
@@ -264,11 +264,11 @@ protected:
 TEST_F(PasswordTest, EmptyPasswordLeavesTheQuestionToTheProviderWhichIsAskedOnce) {
     ComPtr<IArchiveReader> reader = makeReader();
     Secret secret{0, L"heslo"};
-    reader->SetPasswordProvider(&secret, providePassword);
-    reader->SetArchivePassword(L"");
-    reader->OpenArchiveFile(encrypted());
-    reader->ExtractAllTo(work().string());
-    reader->ExtractAllTo(work().string());
+    reader->setPasswordProvider(&secret, providePassword);
+    reader->setArchivePassword(L"");
+    reader->openArchiveFile(encrypted());
+    reader->extractAllTo(work().string());
+    reader->extractAllTo(work().string());
     EXPECT_EQ(secret.asked, 1) << "the given password is remembered";
     EXPECT_EQ(TempFolder::read(work() / "secret.txt"), "only with the password");
 }
@@ -276,21 +276,21 @@ TEST_F(PasswordTest, EmptyPasswordLeavesTheQuestionToTheProviderWhichIsAskedOnce
 TEST_F(PasswordTest, KnownPasswordIsUsedWithoutAsking) {
     ComPtr<IArchiveReader> reader = makeReader();
     Secret secret;
-    reader->SetPasswordProvider(&secret, providePassword);
-    reader->SetArchivePassword(L"heslo");
-    reader->OpenArchiveFile(encrypted());
-    reader->ExtractAllTo(work().string());
+    reader->setPasswordProvider(&secret, providePassword);
+    reader->setArchivePassword(L"heslo");
+    reader->openArchiveFile(encrypted());
+    reader->extractAllTo(work().string());
     EXPECT_EQ(secret.asked, 0);
     EXPECT_EQ(TempFolder::read(work() / "secret.txt"), "only with the password");
 }
 
 TEST_F(PasswordTest, WrongOrMissingPasswordIsNotSuccess) {
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(encrypted());
-    EXPECT_EQ(errorOf([&] { reader->ExtractAllTo(work().string()); }),
+    reader->openArchiveFile(encrypted());
+    EXPECT_EQ(errorOf([&] { reader->extractAllTo(work().string()); }),
               "The archive is encrypted and no password was given");
-    reader->SetArchivePassword(L"wrong");
-    EXPECT_EQ(errorOf([&] { reader->ExtractAllTo(work().string()); }),
+    reader->setArchivePassword(L"wrong");
+    EXPECT_EQ(errorOf([&] { reader->extractAllTo(work().string()); }),
               "Cannot extract \"secret.txt\": wrong password");
 }
 
@@ -322,8 +322,8 @@ TEST_P(EntryLeavingFolderTest, RefusesTheArchiveAndWritesNothing) {
     const std::filesystem::path destination = work() / "cards" / "inner";
     std::filesystem::create_directories(destination);
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file);
-    EXPECT_EQ(errorOf([&] { reader->ExtractAllTo(destination.string()); }),
+    reader->openArchiveFile(file);
+    EXPECT_EQ(errorOf([&] { reader->extractAllTo(destination.string()); }),
               std::string("The archive entry \"") + GetParam().path +
                   "\" would be written outside the folder \"" + destination.string() + "\"");
     EXPECT_EQ(filesBelow(temp_.path()).size(), 1u) << "only the archive itself";
@@ -338,8 +338,8 @@ TEST_F(ReaderTest, NamesThatOnlyLookLikeParentStepsStayInside) {
     const std::string file = pythonArchive(temp_.path() / "odd.zip",
                                            {{"..\\win.txt", "w"}, {"..a/b..", "x"}, {"./c", "y"}});
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file);
-    reader->ExtractAllTo(work().string());
+    reader->openArchiveFile(file);
+    reader->extractAllTo(work().string());
     EXPECT_EQ(filesBelow(work()), (Files{{"..\\win.txt", "w"}, {"..a/b..", "x"}, {"c", "y"}}));
 }
 
@@ -347,9 +347,9 @@ TEST_F(ReaderTest, FileThatCannotBeCreatedEndsTheExtraction) {
     const std::string file = archive({{"a/b.txt", "blocked"}});
     temp_.write("work/a", "a file where a folder should be");
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(file);
+    reader->openArchiveFile(file);
     const std::string blocked = work().string() + "/a/b.txt";
-    const std::string error = errorOf([&] { reader->ExtractAllTo(work().string()); });
+    const std::string error = errorOf([&] { reader->extractAllTo(work().string()); });
     EXPECT_EQ(error.rfind("Cannot create file \"" + blocked + "\". ", 0), 0u) << error;
 }
 
@@ -374,8 +374,8 @@ protected:
     std::string openAndExtract(const std::string& file) {
         return errorOf([&] {
             ComPtr<IArchiveReader> reader = makeReader();
-            reader->OpenArchiveFile(file);
-            reader->ExtractAllTo(work().string());
+            reader->openArchiveFile(file);
+            reader->extractAllTo(work().string());
         });
     }
 };

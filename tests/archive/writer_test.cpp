@@ -20,10 +20,10 @@ protected:
     // Entry paths in the order the archive holds them.
     std::vector<std::wstring> entryPaths(const std::string& file) {
         ComPtr<IArchiveReader> reader = makeReader();
-        reader->OpenArchiveFile(file);
+        reader->openArchiveFile(file);
         std::vector<std::wstring> paths;
-        for (std::uint32_t i = 0; i < reader->GetItemCount(); ++i)
-            paths.push_back(reader->GetItemPath(i));
+        for (std::uint32_t i = 0; i < reader->itemCount(); ++i)
+            paths.push_back(reader->itemPath(i));
         return paths;
     }
     // Every name in a folder, sorted: a leftover of a write would show among them.
@@ -46,11 +46,11 @@ TEST_P(CardSaveTest, QueuesTableNoteAndPictureOnlyWhenItExists) {
     if (withPicture)
         temp_.write("work/Kůň1.bmp", "BM picture");
     ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->AddFileEntry(table.string(), L"Kůň.tbl");
-    writer->AddFileEntry(note.string(), L"Kůň.txt");
-    writer->AddFileEntry(picture.string(), L"Kůň1.bmp");
-    SetPackLevel(*writer, 2);
-    writer->WriteArchiveFile(target());
+    writer->addFileEntry(table.string(), L"Kůň.tbl");
+    writer->addFileEntry(note.string(), L"Kůň.txt");
+    writer->addFileEntry(picture.string(), L"Kůň1.bmp");
+    setPackLevel(*writer, 2);
+    writer->writeArchiveFile(target());
     std::vector<std::wstring> expected{L"Kůň.tbl", L"Kůň.txt"};
     if (withPicture)
         expected.push_back(L"Kůň1.bmp");
@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Picture, CardSaveTest, testing::Bool());
 
 TEST_F(WriterTest, NewCardIsAnArchiveWithoutEntries) {
     ComPtr<IArchiveWriter> writer = makeWriter();
-    SetPackLevel(*writer, 3);
-    writer->WriteArchiveFile(target());
+    setPackLevel(*writer, 3);
+    writer->writeArchiveFile(target());
     EXPECT_TRUE(entryPaths(target()).empty());
     EXPECT_EQ(runPython("import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))",
                         {target()}),
@@ -76,15 +76,15 @@ TEST_F(WriterTest, TimesAndAttributesAreTakenWhenQueuedAndContentsWhenWritten) {
     ASSERT_EQ(utimes(source.c_str(), queuedTimes), 0);
     ASSERT_EQ(chmod(source.c_str(), 0640), 0);
     ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->AddFileEntry(source.string(), L"card.txt");
+    writer->addFileEntry(source.string(), L"card.txt");
 
     temp_.write("work/card.txt", "contents written later, and longer");
     ASSERT_EQ(chmod(source.c_str(), 0600), 0);
-    writer->WriteArchiveFile(target());
+    writer->writeArchiveFile(target());
 
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(target());
-    ComPtr<IInArchive> engine = reader->GetEngineReader();
+    reader->openArchiveFile(target());
+    ComPtr<IInArchive> engine = reader->engineReader();
     PROPVARIANT time{};
     engine->GetProperty(0, kpidMTime, &time);
     ASSERT_EQ(time.vt, VT_FILETIME);
@@ -109,24 +109,24 @@ TEST_F(WriterTest, TimesAndAttributesAreTakenWhenQueuedAndContentsWhenWritten) {
 TEST_F(WriterTest, MissingFileIsLeftOutWithoutAnError) {
     const auto present = temp_.write("work/present.txt", "here");
     ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->AddFileEntry((temp_.path() / "work/missing.txt").string(), L"missing.txt");
-    writer->AddFileEntry((temp_.path() / "work").string(), L"a folder is no file");
+    writer->addFileEntry((temp_.path() / "work/missing.txt").string(), L"missing.txt");
+    writer->addFileEntry((temp_.path() / "work").string(), L"a folder is no file");
     const auto pipe = temp_.path() / "work/pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    writer->AddFileEntry(pipe.string(), L"nor is a named pipe, which must not hang the program");
-    writer->AddFileEntry(present.string(), L"present.txt");
-    writer->WriteArchiveFile(target());
+    writer->addFileEntry(pipe.string(), L"nor is a named pipe, which must not hang the program");
+    writer->addFileEntry(present.string(), L"present.txt");
+    writer->writeArchiveFile(target());
     EXPECT_EQ(entryPaths(target()), std::vector<std::wstring>{L"present.txt"});
 }
 
 TEST_F(WriterTest, WritingTwiceWritesTheSameEntriesIntoNewArchives) {
     ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->AddFileEntry(temp_.write("work/a.txt", "a").string(), L"a.txt");
-    writer->AddStreamEntry(new MemoryStream("b"), StreamOwnership::Owned, 0x20, SomeFileTime,
+    writer->addFileEntry(temp_.write("work/a.txt", "a").string(), L"a.txt");
+    writer->addStreamEntry(new MemoryStream("b"), StreamOwnership::Owned, 0x20, SomeFileTime,
                            SomeFileTime, L"dir/b.txt", false, false);
     const std::string second = (temp_.path() / "cards" / "second.krt").string();
-    writer->WriteArchiveFile(target());
-    writer->WriteArchiveFile(second);
+    writer->writeArchiveFile(target());
+    writer->writeArchiveFile(second);
     const Files expected{{"a.txt", "a"}, {"dir/b.txt", "b"}};
     EXPECT_EQ(extracted(target()), expected);
     EXPECT_EQ(extracted(second), expected);
@@ -137,12 +137,12 @@ TEST_F(WriterTest, StreamEntryIsReadFromItsStartAndClearingEmptiesTheList) {
     std::uint64_t position = 0;
     borrowed.seek(0, 2, position);
     ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->AddStreamEntry(&borrowed, StreamOwnership::Reference, 0x20, SomeFileTime, SomeFileTime,
+    writer->addStreamEntry(&borrowed, StreamOwnership::Reference, 0x20, SomeFileTime, SomeFileTime,
                            L"s.txt", false, false);
-    writer->WriteArchiveFile(target());
+    writer->writeArchiveFile(target());
     EXPECT_EQ(extracted(target()), (Files{{"s.txt", "whole contents"}}));
-    writer->ClearEntries();
-    writer->WriteArchiveFile(target());
+    writer->clearEntries();
+    writer->writeArchiveFile(target());
     EXPECT_TRUE(entryPaths(target()).empty());
     EXPECT_EQ(borrowed.bytes(), "whole contents") << "a borrowed stream outlives the list";
 }
@@ -156,15 +156,15 @@ class PackLevelTest : public WriterTest, public testing::WithParamInterface<Leve
 
 TEST_P(PackLevelTest, LevelReachesTheEngineAndOutlivesLaterProperties) {
     ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->AddStreamEntry(new MemoryStream(std::string(5000, 'x')), StreamOwnership::Owned, 0x20,
+    writer->addStreamEntry(new MemoryStream(std::string(5000, 'x')), StreamOwnership::Owned, 0x20,
                            SomeFileTime, SomeFileTime, L"x.txt", false, false);
-    SetPackLevel(*writer, GetParam().level);
+    setPackLevel(*writer, GetParam().level);
     // The engine starts from its defaults at every property call; the level must survive it.
     PROPVARIANT keepTimes{};
     keepTimes.vt = VT_BOOL;
     keepTimes.boolVal = VARIANT_TRUE;
-    writer->SetHandlerProperty(L"tc", keepTimes);
-    writer->WriteArchiveFile(target());
+    writer->setHandlerProperty(L"tc", keepTimes);
+    writer->writeArchiveFile(target());
     EXPECT_EQ(runPython("import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).infolist()[0]"
                         ".compress_type)",
                         {target()}),
@@ -176,19 +176,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, PackLevelTest,
 
 TEST_F(WriterTest, RefusedPropertyRaisesAndTheEarlierOnesStayInForce) {
     ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->AddStreamEntry(new MemoryStream(std::string(5000, 'x')), StreamOwnership::Owned, 0x20,
+    writer->addStreamEntry(new MemoryStream(std::string(5000, 'x')), StreamOwnership::Owned, 0x20,
                            SomeFileTime, SomeFileTime, L"x.txt", false, false);
-    SetPackLevel(*writer, 0);
+    setPackLevel(*writer, 0);
     PROPVARIANT value{};
     value.vt = VT_UI4;
     value.ulVal = 1;
-    EXPECT_EQ(errorOf([&] { writer->SetHandlerProperty(L"no-such-property", value); }),
+    EXPECT_EQ(errorOf([&] { writer->setHandlerProperty(L"no-such-property", value); }),
               "Invalid argument");
     PROPVARIANT wrongType{};
     wrongType.vt = VT_UI8; // the level must be VT_UI4
     wrongType.uhVal = 9;
-    EXPECT_EQ(errorOf([&] { writer->SetHandlerProperty(L"X", wrongType); }), "Invalid argument");
-    writer->WriteArchiveFile(target());
+    EXPECT_EQ(errorOf([&] { writer->setHandlerProperty(L"X", wrongType); }), "Invalid argument");
+    writer->writeArchiveFile(target());
     EXPECT_EQ(runPython("import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).infolist()[0]"
                         ".compress_type)",
                         {target()}),
@@ -201,11 +201,11 @@ TEST_F(WriterTest, FailedWriteLeavesThePreviousArchiveAndNoLeftovers) {
     const std::string before = TempFolder::read(target());
     const auto second = temp_.write("work/b.txt", "b");
     ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->AddFileEntry(temp_.write("work/a.txt", "a").string(), L"a.txt");
-    writer->AddFileEntry(second.string(), L"b.txt");
-    writer->AddFileEntry(temp_.write("work/c.txt", "c").string(), L"c.txt");
+    writer->addFileEntry(temp_.write("work/a.txt", "a").string(), L"a.txt");
+    writer->addFileEntry(second.string(), L"b.txt");
+    writer->addFileEntry(temp_.write("work/c.txt", "c").string(), L"c.txt");
     std::filesystem::remove(second);
-    EXPECT_EQ(errorOf([&] { writer->WriteArchiveFile(target()); }),
+    EXPECT_EQ(errorOf([&] { writer->writeArchiveFile(target()); }),
               "Cannot open file \"" + second.string() + "\". No such file or directory");
     EXPECT_EQ(TempFolder::read(target()), before);
     EXPECT_EQ(namesIn(temp_.path() / "cards"), std::vector<std::string>{"card.krt"});
@@ -223,10 +223,10 @@ TEST_F(WriterTest, ProcessKilledWhileWritingLeavesThePreviousArchive) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         ComPtr<IArchiveWriter> writer = makeWriter();
-        writer->AddStreamEntry(new MemoryStream(std::string(300000, 'n')), StreamOwnership::Owned,
+        writer->addStreamEntry(new MemoryStream(std::string(300000, 'n')), StreamOwnership::Owned,
                                0x20, SomeFileTime, SomeFileTime, L"new.txt", false, false);
-        writer->SetProgressHandler(nullptr, killProcess);
-        writer->WriteArchiveFile(target());
+        writer->setProgressHandler(nullptr, killProcess);
+        writer->writeArchiveFile(target());
         _exit(0); // not reached: the first progress report ends the process
     }
     int status = 0;
@@ -242,7 +242,7 @@ TEST_F(WriterTest, ProcessKilledWhileWritingLeavesThePreviousArchive) {
 TEST_F(WriterTest, TargetThatCannotBeCreatedIsReportedBeforeTheEngineRuns) {
     const std::string target = (temp_.path() / "no-such-folder" / "card.krt").string();
     ComPtr<IArchiveWriter> writer = makeWriter();
-    EXPECT_EQ(errorOf([&] { writer->WriteArchiveFile(target); }),
+    EXPECT_EQ(errorOf([&] { writer->writeArchiveFile(target); }),
               "Cannot create file \"" + target + "\". No such file or directory");
 }
 
@@ -277,35 +277,35 @@ TEST_F(WriterTest, EngineCallsBackOnTheCallingThreadAndAProgressAnswerStopsIt) {
         std::string bytes(400000, '\0');
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<char>((i * 131) ^ (i >> 7));
-        writer->AddStreamEntry(new MemoryStream(bytes), StreamOwnership::Owned, 0x20, SomeFileTime,
+        writer->addStreamEntry(new MemoryStream(bytes), StreamOwnership::Owned, 0x20, SomeFileTime,
                                SomeFileTime, name, false, false);
     }
-    SetPackLevel(*writer, 5);
+    setPackLevel(*writer, 5);
     ThreadLog log;
-    writer->SetProgressHandler(&log, logThread);
-    writer->WriteArchiveFile(target());
+    writer->setProgressHandler(&log, logThread);
+    writer->writeArchiveFile(target());
     EXPECT_GT(log.calls, 0);
     EXPECT_EQ(log.fromOtherThreads, 0);
 
     const std::string before = TempFolder::read(target());
     log.answer = E_ABORT;
-    EXPECT_EQ(errorOf([&] { writer->WriteArchiveFile(target()); }), "Operation aborted");
+    EXPECT_EQ(errorOf([&] { writer->writeArchiveFile(target()); }), "Operation aborted");
     EXPECT_EQ(TempFolder::read(target()), before);
 }
 
 TEST_F(WriterTest, PasswordProtectsTheEntries) {
     ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->AddStreamEntry(new MemoryStream("secret"), StreamOwnership::Owned, 0x20, SomeFileTime,
+    writer->addStreamEntry(new MemoryStream("secret"), StreamOwnership::Owned, 0x20, SomeFileTime,
                            SomeFileTime, L"s.txt", false, false);
-    writer->SetArchivePassword(L"heslo");
-    writer->WriteArchiveFile(target());
+    writer->setArchivePassword(L"heslo");
+    writer->writeArchiveFile(target());
     EXPECT_EQ(runPython("import sys, zipfile\n"
                         "print(zipfile.ZipFile(sys.argv[1]).read('s.txt', pwd=b'heslo').decode())",
                         {target()}),
               "secret\n");
     ComPtr<IArchiveReader> reader = makeReader();
-    reader->OpenArchiveFile(target());
-    EXPECT_EQ(errorOf([&] { reader->ExtractAllTo((temp_.path() / "out").string()); }),
+    reader->openArchiveFile(target());
+    EXPECT_EQ(errorOf([&] { reader->extractAllTo((temp_.path() / "out").string()); }),
               "The archive is encrypted and no password was given");
 }
 
@@ -317,14 +317,14 @@ TEST_F(WriterTest, FolderEntriesFollowMasksPrefixAndRecursion) {
     temp_.write("tree/sub/d.TXT", "d");
     temp_.write("tree/.skipped/e.txt", "e");
     ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->AddFolderEntries((temp_.path() / "tree").string(), "card", "*.txt;*.bmp", true);
-    writer->WriteArchiveFile(target());
+    writer->addFolderEntries((temp_.path() / "tree").string(), "card", "*.txt;*.bmp", true);
+    writer->writeArchiveFile(target());
     EXPECT_EQ(entryPaths(target()),
               (std::vector<std::wstring>{L"card/sub/d.TXT", L"card/.hidden.txt", L"card/a.txt",
                                          L"card/b.bmp"}));
-    writer->ClearEntries();
-    writer->AddFolderEntries(temp_.withSlash() + "tree/", "", "*.*", false);
-    writer->WriteArchiveFile(target());
+    writer->clearEntries();
+    writer->addFolderEntries(temp_.withSlash() + "tree/", "", "*.*", false);
+    writer->writeArchiveFile(target());
     EXPECT_EQ(entryPaths(target()),
               (std::vector<std::wstring>{L".hidden.txt", L"a.txt", L"b.bmp", L"c.doc"}));
 }

@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
     QDir().mkpath(programFolder + QStringLiteral("TEMP"));
 
     AppState state;
-    state.CardFolder = programFolder + QStringLiteral("FILES/");
-    state.WorkFolder = programFolder + QStringLiteral("TEMP/");
-    state.AutoSave = true;
+    state.cardFolder = programFolder + QStringLiteral("FILES/");
+    state.workFolder = programFolder + QStringLiteral("TEMP/");
+    state.autoSave = true;
     SilentPrompts prompts;
     RecordingProcessEnd processEnd;
     MemoryEditor editor(state);
@@ -74,17 +74,17 @@ int main(int argc, char** argv) {
     try {
         for (long round = 0;; ++round) {
             const QString name = QStringLiteral("Karta") + QString::number(round % cards);
-            const QString path = state.CardFolder + name + QStringLiteral(".krt");
+            const QString path = state.cardFolder + name + QStringLiteral(".krt");
             if (!QFile::exists(path)) {
                 // A new card as the new-card command makes it, opened and filled below.
                 ComPtr<IArchiveWriter>& slot = workspace.archiveWriterSlot();
-                slot = CreateArchiveWriter(ZipFormatClassId, workspace.librarySearch());
-                SetPackLevel(*slot, 3);
-                slot->WriteArchiveFile(path.toStdString());
+                slot = createArchiveWriter(ZipFormatClassId, workspace.librarySearch());
+                setPackLevel(*slot, 3);
+                slot->writeArchiveFile(path.toStdString());
             }
             editor.selected = name + QStringLiteral(".krt");
-            workspace.ListDblClick();
-            if (!state.CardOpen)
+            workspace.openSelectedCard();
+            if (!state.cardOpen)
                 return 1;
             editor.lines.append({QStringLiteral("Uložení"), QString::number(round)});
             editor.note += QStringLiteral("Řádek %1\n").arg(round);
@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
                     picture.write(noise.data(), static_cast<qint64>(noise.size())) < 0)
                     return 1;
             }
-            state.Modified = 1;
-            workspace.SpeedButton3Click();
+            state.modified = true;
+            workspace.saveCard();
             std::printf("saved %ld\n", round);
             std::fflush(stdout);
         }

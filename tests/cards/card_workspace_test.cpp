@@ -1,8 +1,8 @@
 #include "cards/card_workspace.h"
 
 #include "archive/archive_writer.h"
-#include "foreign_card_files.h"
 #include "cards/card_format.h"
+#include "foreign_card_files.h"
 #include "memory_editor.h"
 #include "platform/app_error.h"
 #include "platform/command_guard.h"
@@ -43,8 +43,8 @@ protected:
     CardWorkspaceTest() {
         fs::create_directories(root.path() / "FILES");
         fs::create_directories(root.path() / "TEMP");
-        state.CardFolder = program + QStringLiteral("FILES/");
-        state.WorkFolder = program + QStringLiteral("TEMP/");
+        state.cardFolder = program + QStringLiteral("FILES/");
+        state.workFolder = program + QStringLiteral("TEMP/");
     }
 
     fs::path card(const std::string& fileName) const { return root.path() / "FILES" / fileName; }
@@ -53,7 +53,7 @@ protected:
     // Opens a card as a double-click on its list entry does; false when an error was shown.
     bool open(const std::string& fileName) {
         editor.selected = QString::fromStdString(fileName);
-        return guard.run([this] { workspace.ListDblClick(); });
+        return guard.run([this] { workspace.openSelectedCard(); });
     }
 
     // The plain files of the work folder with their contents.
@@ -67,10 +67,10 @@ protected:
 
     // A card as the new-card command writes it: an archive without entries.
     void writeEmptyCard(const std::string& fileName) const {
-        ComPtr<IArchiveWriter> writer = CreateArchiveWriter(
+        ComPtr<IArchiveWriter> writer = createArchiveWriter(
             ZipFormatClassId, ArchiveLibrarySearch::forProgramFolder(root.withSlash()));
-        SetPackLevel(*writer, 3);
-        writer->WriteArchiveFile(card(fileName).string());
+        setPackLevel(*writer, 3);
+        writer->writeArchiveFile(card(fileName).string());
     }
 
     TempFolder root;
@@ -217,12 +217,12 @@ TEST_P(CardShapes, OpenSaveAndOpenAgain) {
     EXPECT_EQ(editor.showsPlaceholder, !c.picture);
     EXPECT_EQ(editor.picture.toStdString(), c.picture ? smallPicture : std::string());
     EXPECT_EQ(editor.caption, QStringLiteral("Vorkelund Kartotéka - ") + cardName);
-    EXPECT_TRUE(state.CardOpen);
+    EXPECT_TRUE(state.cardOpen);
     EXPECT_TRUE(editor.shownOpen);
-    EXPECT_EQ(state.CurrentCardName, cardName);
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_EQ(state.currentCardName, cardName);
+    EXPECT_FALSE(state.modified);
 
-    workspace.SpeedButton3Click();
+    workspace.saveCard();
     EXPECT_EQ(readZip(card(c.cardFile)), c.saved);
 
     // Our own card opens to the same members.
@@ -259,18 +259,18 @@ TEST_F(CardWorkspaceTest, AMissingCardFileIsReportedByOpenAndLeavesNoCardToSaveO
     writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}, {"Zde1.bmp", smallPicture}});
     ASSERT_TRUE(open("Zde.krt"));
     const std::string before = readFile(card("Zde.krt"));
-    const QString missing = state.CardFolder + QStringLiteral("Smazaná.krt");
+    const QString missing = state.cardFolder + QStringLiteral("Smazaná.krt");
 
     EXPECT_TRUE(open("Smazaná.krt"));
     // Even once a card of that name exists, nothing of the card shown before is written: its
     // picture left the work folder with the failed open.
     writeForeignZip(card("Smazaná.krt"), {});
-    workspace.SpeedButton3Click();
+    workspace.saveCard();
 
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("(L) Soubor nenalezen - ") + missing});
-    EXPECT_EQ(state.CurrentCardPath, missing);
-    EXPECT_FALSE(state.CardOpen);
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_EQ(state.currentCardPath, missing);
+    EXPECT_FALSE(state.cardOpen);
+    EXPECT_FALSE(state.modified);
     EXPECT_TRUE(workFiles().empty());
     EXPECT_EQ(readFile(card("Zde.krt")), before);
 }
@@ -279,14 +279,14 @@ TEST_F(CardWorkspaceTest, ACardFileRemovedWhileOpenIsReportedBySaveAndKeepsTheEd
     writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}});
     ASSERT_TRUE(open("Zde.krt"));
     fs::remove(card("Zde.krt"));
-    state.Modified = 1;
+    state.modified = true;
 
-    workspace.SpeedButton3Click();
+    workspace.saveCard();
 
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("(S) Soubor nenalezen - ") +
-                                            state.CardFolder + QStringLiteral("Zde.krt")});
-    EXPECT_EQ(state.Modified, 1);
-    EXPECT_TRUE(state.CardOpen);
+                                            state.cardFolder + QStringLiteral("Zde.krt")});
+    EXPECT_TRUE(state.modified);
+    EXPECT_TRUE(state.cardOpen);
     EXPECT_FALSE(fs::exists(card("Zde.krt")));
 }
 
@@ -297,16 +297,16 @@ TEST_F(CardWorkspaceTest, ACardFileRemovedWhileOpenLetsTheOpenOfAnotherGoOn) {
     ASSERT_TRUE(open("Zde.krt"));
     fs::remove(card("Zde.krt"));
     editor.note = QStringLiteral("změna");
-    state.Modified = 1;
-    state.AutoSave = true;
+    state.modified = true;
+    state.autoSave = true;
 
     ASSERT_TRUE(open("Jina.krt"));
 
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("(S) Soubor nenalezen - ") +
-                                            state.CardFolder + QStringLiteral("Zde.krt")});
-    EXPECT_EQ(state.CurrentCardName, QStringLiteral("Jina"));
+                                            state.cardFolder + QStringLiteral("Zde.krt")});
+    EXPECT_EQ(state.currentCardName, QStringLiteral("Jina"));
     EXPECT_EQ(editor.lines, (QList<TableLine>{{QStringLiteral("b"), QStringLiteral("2")}}));
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
     EXPECT_FALSE(fs::exists(card("Zde.krt")));
 }
 
@@ -315,14 +315,14 @@ TEST_F(CardWorkspaceTest, OpenWithNothingSelectedLeavesTheOpenCardAlone) {
     ASSERT_TRUE(open("Zde.krt"));
     const Files members = workFiles();
     editor.note = QStringLiteral("změna");
-    state.Modified = 1;
+    state.modified = true;
 
     ASSERT_TRUE(open(""));
 
     EXPECT_TRUE(prompts.allBoxes().isEmpty());
     EXPECT_EQ(workFiles(), members);
-    EXPECT_TRUE(state.CardOpen);
-    EXPECT_EQ(state.Modified, 1);
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_TRUE(state.modified);
     EXPECT_EQ(editor.note, QStringLiteral("změna"));
 }
 
@@ -330,14 +330,14 @@ TEST_F(CardWorkspaceTest, TwoSavesInARowWriteTheSameEntries) {
     writeForeignZip(card("Zde.krt"),
                     {{"Zde.tbl", "a=1\r\n"}, {"Zde.txt", "x"}, {"Zde1.bmp", smallPicture}});
     ASSERT_TRUE(open("Zde.krt"));
-    workspace.SpeedButton3Click();
+    workspace.saveCard();
     const std::vector<ZipEntry> first = readZip(card("Zde.krt"));
 
-    workspace.SpeedButton3Click();
+    workspace.saveCard();
 
     EXPECT_EQ(first.size(), 3u);
     EXPECT_EQ(readZip(card("Zde.krt")), first);
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
     EXPECT_TRUE(prompts.allBoxes().isEmpty());
 }
 
@@ -383,21 +383,21 @@ TEST_P(BrokenCards, FailedOpenEndsWithNoCardOpenAndNothingIsSavedIntoIt) {
 
     EXPECT_FALSE(open("Vadna.krt"));
     EXPECT_EQ(prompts.errors.size(), 1);
-    EXPECT_FALSE(state.CardOpen);
+    EXPECT_FALSE(state.cardOpen);
     EXPECT_FALSE(editor.shownOpen);
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
     EXPECT_TRUE(workFiles().empty());
 
     // Whatever marks the editor changed now, neither F2 nor leaving with automatic saving
     // writes the editor's content anywhere.
     editor.note = QStringLiteral("obsah jiné karty");
-    state.Modified = 1;
-    state.AutoSave = true;
-    workspace.SpeedButton3Click();
+    state.modified = true;
+    state.autoSave = true;
+    workspace.saveCard();
     ASSERT_TRUE(open("Dobra.krt"));
     EXPECT_EQ(readFile(card("Vadna.krt")), brokenBytes);
     EXPECT_EQ(editor.note, QStringLiteral("dobrá"));
-    EXPECT_TRUE(state.CardOpen);
+    EXPECT_TRUE(state.cardOpen);
     EXPECT_EQ(prompts.errors.size(), 1);
 }
 
@@ -444,14 +444,14 @@ TEST_F(CardWorkspaceTest, SaveThatFailsHalfWayKeepsTheOldCardAndTheEdits) {
     const std::string noise = bitmap(320, 240, 7, true);
     writeFile(work("Velka1.bmp"), noise);
     editor.note = QStringLiteral("nová");
-    state.Modified = 1;
-    state.AutoSave = true;
+    state.modified = true;
+    state.autoSave = true;
 
     {
         FileSizeLimit limit(64 * 1024);
-        EXPECT_FALSE(guard.run([this] { workspace.SpeedButton3Click(); }));
+        EXPECT_FALSE(guard.run([this] { workspace.saveCard(); }));
         // Leaving the program saves first; the failed save keeps it running.
-        EXPECT_FALSE(guard.run([this] { workspace.SpeedButton5Click(); }));
+        EXPECT_FALSE(guard.run([this] { workspace.quit(); }));
     }
 
     EXPECT_EQ(prompts.errors.size(), 2);
@@ -460,17 +460,17 @@ TEST_F(CardWorkspaceTest, SaveThatFailsHalfWayKeepsTheOldCardAndTheEdits) {
     for (const fs::directory_entry& entry : fs::directory_iterator(root.path() / "FILES"))
         cardFolder.push_back(entry.path().filename().string());
     EXPECT_EQ(cardFolder, std::vector<std::string>{"Velka.krt"});
-    EXPECT_EQ(state.Modified, 1);
+    EXPECT_TRUE(state.modified);
     EXPECT_EQ(editor.note, QStringLiteral("nová"));
     EXPECT_TRUE(processEnd.exitCodes.empty());
     EXPECT_EQ(readFile(work("Velka1.bmp")), noise);
 
     // With room on the disk again the same edits are saved.
-    workspace.SpeedButton3Click();
+    workspace.saveCard();
     EXPECT_EQ(readZip(card("Velka.krt")), (std::vector<ZipEntry>{{"Velka.tbl", "a=1\r\n", false},
                                                                  {"Velka.txt", "nov\xE1", false},
                                                                  {"Velka1.bmp", noise, false}}));
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
 }
 
 // The table's work file cannot be written: nothing is packed, and an open that saves first stops
@@ -483,17 +483,17 @@ TEST_F(CardWorkspaceTest, WorkFilesThatCannotBeWrittenFailTheSaveAndTheOpenThatR
     fs::remove(work("Jedna.tbl"));
     fs::create_directories(work("Jedna.tbl") / "obsazeno");
     editor.note = QStringLiteral("změna");
-    state.Modified = 1;
-    state.AutoSave = true;
+    state.modified = true;
+    state.autoSave = true;
 
-    EXPECT_FALSE(guard.run([this] { workspace.SpeedButton3Click(); }));
+    EXPECT_FALSE(guard.run([this] { workspace.saveCard(); }));
     EXPECT_FALSE(open("Dva.krt"));
 
     EXPECT_EQ(prompts.errors.size(), 2);
     EXPECT_EQ(readFile(card("Jedna.krt")), oldCard);
-    EXPECT_TRUE(state.CardOpen);
-    EXPECT_EQ(state.CurrentCardName, QStringLiteral("Jedna"));
-    EXPECT_EQ(state.Modified, 1);
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_EQ(state.currentCardName, QStringLiteral("Jedna"));
+    EXPECT_TRUE(state.modified);
     EXPECT_EQ(editor.lines, (QList<TableLine>{{QStringLiteral("a"), QStringLiteral("1")}}));
     EXPECT_EQ(editor.note, QStringLiteral("změna"));
     EXPECT_EQ(workFiles(), (Files{{"Jedna.txt", "p\xF9vodn\xED"}}));
@@ -520,14 +520,14 @@ TEST_P(LeavingAModifiedCard, SavesOrAsks) {
     const LeaveCase& c = GetParam();
     writeForeignZip(card("Jedna.krt"), {{"Jedna.tbl", "a=1\r\n"}, {"Jedna.txt", "p\xF9vodn\xED"}});
     writeForeignZip(card("Dva.krt"), {{"Dva.tbl", "b=2\r\n"}});
-    state.AutoSave = c.autoSave;
+    state.autoSave = c.autoSave;
     ASSERT_TRUE(open("Jedna.krt"));
     editor.note = QStringLiteral("změna");
-    state.Modified = 1;
+    state.modified = true;
     prompts.questionAnswers = {c.answer};
 
     if (c.by == Leaving::Exit)
-        workspace.SpeedButton5Click();
+        workspace.quit();
     else
         ASSERT_TRUE(open(c.by == Leaving::OpenAnother ? "Dva.krt" : "Jedna.krt"));
 
@@ -539,11 +539,11 @@ TEST_P(LeavingAModifiedCard, SavesOrAsks) {
         EXPECT_TRUE(workFiles().empty());
     } else if (c.by == Leaving::OpenAnother) {
         EXPECT_EQ(editor.lines, (QList<TableLine>{{QStringLiteral("b"), QStringLiteral("2")}}));
-        EXPECT_EQ(state.Modified, 0);
+        EXPECT_FALSE(state.modified);
     } else {
         // Read again from the card file: the saved edits, or the last saved state.
         EXPECT_EQ(editor.note, c.saved ? QStringLiteral("změna") : QStringLiteral("původní"));
-        EXPECT_EQ(state.Modified, 0);
+        EXPECT_FALSE(state.modified);
     }
 }
 
@@ -564,7 +564,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CardWorkspaceTest, ExitWithNoCardOpenWritesTheWidthsAndEmptiesTheWorkFolder) {
     writeFile(work("zbytek.tbl"), "x");
     editor.widths = {120, 333, 45};
-    workspace.SpeedButton5Click();
+    workspace.quit();
     EXPECT_TRUE(prompts.allBoxes().isEmpty());
     EXPECT_EQ(readFile(root.path() / "colw.ini"), "120\r\n333\r\n45\r\n");
     EXPECT_TRUE(workFiles().empty());
@@ -574,7 +574,7 @@ TEST_F(CardWorkspaceTest, ExitWithNoCardOpenWritesTheWidthsAndEmptiesTheWorkFold
 TEST_F(CardWorkspaceTest, ExitReportsAColumnWidthsFileItCannotWriteAndStillEnds) {
     fs::create_directories(root.path() / "colw.ini");
     writeFile(work("zbytek.tbl"), "x");
-    workspace.SpeedButton5Click();
+    workspace.quit();
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("colw.ini")))
         << prompts.errors[0].toStdString();
@@ -604,14 +604,14 @@ TEST_P(RevertAfterChoosingAPicture, BringsBackTheSavedState) {
     // edits marked; the note was edited too.
     const std::string chosen = bitmap(320, 240, 3);
     writeFile(work("Foto1.bmp"), chosen);
-    editor.showPictureFile(state.WorkFolder + QStringLiteral("Foto1.bmp"));
+    editor.showPictureFile(state.workFolder + QStringLiteral("Foto1.bmp"));
     editor.note = QStringLiteral("přepsáno");
-    state.Modified = 1;
+    state.modified = true;
 
-    workspace.Undo1Click();
+    workspace.revertCard();
 
     EXPECT_TRUE(prompts.allBoxes().isEmpty());
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
     EXPECT_EQ(editor.note, QStringLiteral("popis"));
     if (GetParam().cardHasPicture) {
         EXPECT_EQ(readFile(work("Foto1.bmp")), smallPicture);
@@ -631,16 +631,16 @@ TEST_F(CardWorkspaceTest, RevertWhenTheCardLeftTheListKeepsTheEditsAndClearsModi
     writeForeignZip(card("Pryc.krt"), {{"Pryc.tbl", "a=1\r\n"}, {"Pryc.txt", "p\xF9vodn\xED"}});
     ASSERT_TRUE(open("Pryc.krt"));
     editor.note = QStringLiteral("rozepsáno");
-    state.Modified = 1;
+    state.modified = true;
     fs::rename(card("Pryc.krt"), root.path() / "Pryc.krt");
 
-    workspace.Undo1Click();
+    workspace.revertCard();
 
     EXPECT_TRUE(prompts.allBoxes().isEmpty());
-    EXPECT_EQ(state.Modified, 0);
+    EXPECT_FALSE(state.modified);
     EXPECT_EQ(editor.note, QStringLiteral("rozepsáno"));
     EXPECT_TRUE(editor.selected.isEmpty());
-    EXPECT_TRUE(state.CardOpen);
+    EXPECT_TRUE(state.cardOpen);
     EXPECT_EQ(workFiles(), (Files{{"Pryc.tbl", "a=1\r\n"}, {"Pryc.txt", "p\xF9vodn\xED"}}));
 }
 

@@ -18,12 +18,12 @@ public:
     QList<TableLine> tableLines() const override { return lines; }
     void setTableLines(const QList<TableLine>& newLines) override {
         lines = newLines;
-        state_.Modified = 1;
+        state_.modified = true;
     }
     QString noteText() const override { return note; }
     void setNoteText(const QString& text) override {
         note = text;
-        state_.Modified = 1;
+        state_.modified = true;
     }
     // Keeps the bitmap's bytes; a file that is not a bitmap cannot be shown.
     void showPictureFile(const QString& path) override {
@@ -38,16 +38,16 @@ public:
         showsPlaceholder = true;
     }
     void setCaption(const QString& text) override { caption = text; }
-    void applyCardUiState() override { shownOpen = state_.CardOpen; }
+    void applyCardUiState() override { shownOpen = state_.cardOpen; }
     QList<int> columnWidths() const override { return widths; }
 
     QString selectedCardPath() const override {
-        return selected.isEmpty() ? QString() : state_.CardFolder + selected;
+        return selected.isEmpty() ? QString() : state_.cardFolder + selected;
     }
     bool selectCardEntry(const QString& fileName) override {
         selected.clear();
         const QStringList names =
-            QDir(state_.CardFolder).entryList({QStringLiteral("*.krt")}, QDir::Files);
+            QDir(state_.cardFolder).entryList({QStringLiteral("*.krt")}, QDir::Files);
         for (const QString& name : names) {
             if (name.compare(fileName, Qt::CaseInsensitive) == 0) {
                 selected = name;

@@ -53,7 +53,7 @@ void giveAway(const fs::path& path) {
     }
 }
 
-TEST(ClearWorkFolder, RemovesPlainFilesAndLeavesHiddenFilesFoldersAndSpecialFiles) {
+TEST(clearWorkFolder, RemovesPlainFilesAndLeavesHiddenFilesFoldersAndSpecialFiles) {
     TempFolder root;
     const fs::path work = root.path() / "TEMP";
     root.write("TEMP/Karta.tbl", "a=1\r\n");
@@ -71,7 +71,7 @@ TEST(ClearWorkFolder, RemovesPlainFilesAndLeavesHiddenFilesFoldersAndSpecialFile
     ASSERT_EQ(::mkfifo((work / "pipe").c_str(), 0600), 0);
     fs::permissions(work / "Karta.txt", fs::perms::owner_read); // read-only goes as well
 
-    ClearWorkFolder(withSlash(work));
+    clearWorkFolder(withSlash(work));
 
     EXPECT_EQ(entriesOf(work),
               (std::set<std::string>{".hidden", "sub", "sub/inner.txt", "linkToFolder", "pipe"}));
@@ -79,24 +79,24 @@ TEST(ClearWorkFolder, RemovesPlainFilesAndLeavesHiddenFilesFoldersAndSpecialFile
     EXPECT_EQ(TempFolder::read(work / "sub/inner.txt"), "stays");
 }
 
-TEST(ClearWorkFolder, FolderWithoutTrailingSlashOrAlreadyEmpty) {
+TEST(clearWorkFolder, FolderWithoutTrailingSlashOrAlreadyEmpty) {
     TempFolder root;
     root.write("TEMP/a.tbl", "x");
-    ClearWorkFolder(QString::fromStdString((root.path() / "TEMP").string()));
+    clearWorkFolder(QString::fromStdString((root.path() / "TEMP").string()));
     EXPECT_TRUE(entriesOf(root.path() / "TEMP").empty());
-    ClearWorkFolder(withSlash(root.path() / "TEMP"));
+    clearWorkFolder(withSlash(root.path() / "TEMP"));
     EXPECT_TRUE(entriesOf(root.path() / "TEMP").empty());
 }
 
-TEST(ClearWorkFolder, MissingFolderOrAFileInItsPlaceIsSilent) {
+TEST(clearWorkFolder, MissingFolderOrAFileInItsPlaceIsSilent) {
     TempFolder root;
     const fs::path file = root.write("TEMP", "not a folder");
-    EXPECT_NO_THROW(ClearWorkFolder(withSlash(root.path() / "missing")));
-    EXPECT_NO_THROW(ClearWorkFolder(QString::fromStdString(file.string())));
+    EXPECT_NO_THROW(clearWorkFolder(withSlash(root.path() / "missing")));
+    EXPECT_NO_THROW(clearWorkFolder(QString::fromStdString(file.string())));
     EXPECT_EQ(TempFolder::read(file), "not a folder");
 }
 
-TEST(ClearWorkFolder, FilesThatCannotBeRemovedStaySilently) {
+TEST(clearWorkFolder, FilesThatCannotBeRemovedStaySilently) {
     TempFolder root;
     giveAway(root.path());
     // Removing a file needs write permission on its folder; listing needs read permission.
@@ -110,8 +110,8 @@ TEST(ClearWorkFolder, FilesThatCannotBeRemovedStaySilently) {
     fs::permissions(unlisted, fs::perms::owner_write | fs::perms::owner_exec);
 
     EXPECT_TRUE(runUnprivileged([&] {
-        ClearWorkFolder(withSlash(locked));
-        ClearWorkFolder(withSlash(unlisted));
+        clearWorkFolder(withSlash(locked));
+        clearWorkFolder(withSlash(unlisted));
         return ::access((locked / "a.tbl").c_str(), F_OK) == 0 &&
                ::access((unlisted / "b.tbl").c_str(), F_OK) == 0;
     }));

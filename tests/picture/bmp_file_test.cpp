@@ -83,7 +83,7 @@ TEST_P(BmpVariants, ReadBackExactly) {
     }
 
     QImage expectedCard;
-    ScaleToCardPicture(loaded, expectedCard);
+    scaleToCardPicture(loaded, expectedCard);
     EXPECT_EQ(loadBitmapToCardPicture(qpath(file)), expectedCard);
 }
 
@@ -227,7 +227,7 @@ TEST_P(RunLengthSkips, LeavePaletteEntryZeroWhereTheDataSkip) {
             EXPECT_EQ(loaded.pixel(x, y), runLengthPalette[c.rows[y][x] - '0'])
                 << "pixel " << x << "," << y;
     QImage expectedCard;
-    ScaleToCardPicture(loaded, expectedCard);
+    scaleToCardPicture(loaded, expectedCard);
     EXPECT_EQ(loadBitmapToCardPicture(qpath(file)), expectedCard);
 }
 

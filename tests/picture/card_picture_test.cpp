@@ -34,7 +34,7 @@ TEST_P(ScaleToCardPictureTable, PlacesAndStretchesTheWholeSource) {
     EXPECT_EQ(cardPictureRect(c.width, c.height), c.rect);
 
     QImage target(5, 5, QImage::Format_ARGB32); // any old contents and size are replaced
-    ScaleToCardPicture(coordinatePicture(c.width, c.height), target);
+    scaleToCardPicture(coordinatePicture(c.width, c.height), target);
     ASSERT_EQ(target.size(), QSize(320, 240));
     for (const PixelCheck& p : c.pixels) {
         const QRgb got = target.pixel(p.x, p.y);
@@ -119,11 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Far too flat to keep a row: nothing is drawn.
         ScaleCase{1000, 1, {0, 120, 320, 0}, {{0, 120, {}}, {319, 119, {}}}}));
 
-TEST(ScaleToCardPicture, IgnoresTheSourcesAlpha) {
+TEST(scaleToCardPicture, IgnoresTheSourcesAlpha) {
     QImage source(2, 2, QImage::Format_ARGB32);
     source.fill(qRgba(10, 20, 30, 0));
     QImage target;
-    ScaleToCardPicture(source, target);
+    scaleToCardPicture(source, target);
     EXPECT_EQ(target.pixel(100, 100), qRgb(10, 20, 30));
 }
 
@@ -147,7 +147,7 @@ TEST(CardPictureBuilder, TakesRowsInAnyOrderAndIgnoresOthers) {
     // A row the picture does not take changes nothing.
     builder.putRow(1000, [](int) { return qRgb(1, 2, 3); });
     QImage expected;
-    ScaleToCardPicture(source, expected);
+    scaleToCardPicture(source, expected);
     EXPECT_EQ(builder.picture(), expected);
 }
 

@@ -54,7 +54,7 @@ TEST_P(ChooseCardPictureFile, DecidesByTheUpperCaseExtension) {
     const QImage full =
         c.contents == Source::Jpeg ? decodeJpegFile(qpath(source)) : loadBitmapFile(qpath(source));
     QImage expected;
-    ScaleToCardPicture(full, expected);
+    scaleToCardPicture(full, expected);
     const QImage stored = loadBitmapFile(qpath(member));
     EXPECT_EQ(stored, expected);
     // 800 × 450: DH 180, Y 30, so the bars above and below stay white.

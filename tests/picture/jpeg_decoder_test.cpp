@@ -36,7 +36,7 @@ void PrintTo(const StreamCase& c, std::ostream* os) {
 class RowByRowDecode : public ::testing::TestWithParam<StreamCase> {};
 
 // Keeping only the rows the card picture takes must give exactly what a full decode followed by
-// ScaleToCardPicture gives, whatever the subsampling, scan order or colour space.
+// scaleToCardPicture gives, whatever the subsampling, scan order or colour space.
 TEST_P(RowByRowDecode, EqualsFullDecodeThenScale) {
     const StreamCase& c = GetParam();
     TempFolder folder;
@@ -49,7 +49,7 @@ TEST_P(RowByRowDecode, EqualsFullDecodeThenScale) {
         << "the picture would not show a row taken one off";
 
     QImage expected;
-    ScaleToCardPicture(full, expected);
+    scaleToCardPicture(full, expected);
     const QImage streamed = decodeJpegToCardPicture(qpath(file));
     EXPECT_EQ(streamed, expected);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/archive_reader.h"
-#include "archive/engine_plugin.h"
+#include "archive/engine_library.h"
 #include "cards/card_format.h"
 #include "cards/card_members.h"
 #include "picture/bmp_file.h"
@@ -43,11 +43,11 @@ inline void writeCardFile(const QString& cardPath, const QString& cardName,
 
 // The entry names a card file holds, sorted.
 inline QStringList cardEntryNames(const QString& cardPath) {
-    ComPtr<IArchiveReader> reader = CreateArchiveReader(ZipFormatClassId, engineSearch());
-    reader->OpenArchiveFile(cardPath.toStdString());
+    ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, engineSearch());
+    reader->openArchiveFile(cardPath.toStdString());
     QStringList names;
-    for (std::uint32_t index = 0; index < reader->GetItemCount(); ++index)
-        names << QString::fromStdWString(reader->GetItemPath(index));
+    for (std::uint32_t index = 0; index < reader->itemCount(); ++index)
+        names << QString::fromStdWString(reader->itemPath(index));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -56,9 +56,9 @@ inline QStringList cardEntryNames(const QString& cardPath) {
 inline CardContent readCardFile(const QString& cardPath, const QString& cardName) {
     TempFolder staging;
     const QString folder = QString::fromStdString(staging.withSlash());
-    ComPtr<IArchiveReader> reader = CreateArchiveReader(ZipFormatClassId, engineSearch());
-    reader->OpenArchiveFile(cardPath.toStdString());
-    reader->ExtractAllTo(folder.toStdString());
+    ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, engineSearch());
+    reader->openArchiveFile(cardPath.toStdString());
+    reader->extractAllTo(folder.toStdString());
     CardContent content;
     const QString table = folder + cardName + QStringLiteral(".tbl");
     const QString note = folder + cardName + QStringLiteral(".txt");

@@ -1,4 +1,4 @@
-#include "archive/engine_plugin.h"
+#include "archive/engine_library.h"
 
 #include "platform/app_error.h"
 #include "platform/result_text.h"
@@ -87,7 +87,7 @@ std::string withLibraryName(const char* pattern) {
 
 } // namespace
 
-T7zPlugin::T7zPlugin(const ArchiveLibrarySearch& search) {
+EngineLibrary::EngineLibrary(const ArchiveLibrarySearch& search) {
     for (const std::string& candidate : search.candidates) {
         DynamicLibrary library(candidate);
         if (library.isLoaded()) {
@@ -103,15 +103,15 @@ T7zPlugin::T7zPlugin(const ArchiveLibrarySearch& search) {
         throw AppError(withLibraryName("%s is not a 7z library"));
 }
 
-void T7zPlugin::createEngineObject(const Guid& classId, const Guid& interfaceId,
-                                   void** object) const {
+void EngineLibrary::createEngineObject(const Guid& classId, const Guid& interfaceId,
+                                       void** object) const {
     *object = nullptr;
     const HRESULT result = createObject_(&classId, &interfaceId, object);
     if (result < 0)
         ResultCheck(result);
 }
 
-T7zArchive::T7zArchive(const ArchiveLibrarySearch& search) : T7zPlugin(search) {
+EngineFormat::EngineFormat(const ArchiveLibrarySearch& search) : EngineLibrary(search) {
     getHandlerProperty_ = library_.function<GetHandlerPropertyFunction>("GetHandlerProperty");
     if (getHandlerProperty_ == nullptr)
         throw AppError(withLibraryName("%s is not a Format library"));
@@ -135,6 +135,6 @@ T7zArchive::T7zArchive(const ArchiveLibrarySearch& search) : T7zPlugin(search) {
             "which this program cannot call"));
 }
 
-BSTR T7zArchive::allocateEngineString(const std::wstring& text) const {
+BSTR EngineFormat::allocateEngineString(const std::wstring& text) const {
     return sysAllocString_(text.c_str());
 }

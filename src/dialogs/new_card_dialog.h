@@ -8,21 +8,21 @@ class QLineEdit;
 class QToolButton;
 
 // The new-card dialog: a name field and two buttons; it does not block the main window.
-class TAddForm : public AppDialog {
+class NewCardDialog : public AppDialog {
     Q_OBJECT
 public:
-    TAddForm(const Platform& platform, AppState& state, QWidget* mainWindow,
-             CardManagement& management);
+    NewCardDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
+                  CardManagement& management);
 
     // Shows the dialog with an empty name field, without blocking the main window.
     void showEmpty();
     // The "Přidat" button and Enter in the name field.
-    void CreateNewCard();
+    void createNewCard();
 
-    QLabel* Label7 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
+    QLabel* nameLabel = nullptr;
+    QLineEdit* nameEdit = nullptr;
+    QToolButton* addButton = nullptr;
+    QToolButton* cancelButton = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -14,12 +14,12 @@ enum class StreamOwnership : std::uint8_t {
 
 // Hands one of the program's byte streams to the engine under the engine's stream interfaces.
 // Made with no references; the first ComPtr takes one.
-class T7zStream final : public sevenzip::IOutStreamFlush,
-                        public sevenzip::IOutStream,
-                        public sevenzip::IStreamGetSize,
-                        public sevenzip::IInStream {
+class EngineStream final : public sevenzip::IOutStreamFlush,
+                           public sevenzip::IOutStream,
+                           public sevenzip::IStreamGetSize,
+                           public sevenzip::IInStream {
 public:
-    T7zStream(ByteStream* stream, StreamOwnership ownership)
+    EngineStream(ByteStream* stream, StreamOwnership ownership)
         : stream_(stream), ownership_(ownership) {}
 
     sevenzip::HRESULT QueryInterface(const Guid& interfaceId, void** outObject) noexcept override;
@@ -37,7 +37,7 @@ public:
                            std::uint32_t* processedSize) noexcept override;
 
 private:
-    ~T7zStream();
+    ~EngineStream();
 
     ByteStream* stream_;
     StreamOwnership ownership_;

@@ -61,15 +61,15 @@ private:
 };
 
 // The loaded engine library with its object factory.
-class T7zPlugin {
+class EngineLibrary {
 public:
     // Loads the library; raises "Error loading library 7z.so" or "7z.so is not a 7z library".
-    explicit T7zPlugin(const ArchiveLibrarySearch& search);
-    T7zPlugin(const T7zPlugin&) = delete;
-    T7zPlugin& operator=(const T7zPlugin&) = delete;
+    explicit EngineLibrary(const ArchiveLibrarySearch& search);
+    EngineLibrary(const EngineLibrary&) = delete;
+    EngineLibrary& operator=(const EngineLibrary&) = delete;
 
 protected:
-    ~T7zPlugin() = default;
+    ~EngineLibrary() = default;
 
     // CreateObject; only a negative answer is an error.
     void createEngineObject(const Guid& classId, const Guid& interfaceId, void** object) const;
@@ -81,14 +81,14 @@ private:
 };
 
 // One format handler of the library, with the library's string allocator.
-class T7zArchive : public T7zPlugin {
+class EngineFormat : public EngineLibrary {
 public:
     // Raises "7z.so is not a Format library" without GetHandlerProperty, and refuses a library
     // whose IUnknown carries a virtual destructor (every slot of its tables would be shifted).
-    explicit T7zArchive(const ArchiveLibrarySearch& search);
+    explicit EngineFormat(const ArchiveLibrarySearch& search);
 
 protected:
-    ~T7zArchive() = default;
+    ~EngineFormat() = default;
 
     // The engine frees every string it is handed, so they come from its own allocator.
     sevenzip::BSTR allocateEngineString(const std::wstring& text) const;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/archive_writer.h"
-#include "archive/engine_plugin.h"
+#include "archive/engine_library.h"
 #include "archive/reference_count.h"
 
 #include <cstdint>
@@ -19,13 +19,13 @@ enum class EntrySource : std::uint8_t {
 
 // One queued entry with the properties it is stored with. Destroys its source stream when it
 // owns one.
-struct T7zBatchItem {
-    T7zBatchItem() = default;
-    ~T7zBatchItem();
-    T7zBatchItem(const T7zBatchItem&) = delete;
-    T7zBatchItem& operator=(const T7zBatchItem&) = delete;
-    T7zBatchItem(T7zBatchItem&& other) noexcept;
-    T7zBatchItem& operator=(T7zBatchItem&&) = delete;
+struct QueuedEntry {
+    QueuedEntry() = default;
+    ~QueuedEntry();
+    QueuedEntry(const QueuedEntry&) = delete;
+    QueuedEntry& operator=(const QueuedEntry&) = delete;
+    QueuedEntry(QueuedEntry&& other) noexcept;
+    QueuedEntry& operator=(QueuedEntry&&) = delete;
 
     EntrySource sourceKind = EntrySource::File;
     ByteStream* sourceStream = nullptr;
@@ -43,12 +43,12 @@ struct T7zBatchItem {
 
 // The archive writer: the entry list, the engine's writer object, and the callbacks the engine
 // asks of it while it writes. Made with no references; the first ComPtr takes one.
-class T7zOutArchive final : public T7zArchive,
+class ArchiveWriter final : public EngineFormat,
                             public IArchiveWriter,
                             public sevenzip::ICryptoGetTextPassword2,
                             public sevenzip::IArchiveUpdateCallback {
 public:
-    explicit T7zOutArchive(const ArchiveLibrarySearch& search);
+    explicit ArchiveWriter(const ArchiveLibrarySearch& search);
 
     // IUnknown
     sevenzip::HRESULT QueryInterface(const Guid& interfaceId, void** outObject) noexcept override;
@@ -56,20 +56,20 @@ public:
     std::uint32_t Release() noexcept override;
 
     // IArchiveWriter
-    void AddStreamEntry(ByteStream* stream, StreamOwnership ownership, std::uint32_t attributes,
+    void addStreamEntry(ByteStream* stream, StreamOwnership ownership, std::uint32_t attributes,
                         FileTime creationTime, FileTime lastWriteTime,
                         const std::wstring& entryPath, bool isFolder, bool isAnti) override;
-    void AddFileEntry(const std::string& sourceFile, const std::wstring& entryPath) override;
-    void AddFolderEntries(const std::string& folder, const std::string& prefix,
+    void addFileEntry(const std::string& sourceFile, const std::wstring& entryPath) override;
+    void addFolderEntries(const std::string& folder, const std::string& prefix,
                           const std::string& masks, bool recurse) override;
-    void WriteArchiveFile(const std::string& targetPath) override;
-    void WriteArchiveStream(ByteStream& target) override;
-    void SetProgressHandler(void* sender, ProgressHandler handler) override;
-    void ClearEntries() override;
-    void SetArchivePassword(const std::wstring& password) override;
-    void SetHandlerProperty(const std::wstring& name, const sevenzip::PROPVARIANT& value) override;
-    void SetFormatClassId(const Guid& classId) override;
-    Guid GetFormatClassId() override;
+    void writeArchiveFile(const std::string& targetPath) override;
+    void writeArchiveStream(ByteStream& target) override;
+    void setProgressHandler(void* sender, ProgressHandler handler) override;
+    void clearEntries() override;
+    void setArchivePassword(const std::wstring& password) override;
+    void setHandlerProperty(const std::wstring& name, const sevenzip::PROPVARIANT& value) override;
+    void setFormatClassId(const Guid& classId) override;
+    Guid formatClassId() override;
 
     // ICryptoGetTextPassword2
     sevenzip::HRESULT CryptoGetTextPassword2(std::int32_t* passwordIsDefined,
@@ -95,7 +95,7 @@ private:
         std::wstring text;
     };
 
-    ~T7zOutArchive() = default;
+    ~ArchiveWriter() = default;
 
     sevenzip::IOutArchive& obtainEngineWriter();
     void passProperties(sevenzip::IOutArchive& writer,
@@ -105,10 +105,10 @@ private:
     // Queues a file, read when the archive is written, with the facts it had when queued.
     void queueFile(const std::string& sourceFile, const std::wstring& entryPath,
                    const FileFacts& facts);
-    sevenzip::HRESULT openItemStream(T7zBatchItem& item, sevenzip::ISequentialInStream** inStream);
+    sevenzip::HRESULT openItemStream(QueuedEntry& item, sevenzip::ISequentialInStream** inStream);
 
     ComPtr<sevenzip::IOutArchive> engineWriter_;
-    std::vector<T7zBatchItem> entries_;
+    std::vector<QueuedEntry> entries_;
     ProgressHandler progressHandler_ = nullptr;
     void* progressSender_ = nullptr;
     std::wstring password_;

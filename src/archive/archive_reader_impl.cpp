@@ -1,7 +1,7 @@
-#include "archive/in_archive.h"
+#include "archive/archive_reader_impl.h"
 
-#include "archive/file_errors.h"
-#include "archive/stream_adapter.h"
+#include "archive/archive_file_errors.h"
+#include "archive/engine_stream.h"
 #include "archive/wide_text.h"
 #include "platform/app_error.h"
 
@@ -100,11 +100,11 @@ bool staysInsideFolder(std::wstring_view path) {
 
 } // namespace
 
-T7zInArchive::T7zInArchive(const ArchiveLibrarySearch& search) : T7zArchive(search) {}
+ArchiveReader::ArchiveReader(const ArchiveLibrarySearch& search) : EngineFormat(search) {}
 
 // ---- IUnknown
 
-HRESULT T7zInArchive::QueryInterface(const Guid& interfaceId, void** outObject) noexcept {
+HRESULT ArchiveReader::QueryInterface(const Guid& interfaceId, void** outObject) noexcept {
     if (interfaceId == IUnknown::iid || interfaceId == IArchiveReader::iid)
         *outObject = static_cast<IArchiveReader*>(this);
     else if (interfaceId == IArchiveOpenSetSubArchiveName::iid)
@@ -125,11 +125,11 @@ HRESULT T7zInArchive::QueryInterface(const Guid& interfaceId, void** outObject) 
     return S_OK;
 }
 
-std::uint32_t T7zInArchive::AddRef() noexcept {
+std::uint32_t ArchiveReader::AddRef() noexcept {
     return references_.add();
 }
 
-std::uint32_t T7zInArchive::Release() noexcept {
+std::uint32_t ArchiveReader::Release() noexcept {
     const std::uint32_t left = references_.drop();
     if (left == 0)
         delete this;
@@ -138,33 +138,33 @@ std::uint32_t T7zInArchive::Release() noexcept {
 
 // ---- IArchiveReader
 
-ComPtr<IInArchive> T7zInArchive::GetEngineReader() {
+ComPtr<IInArchive> ArchiveReader::engineReader() {
     if (!engineReader_)
         createEngineObject(classId_, IInArchive::iid,
                            reinterpret_cast<void**>(engineReader_.put()));
     return engineReader_;
 }
 
-void T7zInArchive::OpenArchiveFile(const std::string& path) {
+void ArchiveReader::openArchiveFile(const std::string& path) {
     int error = 0;
     std::unique_ptr<FileStream> file = FileStream::open(path, FileStream::Mode::Read, error);
     if (!file)
         throw cannotOpenFile(path, error);
-    ComPtr<T7zStream> stream(new T7zStream(file.get(), StreamOwnership::Owned));
+    ComPtr<EngineStream> stream(new EngineStream(file.get(), StreamOwnership::Owned));
     file.release();
     // The engine keeps its own reference while the archive is open; ours ends here, so the
     // file closes once the engine lets go of it.
     openStream(stream.get(), path);
 }
 
-void T7zInArchive::OpenArchiveStream(IInStream* stream) {
+void ArchiveReader::openArchiveStream(IInStream* stream) {
     openStream(stream, std::string());
 }
 
-void T7zInArchive::openStream(IInStream* stream, const std::string& archiveName) {
+void ArchiveReader::openStream(IInStream* stream, const std::string& archiveName) {
     if (isOpen_)
-        CloseArchive();
-    ComPtr<IInArchive> engine = GetEngineReader();
+        closeArchive();
+    ComPtr<IInArchive> engine = engineReader();
     const std::uint64_t maxCheckStartPosition = MaxCheckStartPosition;
     callbackError_ = nullptr;
     const HRESULT result =
@@ -182,7 +182,7 @@ void T7zInArchive::openStream(IInStream* stream, const std::string& archiveName)
 
 // The engine opens some damaged archives anyway (one cut short, say) and only notes the fault
 // in a property; such an archive must not pass for a sound one.
-void T7zInArchive::refuseDamagedArchive(const std::string& archiveName) {
+void ArchiveReader::refuseDamagedArchive(const std::string& archiveName) {
     EngineValue flags = makeValue();
     engineReader_->GetArchiveProperty(kpidErrorFlags, flags.out());
     if (flags.number() == 0)
@@ -194,7 +194,7 @@ void T7zInArchive::refuseDamagedArchive(const std::string& archiveName) {
                    archiveFaultsText(static_cast<std::uint32_t>(flags.number())));
 }
 
-void T7zInArchive::CloseArchive() {
+void ArchiveReader::closeArchive() {
     passwordKnown_ = false;
     subArchiveNameGiven_ = false;
     if (engineReader_) {
@@ -204,60 +204,60 @@ void T7zInArchive::CloseArchive() {
     isOpen_ = false;
 }
 
-void T7zInArchive::requireOpen() const {
+void ArchiveReader::requireOpen() const {
     if (!isOpen_)
         throw AppError("No archive is open");
 }
 
-std::uint32_t T7zInArchive::GetItemCount() {
+std::uint32_t ArchiveReader::itemCount() {
     requireOpen();
     std::uint32_t count = 0;
     ResultCheck(engineReader_->GetNumberOfItems(&count));
     return count;
 }
 
-EngineValue T7zInArchive::itemProperty(std::uint32_t index, PROPID id) {
+EngineValue ArchiveReader::itemProperty(std::uint32_t index, PROPID id) {
     requireOpen();
     EngineValue value = makeValue();
     engineReader_->GetProperty(index, id, value.out());
     return value;
 }
 
-std::wstring T7zInArchive::GetItemPath(std::uint32_t index) {
+std::wstring ArchiveReader::itemPath(std::uint32_t index) {
     return itemProperty(index, kpidPath).text();
 }
 
-std::wstring T7zInArchive::GetItemName(std::uint32_t index) {
+std::wstring ArchiveReader::itemName(std::uint32_t index) {
     return itemProperty(index, kpidName).text();
 }
 
-std::int64_t T7zInArchive::GetItemSize(std::uint32_t index) {
+std::int64_t ArchiveReader::itemSize(std::uint32_t index) {
     return static_cast<std::int64_t>(itemProperty(index, kpidSize).number());
 }
 
-bool T7zInArchive::IsItemFolder(std::uint32_t index) {
+bool ArchiveReader::isItemFolder(std::uint32_t index) {
     return itemProperty(index, kpidIsDir).flag();
 }
 
-void T7zInArchive::ExtractItemToStream(std::uint32_t index, ByteStream& stream, bool test) {
+void ArchiveReader::extractItemToStream(std::uint32_t index, ByteStream& stream, bool test) {
     requireOpen();
     singleOutput_ = &stream;
     extract(&index, 1, test);
 }
 
-void T7zInArchive::ExtractItemsToProvider(const std::uint32_t* indices, std::uint32_t count,
-                                          bool test, void* sender, StreamProvider provider) {
+void ArchiveReader::extractItemsToProvider(const std::uint32_t* indices, std::uint32_t count,
+                                           bool test, void* sender, StreamProvider provider) {
     requireOpen();
     streamProvider_ = provider;
     streamProviderSender_ = sender;
     extract(indices, count, test);
 }
 
-void T7zInArchive::ExtractAllToProvider(bool test, void* sender, StreamProvider provider) {
-    ExtractItemsToProvider(nullptr, AllEntries, test, sender, provider);
+void ArchiveReader::extractAllToProvider(bool test, void* sender, StreamProvider provider) {
+    extractItemsToProvider(nullptr, AllEntries, test, sender, provider);
 }
 
-void T7zInArchive::ExtractAllTo(const std::string& folder) {
+void ArchiveReader::extractAllTo(const std::string& folder) {
     requireOpen();
     entryTargets_ = planEntryTargets(folder);
     extract(nullptr, AllEntries, false);
@@ -265,22 +265,22 @@ void T7zInArchive::ExtractAllTo(const std::string& folder) {
 
 // Every entry's file is worked out before anything is written, so an archive with an entry
 // that would land outside the folder is refused whole.
-std::vector<T7zInArchive::EntryTarget> T7zInArchive::planEntryTargets(const std::string& folder) {
+std::vector<ArchiveReader::EntryTarget> ArchiveReader::planEntryTargets(const std::string& folder) {
     const std::string destination = folder.empty() || folder.back() != '/' ? folder + '/' : folder;
-    const std::uint32_t count = GetItemCount();
+    const std::uint32_t count = itemCount();
     std::vector<EntryTarget> targets;
     targets.reserve(count);
     for (std::uint32_t index = 0; index < count; ++index) {
-        const std::wstring path = GetItemPath(index);
+        const std::wstring path = itemPath(index);
         if (!staysInsideFolder(path))
             throw AppError("The archive entry \"" + toUtf8(path) +
                            "\" would be written outside the folder \"" + folder + "\"");
-        targets.push_back({destination + toUtf8(path), IsItemFolder(index)});
+        targets.push_back({destination + toUtf8(path), isItemFolder(index)});
     }
     return targets;
 }
 
-void T7zInArchive::extract(const std::uint32_t* indices, std::uint32_t count, bool test) {
+void ArchiveReader::extract(const std::uint32_t* indices, std::uint32_t count, bool test) {
     callbackError_ = nullptr;
     damagedResult_ = kOK;
     const HRESULT result = engineReader_->Extract(indices, count, test ? 1 : 0,
@@ -293,37 +293,37 @@ void T7zInArchive::extract(const std::uint32_t* indices, std::uint32_t count, bo
     if (callbackError_)
         std::rethrow_exception(std::exchange(callbackError_, nullptr));
     if (damagedResult_ != kOK)
-        throw AppError("Cannot extract \"" + toUtf8(GetItemPath(damagedIndex_)) +
+        throw AppError("Cannot extract \"" + toUtf8(itemPath(damagedIndex_)) +
                        "\": " + entryResultText(damagedResult_));
     ResultCheck(result);
 }
 
-void T7zInArchive::SetPasswordProvider(void* sender, PasswordProvider provider) {
+void ArchiveReader::setPasswordProvider(void* sender, PasswordProvider provider) {
     passwordSender_ = sender;
     passwordProvider_ = provider;
 }
 
-void T7zInArchive::SetArchivePassword(const std::wstring& password) {
+void ArchiveReader::setArchivePassword(const std::wstring& password) {
     password_ = password;
     passwordKnown_ = !password.empty();
 }
 
-void T7zInArchive::SetProgressHandler(void* sender, ProgressHandler handler) {
+void ArchiveReader::setProgressHandler(void* sender, ProgressHandler handler) {
     progressSender_ = sender;
     progressHandler_ = handler;
 }
 
-void T7zInArchive::SetFormatClassId(const Guid& classId) {
+void ArchiveReader::setFormatClassId(const Guid& classId) {
     classId_ = classId;
 }
 
-Guid T7zInArchive::GetFormatClassId() {
+Guid ArchiveReader::formatClassId() {
     return classId_;
 }
 
 // ---- engine callbacks
 
-template <typename Body> HRESULT T7zInArchive::guarded(Body&& body) noexcept {
+template <typename Body> HRESULT ArchiveReader::guarded(Body&& body) noexcept {
     try {
         return body();
     } catch (const std::bad_alloc&) {
@@ -335,7 +335,7 @@ template <typename Body> HRESULT T7zInArchive::guarded(Body&& body) noexcept {
     }
 }
 
-HRESULT T7zInArchive::SetSubArchiveName(const wchar_t* name) noexcept {
+HRESULT ArchiveReader::SetSubArchiveName(const wchar_t* name) noexcept {
     return guarded([&] {
         subArchiveName_ = name != nullptr ? name : L"";
         subArchiveNameGiven_ = true;
@@ -343,17 +343,17 @@ HRESULT T7zInArchive::SetSubArchiveName(const wchar_t* name) noexcept {
     });
 }
 
-HRESULT T7zInArchive::GetProperty(PROPID, PROPVARIANT*) noexcept {
+HRESULT ArchiveReader::GetProperty(PROPID, PROPVARIANT*) noexcept {
     return S_OK;
 }
 
-HRESULT T7zInArchive::GetStream(const wchar_t*, IInStream** inStream) noexcept {
+HRESULT ArchiveReader::GetStream(const wchar_t*, IInStream** inStream) noexcept {
     if (inStream != nullptr)
         *inStream = nullptr;
     return S_OK;
 }
 
-HRESULT T7zInArchive::CryptoGetTextPassword(BSTR* password) noexcept {
+HRESULT ArchiveReader::CryptoGetTextPassword(BSTR* password) noexcept {
     return guarded([&] {
         if (passwordKnown_) {
             *password = allocateEngineString(password_);
@@ -380,25 +380,26 @@ HRESULT T7zInArchive::CryptoGetTextPassword(BSTR* password) noexcept {
     });
 }
 
-HRESULT T7zInArchive::SetTotal(std::uint64_t total) noexcept {
+HRESULT ArchiveReader::SetTotal(std::uint64_t total) noexcept {
     return progressHandler_ != nullptr ? progressHandler_(progressSender_, true, total) : S_OK;
 }
 
-HRESULT T7zInArchive::SetCompleted(const std::uint64_t* completeValue) noexcept {
+HRESULT ArchiveReader::SetCompleted(const std::uint64_t* completeValue) noexcept {
     if (progressHandler_ == nullptr || completeValue == nullptr)
         return S_OK;
     return progressHandler_(progressSender_, false, *completeValue);
 }
 
-HRESULT T7zInArchive::GetStream(std::uint32_t index, ISequentialOutStream** outStream,
-                                std::int32_t askExtractMode) noexcept {
+HRESULT ArchiveReader::GetStream(std::uint32_t index, ISequentialOutStream** outStream,
+                                 std::int32_t askExtractMode) noexcept {
     *outStream = nullptr;
     currentIndex_ = index;
     if (askExtractMode != kExtract)
         return S_OK;
     return guarded([&] {
         if (singleOutput_ != nullptr) {
-            ComPtr<T7zStream> stream(new T7zStream(singleOutput_, StreamOwnership::Reference));
+            ComPtr<EngineStream> stream(
+                new EngineStream(singleOutput_, StreamOwnership::Reference));
             *outStream = static_cast<IOutStream*>(stream.detach());
             return S_OK;
         }
@@ -410,7 +411,8 @@ HRESULT T7zInArchive::GetStream(std::uint32_t index, ISequentialOutStream** outS
     });
 }
 
-HRESULT T7zInArchive::createEntryFile(const EntryTarget& target, ISequentialOutStream** outStream) {
+HRESULT ArchiveReader::createEntryFile(const EntryTarget& target,
+                                       ISequentialOutStream** outStream) {
     int error = 0;
     std::unique_ptr<FileStream> file =
         FileStream::open(target.path, FileStream::Mode::Create, error);
@@ -430,17 +432,17 @@ HRESULT T7zInArchive::createEntryFile(const EntryTarget& target, ISequentialOutS
         callbackError_ = std::make_exception_ptr(cannotCreateFile(target.path, error));
         return ResultCode::fromErrno(error);
     }
-    ComPtr<T7zStream> stream(new T7zStream(file.get(), StreamOwnership::Owned));
+    ComPtr<EngineStream> stream(new EngineStream(file.get(), StreamOwnership::Owned));
     file.release();
     *outStream = static_cast<IOutStream*>(stream.detach());
     return S_OK;
 }
 
-HRESULT T7zInArchive::PrepareOperation(std::int32_t) noexcept {
+HRESULT ArchiveReader::PrepareOperation(std::int32_t) noexcept {
     return S_OK;
 }
 
-HRESULT T7zInArchive::SetOperationResult(std::int32_t opRes) noexcept {
+HRESULT ArchiveReader::SetOperationResult(std::int32_t opRes) noexcept {
     // The engine answers S_OK from Extract even when an entry was damaged; the first such entry
     // is remembered and raised once Extract returns.
     if (opRes != kOK && damagedResult_ == kOK) {
@@ -450,17 +452,17 @@ HRESULT T7zInArchive::SetOperationResult(std::int32_t opRes) noexcept {
     return S_OK;
 }
 
-HRESULT T7zInArchive::SetTotal(const std::uint64_t*, const std::uint64_t*) noexcept {
+HRESULT ArchiveReader::SetTotal(const std::uint64_t*, const std::uint64_t*) noexcept {
     return S_OK;
 }
 
-HRESULT T7zInArchive::SetCompleted(const std::uint64_t*, const std::uint64_t*) noexcept {
+HRESULT ArchiveReader::SetCompleted(const std::uint64_t*, const std::uint64_t*) noexcept {
     return S_OK;
 }
 
-ComPtr<IArchiveReader> CreateArchiveReader(const Guid& classId,
+ComPtr<IArchiveReader> createArchiveReader(const Guid& classId,
                                            const ArchiveLibrarySearch& search) {
-    ComPtr<IArchiveReader> reader(new T7zInArchive(search));
-    reader->SetFormatClassId(classId);
+    ComPtr<IArchiveReader> reader(new ArchiveReader(search));
+    reader->setFormatClassId(classId);
     return reader;
 }

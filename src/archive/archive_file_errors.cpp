@@ -1,4 +1,4 @@
-#include "archive/file_errors.h"
+#include "archive/archive_file_errors.h"
 
 #include "platform/file_error.h"
 

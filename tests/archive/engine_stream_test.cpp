@@ -1,4 +1,4 @@
-#include "archive/stream_adapter.h"
+#include "archive/engine_stream.h"
 
 #include "archive/com_ptr.h"
 #include "platform/result_text.h"
@@ -38,12 +38,12 @@ TEST(StreamAdapterTest, OwnedStreamEndsWithTheLastReferenceAndBorrowedOneStays) 
     bool borrowedGone = false;
     WatchedStream borrowed("b", borrowedGone);
     {
-        ComPtr<T7zStream> owned(
-            new T7zStream(new WatchedStream("a", ownedGone), StreamOwnership::Owned));
+        ComPtr<EngineStream> owned(
+            new EngineStream(new WatchedStream("a", ownedGone), StreamOwnership::Owned));
         ComPtr<IInStream> second = owned.query<IInStream>();
         owned.reset();
         EXPECT_FALSE(ownedGone) << "a reference is still held";
-        ComPtr<T7zStream> reference(new T7zStream(&borrowed, StreamOwnership::Reference));
+        ComPtr<EngineStream> reference(new EngineStream(&borrowed, StreamOwnership::Reference));
     }
     EXPECT_TRUE(ownedGone);
     EXPECT_FALSE(borrowedGone);
@@ -51,7 +51,7 @@ TEST(StreamAdapterTest, OwnedStreamEndsWithTheLastReferenceAndBorrowedOneStays) 
 
 TEST(StreamAdapterTest, AnswersItsInterfacesAsOneObject) {
     MemoryStream bytes("0123456789");
-    ComPtr<T7zStream> stream(new T7zStream(&bytes, StreamOwnership::Reference));
+    ComPtr<EngineStream> stream(new EngineStream(&bytes, StreamOwnership::Reference));
     ComPtr<IUnknown> identity = stream.query<IUnknown>();
     for (const Guid& id :
          {IUnknown::iid, ISequentialInStream::iid, IInStream::iid, ISequentialOutStream::iid,
@@ -67,7 +67,7 @@ TEST(StreamAdapterTest, AnswersItsInterfacesAsOneObject) {
 
 TEST(StreamAdapterTest, ReadsWritesSeeksAndSizesTheWrappedStream) {
     MemoryStream bytes("0123456789");
-    ComPtr<T7zStream> stream(new T7zStream(&bytes, StreamOwnership::Reference));
+    ComPtr<EngineStream> stream(new EngineStream(&bytes, StreamOwnership::Reference));
     ComPtr<IInStream> in = stream.query<IInStream>();
     ComPtr<IOutStream> out = stream.query<IOutStream>();
 
@@ -97,7 +97,7 @@ TEST(StreamAdapterTest, FailuresOfTheFileReachTheEngineAsCodes) {
     auto file =
         FileStream::open(temp.write("a.txt", "abc").string(), FileStream::Mode::Read, error);
     ASSERT_TRUE(file);
-    ComPtr<T7zStream> stream(new T7zStream(file.get(), StreamOwnership::Reference));
+    ComPtr<EngineStream> stream(new EngineStream(file.get(), StreamOwnership::Reference));
     std::uint32_t done = 7;
     EXPECT_EQ(stream.query<IOutStream>()->Write("x", 1, &done), ResultCode::fromErrno(EBADF))
         << "a file opened for reading refuses writes";

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/archive_reader.h"
-#include "archive/engine_plugin.h"
+#include "archive/engine_library.h"
 #include "archive/reference_count.h"
 
 #include <cstdint>
@@ -11,15 +11,15 @@
 
 // The archive reader: the engine's reader object plus the callbacks the engine asks of it while
 // it opens and unpacks. Made with no references; the first ComPtr takes one.
-class T7zInArchive final : public T7zArchive,
-                           public IArchiveReader,
-                           public sevenzip::IArchiveOpenSetSubArchiveName,
-                           public sevenzip::IArchiveOpenVolumeCallback,
-                           public sevenzip::ICryptoGetTextPassword,
-                           public sevenzip::IArchiveExtractCallback,
-                           public sevenzip::IArchiveOpenCallback {
+class ArchiveReader final : public EngineFormat,
+                            public IArchiveReader,
+                            public sevenzip::IArchiveOpenSetSubArchiveName,
+                            public sevenzip::IArchiveOpenVolumeCallback,
+                            public sevenzip::ICryptoGetTextPassword,
+                            public sevenzip::IArchiveExtractCallback,
+                            public sevenzip::IArchiveOpenCallback {
 public:
-    explicit T7zInArchive(const ArchiveLibrarySearch& search);
+    explicit ArchiveReader(const ArchiveLibrarySearch& search);
 
     // IUnknown
     sevenzip::HRESULT QueryInterface(const Guid& interfaceId, void** outObject) noexcept override;
@@ -27,25 +27,25 @@ public:
     std::uint32_t Release() noexcept override;
 
     // IArchiveReader
-    void OpenArchiveFile(const std::string& path) override;
-    void OpenArchiveStream(sevenzip::IInStream* stream) override;
-    void CloseArchive() override;
-    std::uint32_t GetItemCount() override;
-    std::wstring GetItemPath(std::uint32_t index) override;
-    std::wstring GetItemName(std::uint32_t index) override;
-    std::int64_t GetItemSize(std::uint32_t index) override;
-    bool IsItemFolder(std::uint32_t index) override;
-    ComPtr<sevenzip::IInArchive> GetEngineReader() override;
-    void ExtractItemToStream(std::uint32_t index, ByteStream& stream, bool test) override;
-    void ExtractItemsToProvider(const std::uint32_t* indices, std::uint32_t count, bool test,
+    void openArchiveFile(const std::string& path) override;
+    void openArchiveStream(sevenzip::IInStream* stream) override;
+    void closeArchive() override;
+    std::uint32_t itemCount() override;
+    std::wstring itemPath(std::uint32_t index) override;
+    std::wstring itemName(std::uint32_t index) override;
+    std::int64_t itemSize(std::uint32_t index) override;
+    bool isItemFolder(std::uint32_t index) override;
+    ComPtr<sevenzip::IInArchive> engineReader() override;
+    void extractItemToStream(std::uint32_t index, ByteStream& stream, bool test) override;
+    void extractItemsToProvider(const std::uint32_t* indices, std::uint32_t count, bool test,
                                 void* sender, StreamProvider provider) override;
-    void ExtractAllToProvider(bool test, void* sender, StreamProvider provider) override;
-    void ExtractAllTo(const std::string& folder) override;
-    void SetPasswordProvider(void* sender, PasswordProvider provider) override;
-    void SetArchivePassword(const std::wstring& password) override;
-    void SetProgressHandler(void* sender, ProgressHandler handler) override;
-    void SetFormatClassId(const Guid& classId) override;
-    Guid GetFormatClassId() override;
+    void extractAllToProvider(bool test, void* sender, StreamProvider provider) override;
+    void extractAllTo(const std::string& folder) override;
+    void setPasswordProvider(void* sender, PasswordProvider provider) override;
+    void setArchivePassword(const std::wstring& password) override;
+    void setProgressHandler(void* sender, ProgressHandler handler) override;
+    void setFormatClassId(const Guid& classId) override;
+    Guid formatClassId() override;
 
     // IArchiveOpenSetSubArchiveName
     sevenzip::HRESULT SetSubArchiveName(const wchar_t* name) noexcept override;
@@ -71,9 +71,9 @@ public:
                                    const std::uint64_t* bytes) noexcept override;
 
 private:
-    ~T7zInArchive() = default;
+    ~ArchiveReader() = default;
 
-    // A file of ExtractAllTo: where entry index goes, worked out before the engine starts.
+    // A file of extractAllTo: where entry index goes, worked out before the engine starts.
     struct EntryTarget {
         std::string path;
         bool isFolder = false;
@@ -107,7 +107,7 @@ private:
     std::wstring subArchiveName_;
     StreamProvider streamProvider_ = nullptr;
     void* streamProviderSender_ = nullptr;
-    // Set only while ExtractAllTo runs.
+    // Set only while extractAllTo runs.
     std::vector<EntryTarget> entryTargets_;
 
     // What one Extract call left behind for the caller.

@@ -1,4 +1,4 @@
-#include "archive/stream_adapter.h"
+#include "archive/engine_stream.h"
 
 #include "platform/result_text.h"
 
@@ -14,12 +14,12 @@ HRESULT fromErrno(int error) {
 
 } // namespace
 
-T7zStream::~T7zStream() {
+EngineStream::~EngineStream() {
     if (ownership_ == StreamOwnership::Owned)
         delete stream_;
 }
 
-HRESULT T7zStream::QueryInterface(const Guid& interfaceId, void** outObject) noexcept {
+HRESULT EngineStream::QueryInterface(const Guid& interfaceId, void** outObject) noexcept {
     if (interfaceId == IUnknown::iid || interfaceId == IInStream::iid ||
         interfaceId == ISequentialInStream::iid)
         *outObject = static_cast<IInStream*>(this);
@@ -37,23 +37,23 @@ HRESULT T7zStream::QueryInterface(const Guid& interfaceId, void** outObject) noe
     return S_OK;
 }
 
-std::uint32_t T7zStream::AddRef() noexcept {
+std::uint32_t EngineStream::AddRef() noexcept {
     return references_.add();
 }
 
-std::uint32_t T7zStream::Release() noexcept {
+std::uint32_t EngineStream::Release() noexcept {
     const std::uint32_t left = references_.drop();
     if (left == 0)
         delete this;
     return left;
 }
 
-HRESULT T7zStream::Flush() noexcept {
+HRESULT EngineStream::Flush() noexcept {
     return S_OK;
 }
 
-HRESULT T7zStream::Write(const void* data, std::uint32_t size,
-                         std::uint32_t* processedSize) noexcept {
+HRESULT EngineStream::Write(const void* data, std::uint32_t size,
+                            std::uint32_t* processedSize) noexcept {
     std::size_t done = 0;
     const int error = stream_->write(data, size, done);
     if (processedSize != nullptr)
@@ -61,8 +61,8 @@ HRESULT T7zStream::Write(const void* data, std::uint32_t size,
     return fromErrno(error);
 }
 
-HRESULT T7zStream::Seek(std::int64_t offset, std::uint32_t seekOrigin,
-                        std::uint64_t* newPosition) noexcept {
+HRESULT EngineStream::Seek(std::int64_t offset, std::uint32_t seekOrigin,
+                           std::uint64_t* newPosition) noexcept {
     std::uint64_t position = 0;
     const int error =
         stream_->seek(offset, seekOrigin > 2 ? -1 : static_cast<int>(seekOrigin), position);
@@ -71,11 +71,11 @@ HRESULT T7zStream::Seek(std::int64_t offset, std::uint32_t seekOrigin,
     return fromErrno(error);
 }
 
-HRESULT T7zStream::SetSize(std::uint64_t newSize) noexcept {
+HRESULT EngineStream::SetSize(std::uint64_t newSize) noexcept {
     return fromErrno(stream_->setSize(newSize));
 }
 
-HRESULT T7zStream::GetSize(std::uint64_t* size) noexcept {
+HRESULT EngineStream::GetSize(std::uint64_t* size) noexcept {
     std::uint64_t length = 0;
     const int error = stream_->size(length);
     if (error == 0 && size != nullptr)
@@ -83,7 +83,7 @@ HRESULT T7zStream::GetSize(std::uint64_t* size) noexcept {
     return fromErrno(error);
 }
 
-HRESULT T7zStream::Read(void* data, std::uint32_t size, std::uint32_t* processedSize) noexcept {
+HRESULT EngineStream::Read(void* data, std::uint32_t size, std::uint32_t* processedSize) noexcept {
     std::size_t done = 0;
     const int error = stream_->read(data, size, done);
     if (processedSize != nullptr)

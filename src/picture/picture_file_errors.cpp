@@ -1,4 +1,4 @@
-#include "picture/file_errors.h"
+#include "picture/picture_file_errors.h"
 
 #include "platform/file_error.h"
 

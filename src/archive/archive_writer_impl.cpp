@@ -1,9 +1,9 @@
-#include "archive/out_archive.h"
+#include "archive/archive_writer_impl.h"
 
-#include "archive/file_errors.h"
+#include "archive/archive_file_errors.h"
+#include "archive/engine_stream.h"
 #include "archive/file_facts.h"
 #include "archive/replacing_file.h"
-#include "archive/stream_adapter.h"
 #include "archive/wide_text.h"
 #include "platform/app_error.h"
 
@@ -77,14 +77,14 @@ std::vector<std::string> listFolder(const std::string& folder, bool folders) {
 
 } // namespace
 
-// ---- T7zBatchItem
+// ---- QueuedEntry
 
-T7zBatchItem::~T7zBatchItem() {
+QueuedEntry::~QueuedEntry() {
     if (ownership == StreamOwnership::Owned)
         delete sourceStream;
 }
 
-T7zBatchItem::T7zBatchItem(T7zBatchItem&& other) noexcept
+QueuedEntry::QueuedEntry(QueuedEntry&& other) noexcept
     : sourceKind(other.sourceKind), sourceStream(std::exchange(other.sourceStream, nullptr)),
       attributes(other.attributes), creationTime(other.creationTime),
       lastWriteTime(other.lastWriteTime), entryPath(std::move(other.entryPath)),
@@ -92,9 +92,9 @@ T7zBatchItem::T7zBatchItem(T7zBatchItem&& other) noexcept
       sourceFileName(std::move(other.sourceFileName)), ownership(other.ownership),
       size(other.size) {}
 
-// ---- T7zOutArchive
+// ---- ArchiveWriter
 
-T7zOutArchive::T7zOutArchive(const ArchiveLibrarySearch& search) : T7zArchive(search) {
+ArchiveWriter::ArchiveWriter(const ArchiveLibrarySearch& search) : EngineFormat(search) {
     // One engine thread: every callback, progress included, then runs on the calling thread, as
     // the rest of the program expects. A caller may still set "mt" otherwise.
     HandlerProperty singleThread{L"mt", {}, {}};
@@ -103,7 +103,7 @@ T7zOutArchive::T7zOutArchive(const ArchiveLibrarySearch& search) : T7zArchive(se
     properties_.push_back(std::move(singleThread));
 }
 
-HRESULT T7zOutArchive::QueryInterface(const Guid& interfaceId, void** outObject) noexcept {
+HRESULT ArchiveWriter::QueryInterface(const Guid& interfaceId, void** outObject) noexcept {
     if (interfaceId == IUnknown::iid || interfaceId == IArchiveWriter::iid)
         *outObject = static_cast<IArchiveWriter*>(this);
     else if (interfaceId == ICryptoGetTextPassword2::iid)
@@ -118,18 +118,18 @@ HRESULT T7zOutArchive::QueryInterface(const Guid& interfaceId, void** outObject)
     return S_OK;
 }
 
-std::uint32_t T7zOutArchive::AddRef() noexcept {
+std::uint32_t ArchiveWriter::AddRef() noexcept {
     return references_.add();
 }
 
-std::uint32_t T7zOutArchive::Release() noexcept {
+std::uint32_t ArchiveWriter::Release() noexcept {
     const std::uint32_t left = references_.drop();
     if (left == 0)
         delete this;
     return left;
 }
 
-IOutArchive& T7zOutArchive::obtainEngineWriter() {
+IOutArchive& ArchiveWriter::obtainEngineWriter() {
     if (!engineWriter_) {
         ComPtr<IOutArchive> writer;
         createEngineObject(classId_, IOutArchive::iid, reinterpret_cast<void**>(writer.put()));
@@ -142,7 +142,7 @@ IOutArchive& T7zOutArchive::obtainEngineWriter() {
 
 // The engine's handler starts from its defaults at every SetProperties call, so all properties
 // set so far are passed together each time.
-void T7zOutArchive::passProperties(IOutArchive& writer,
+void ArchiveWriter::passProperties(IOutArchive& writer,
                                    const std::vector<HandlerProperty>& properties) {
     ComPtr<ISetProperties> setter = ComPtr<IOutArchive>(&writer).query<ISetProperties>();
     if (!setter)
@@ -169,7 +169,7 @@ void T7zOutArchive::passProperties(IOutArchive& writer,
                                       static_cast<std::uint32_t>(values.size())));
 }
 
-void T7zOutArchive::SetHandlerProperty(const std::wstring& name, const PROPVARIANT& value) {
+void ArchiveWriter::setHandlerProperty(const std::wstring& name, const PROPVARIANT& value) {
     IOutArchive& engine = obtainEngineWriter();
     HandlerProperty property{name, value, {}};
     if (value.vt == VT_BSTR) {
@@ -195,11 +195,11 @@ void T7zOutArchive::SetHandlerProperty(const std::wstring& name, const PROPVARIA
     properties_ = std::move(updated);
 }
 
-void T7zOutArchive::AddStreamEntry(ByteStream* stream, StreamOwnership ownership,
+void ArchiveWriter::addStreamEntry(ByteStream* stream, StreamOwnership ownership,
                                    std::uint32_t attributes, FileTime creationTime,
                                    FileTime lastWriteTime, const std::wstring& entryPath,
                                    bool isFolder, bool isAnti) {
-    T7zBatchItem item;
+    QueuedEntry item;
     item.sourceKind = EntrySource::Stream;
     item.sourceStream = stream;
     item.ownership = ownership;
@@ -217,7 +217,7 @@ void T7zOutArchive::AddStreamEntry(ByteStream* stream, StreamOwnership ownership
     entries_.push_back(std::move(item));
 }
 
-void T7zOutArchive::AddFileEntry(const std::string& sourceFile, const std::wstring& entryPath) {
+void ArchiveWriter::addFileEntry(const std::string& sourceFile, const std::wstring& entryPath) {
     // Not blocking: a named pipe in place of the file must not hang the program.
     const int descriptor = ::open(sourceFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
@@ -236,13 +236,13 @@ void T7zOutArchive::AddFileEntry(const std::string& sourceFile, const std::wstri
     queueFile(sourceFile, entryPath, facts);
 }
 
-void T7zOutArchive::AddFolderEntries(const std::string& folder, const std::string& prefix,
+void ArchiveWriter::addFolderEntries(const std::string& folder, const std::string& prefix,
                                      const std::string& masks, bool recurse) {
     const std::string base = !folder.empty() && folder.back() == '/' ? folder : folder + '/';
     queueFolder(base, base.size(), prefix, splitMasks(masks), recurse);
 }
 
-void T7zOutArchive::queueFolder(const std::string& folder, std::size_t baseLength,
+void ArchiveWriter::queueFolder(const std::string& folder, std::size_t baseLength,
                                 const std::string& prefix, const std::vector<std::string>& masks,
                                 bool recurse) {
     if (recurse)
@@ -268,9 +268,9 @@ void T7zOutArchive::queueFolder(const std::string& folder, std::size_t baseLengt
     }
 }
 
-void T7zOutArchive::queueFile(const std::string& sourceFile, const std::wstring& entryPath,
+void ArchiveWriter::queueFile(const std::string& sourceFile, const std::wstring& entryPath,
                               const FileFacts& facts) {
-    T7zBatchItem item;
+    QueuedEntry item;
     item.sourceKind = EntrySource::File;
     item.sourceFileName = sourceFile;
     item.entryPath = entryPath;
@@ -282,16 +282,16 @@ void T7zOutArchive::queueFile(const std::string& sourceFile, const std::wstring&
     entries_.push_back(std::move(item));
 }
 
-void T7zOutArchive::WriteArchiveFile(const std::string& targetPath) {
+void ArchiveWriter::writeArchiveFile(const std::string& targetPath) {
     ReplacingFile file(targetPath);
-    WriteArchiveStream(file.stream());
+    writeArchiveStream(file.stream());
     file.commit();
 }
 
-void T7zOutArchive::WriteArchiveStream(ByteStream& target) {
+void ArchiveWriter::writeArchiveStream(ByteStream& target) {
     if (entries_.size() > std::numeric_limits<std::uint32_t>::max())
         throw AppError(resultCodeText(E_INVALIDARG));
-    ComPtr<T7zStream> stream(new T7zStream(&target, StreamOwnership::Reference));
+    ComPtr<EngineStream> stream(new EngineStream(&target, StreamOwnership::Reference));
     IOutArchive& engine = obtainEngineWriter();
     callbackError_ = nullptr;
     const HRESULT result = engine.UpdateItems(static_cast<IOutStream*>(stream.get()),
@@ -302,30 +302,30 @@ void T7zOutArchive::WriteArchiveStream(ByteStream& target) {
     ResultCheck(result);
 }
 
-void T7zOutArchive::SetProgressHandler(void* sender, ProgressHandler handler) {
+void ArchiveWriter::setProgressHandler(void* sender, ProgressHandler handler) {
     progressSender_ = sender;
     progressHandler_ = handler;
 }
 
-void T7zOutArchive::ClearEntries() {
+void ArchiveWriter::clearEntries() {
     entries_.clear();
 }
 
-void T7zOutArchive::SetArchivePassword(const std::wstring& password) {
+void ArchiveWriter::setArchivePassword(const std::wstring& password) {
     password_ = password;
 }
 
-void T7zOutArchive::SetFormatClassId(const Guid& classId) {
+void ArchiveWriter::setFormatClassId(const Guid& classId) {
     classId_ = classId;
 }
 
-Guid T7zOutArchive::GetFormatClassId() {
+Guid ArchiveWriter::formatClassId() {
     return classId_;
 }
 
 // ---- engine callbacks
 
-HRESULT T7zOutArchive::CryptoGetTextPassword2(std::int32_t* passwordIsDefined,
+HRESULT ArchiveWriter::CryptoGetTextPassword2(std::int32_t* passwordIsDefined,
                                               BSTR* password) noexcept {
     if (password_.empty()) {
         *passwordIsDefined = 0;
@@ -338,17 +338,17 @@ HRESULT T7zOutArchive::CryptoGetTextPassword2(std::int32_t* passwordIsDefined,
     return S_OK;
 }
 
-HRESULT T7zOutArchive::SetTotal(std::uint64_t total) noexcept {
+HRESULT ArchiveWriter::SetTotal(std::uint64_t total) noexcept {
     return progressHandler_ != nullptr ? progressHandler_(progressSender_, true, total) : S_OK;
 }
 
-HRESULT T7zOutArchive::SetCompleted(const std::uint64_t* completeValue) noexcept {
+HRESULT ArchiveWriter::SetCompleted(const std::uint64_t* completeValue) noexcept {
     if (progressHandler_ == nullptr || completeValue == nullptr)
         return S_OK;
     return progressHandler_(progressSender_, false, *completeValue);
 }
 
-HRESULT T7zOutArchive::GetUpdateItemInfo(std::uint32_t, std::int32_t* newData,
+HRESULT ArchiveWriter::GetUpdateItemInfo(std::uint32_t, std::int32_t* newData,
                                          std::int32_t* newProps,
                                          std::uint32_t* indexInArchive) noexcept {
     if (newData != nullptr)
@@ -360,11 +360,11 @@ HRESULT T7zOutArchive::GetUpdateItemInfo(std::uint32_t, std::int32_t* newData,
     return S_OK;
 }
 
-HRESULT T7zOutArchive::GetProperty(std::uint32_t index, PROPID propID,
+HRESULT ArchiveWriter::GetProperty(std::uint32_t index, PROPID propID,
                                    PROPVARIANT* value) noexcept {
     if (index >= entries_.size())
         return E_INVALIDARG;
-    const T7zBatchItem& item = entries_[index];
+    const QueuedEntry& item = entries_[index];
     switch (propID) {
     case kpidPath:
         if (!item.entryPath.empty()) {
@@ -404,7 +404,7 @@ HRESULT T7zOutArchive::GetProperty(std::uint32_t index, PROPID propID,
     return S_OK;
 }
 
-HRESULT T7zOutArchive::GetStream(std::uint32_t index, ISequentialInStream** inStream) noexcept {
+HRESULT ArchiveWriter::GetStream(std::uint32_t index, ISequentialInStream** inStream) noexcept {
     *inStream = nullptr;
     if (index >= entries_.size())
         return E_INVALIDARG;
@@ -415,7 +415,7 @@ HRESULT T7zOutArchive::GetStream(std::uint32_t index, ISequentialInStream** inSt
     }
 }
 
-HRESULT T7zOutArchive::openItemStream(T7zBatchItem& item, ISequentialInStream** inStream) {
+HRESULT ArchiveWriter::openItemStream(QueuedEntry& item, ISequentialInStream** inStream) {
     if (item.sourceKind == EntrySource::File) {
         int error = 0;
         std::unique_ptr<FileStream> file =
@@ -427,7 +427,7 @@ HRESULT T7zOutArchive::openItemStream(T7zBatchItem& item, ISequentialInStream** 
                     std::make_exception_ptr(cannotOpenFile(item.sourceFileName, error));
             return ResultCode::fromErrno(error);
         }
-        ComPtr<T7zStream> stream(new T7zStream(file.get(), StreamOwnership::Owned));
+        ComPtr<EngineStream> stream(new EngineStream(file.get(), StreamOwnership::Owned));
         file.release();
         *inStream = static_cast<IInStream*>(stream.detach());
         return S_OK;
@@ -437,25 +437,25 @@ HRESULT T7zOutArchive::openItemStream(T7zBatchItem& item, ISequentialInStream** 
     std::uint64_t position = 0;
     if (const int error = item.sourceStream->seek(0, 0, position))
         return ResultCode::fromErrno(error);
-    ComPtr<T7zStream> stream(new T7zStream(item.sourceStream, StreamOwnership::Reference));
+    ComPtr<EngineStream> stream(new EngineStream(item.sourceStream, StreamOwnership::Reference));
     *inStream = static_cast<IInStream*>(stream.detach());
     return S_OK;
 }
 
-HRESULT T7zOutArchive::SetOperationResult(std::int32_t) noexcept {
+HRESULT ArchiveWriter::SetOperationResult(std::int32_t) noexcept {
     return S_OK;
 }
 
-ComPtr<IArchiveWriter> CreateArchiveWriter(const Guid& classId,
+ComPtr<IArchiveWriter> createArchiveWriter(const Guid& classId,
                                            const ArchiveLibrarySearch& search) {
-    ComPtr<IArchiveWriter> writer(new T7zOutArchive(search));
-    writer->SetFormatClassId(classId);
+    ComPtr<IArchiveWriter> writer(new ArchiveWriter(search));
+    writer->setFormatClassId(classId);
     return writer;
 }
 
-void SetPackLevel(IArchiveWriter& writer, std::uint32_t level) {
+void setPackLevel(IArchiveWriter& writer, std::uint32_t level) {
     PROPVARIANT value{};
     value.vt = VT_UI4;
     value.ulVal = level;
-    writer.SetHandlerProperty(L"X", value);
+    writer.setHandlerProperty(L"X", value);
 }
