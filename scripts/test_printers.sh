@@ -106,15 +106,20 @@ Label 1
 EOF
     done
 
-    # The daemon in the foreground of a private mount namespace, ended when our caller ends.
+    # The daemon in the foreground of a private mount namespace, ended when our caller ends. It
+    # keeps none of the caller's open files: a caller that reads our output until its end would
+    # otherwise wait for the daemon.
     caller=$PPID
-    unshare --mount --propagation private -- bash -c '
+    close_inherited='for fd in /proc/$BASHPID/fd/*; do
+        n=${fd##*/}; if ((n > 2)); then eval "exec $n>&-"; fi; done 2>/dev/null'
+    unshare --mount --propagation private -- bash -c "$close_inherited"'
         mount --bind "$1/etc" /etc/cups || exit 1
         exec cupsd -f -c "$1/etc/cupsd.conf" -s "$1/etc/cups-files.conf"
-    ' bash "$folder" >"$folder/log/daemon_output" 2>&1 &
+    ' bash "$folder" </dev/null >"$folder/log/daemon_output" 2>&1 &
     daemon=$!
     echo "$daemon" >"$folder/daemon.pid"
     (
+        eval "$close_inherited"
         while kill -0 "$caller" 2>/dev/null && kill -0 "$daemon" 2>/dev/null; do sleep 1; done
         kill "$daemon" 2>/dev/null || true
     ) >/dev/null 2>&1 </dev/null &
@@ -127,8 +132,11 @@ EOF
     fi
     for printer in "$@"; do
         # lpadmin warns that printer drivers are deprecated; the log keeps that.
+        # The backend takes PostScript; poppler's cairo renderer makes it from the job's PDF
+        # with the text kept as text, so that the tests can read it back from the result.
         CUPS_SERVER=$socket lpadmin -p "$printer" -E -v "cups-pdf:/$printer" \
-            -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>>"$folder/log/lpadmin_output"
+            -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -o pdftops-renderer-default=pdftocairo \
+            2>>"$folder/log/lpadmin_output"
     done
     if (($#)); then CUPS_SERVER=$socket lpadmin -d "$1" 2>>"$folder/log/lpadmin_output"; fi
     echo "$socket"
@@ -140,9 +148,18 @@ reject)
     CUPS_SERVER=$socket cupsreject "${1:?printer}"
     ;;
 stop)
+    # Waits until the daemon has ended: it writes its state as it stops, and the caller removes
+    # the folder next.
+    running() { # pid: alive and not a zombie
+        local state
+        state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) || return 1
+        [[ -n $state && $state != Z ]]
+    }
     for file in watch.pid daemon.pid; do
         if [[ -f $folder/$file ]]; then
-            kill "$(cat "$folder/$file")" 2>/dev/null || true
+            pid=$(cat "$folder/$file")
+            kill "$pid" 2>/dev/null || true
+            wait_for 200 eval '! running "$pid"' || kill -KILL "$pid" 2>/dev/null || true
             rm -f "$folder/$file"
         fi
     done

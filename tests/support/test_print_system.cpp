@@ -124,8 +124,13 @@ QList<QImage> pageImages(const QString& path, int dotsPerInch) {
 QString title(const QString& path) {
     const ProgramRun run = runProgram({"pdfinfo", path.toStdString()});
     for (const QString& line : QString::fromUtf8(run.output.c_str()).split(u'\n'))
-        if (line.startsWith(QStringLiteral("Title:")))
-            return line.mid(6).trimmed();
+        if (line.startsWith(QStringLiteral("Title:"))) {
+            // The PDF printer stores the title as written in its PostScript: in parentheses.
+            QString title = line.mid(6).trimmed();
+            if (title.startsWith(u'(') && title.endsWith(u')'))
+                title = title.mid(1, title.size() - 2);
+            return title;
+        }
     return {};
 }
 
