@@ -177,12 +177,4 @@ QIcon windowIcon() {
     return icon;
 }
 
-QIcon roundDot(const QColor& color, int size) {
-    return drawIcon(size, [color, size](QPainter& painter) {
-        painter.setPen(QPen(color.darker(150), 1));
-        painter.setBrush(color);
-        painter.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
-    });
-}
-
 } // namespace ButtonImages

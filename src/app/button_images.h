@@ -16,6 +16,4 @@ QIcon exitProgram();
 QIcon previousCard();
 QIcon nextCard();
 QIcon windowIcon();
-// A small round dot (red for "no"/"cancel", green for "yes"/"add") for the dialogs' buttons.
-QIcon roundDot(const QColor& color, int size = 11);
 } // namespace ButtonImages

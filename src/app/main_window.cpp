@@ -4,6 +4,7 @@
 #include "app/card_list.h"
 #include "app/card_table.h"
 #include "app/clickable_label.h"
+#include "app/menu_shortcuts_first.h"
 #include "cards/card_format.h"
 #include "cards/card_management.h"
 #include "cards/card_workspace.h"
@@ -20,13 +21,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -63,27 +60,26 @@ QFont pixelFont(int pixelSize, bool bold = false) {
 
 MainWindow::MainWindow(const Platform& platform, AppState& state, QWidget* parent)
     : QMainWindow(parent), platform_(platform), state_(state), guard_(platform.prompts) {
-    setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(ProgramInfo::title());
+    // The window's font first: the form's style sheets size their text relative to it.
+    setFont(pixelFont(12));
+    setupUi(this);
     setWindowIcon(ButtonImages::windowIcon());
     // Fixed size: minimise and close only.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFont(pixelFont(12));
     workspace_ = new CardWorkspace(state_, platform_.prompts, platform_.processEnd, *this,
                                    platform_.programFolder);
     management_ = new CardManagement(state_, platform_.prompts, *this, *workspace_);
-    createControls();
-    createWelcomeText();
-    createMenus();
+    completeForm();
+    connectCommands();
     QWidget::setTabOrder(cardList, cardTable);
     QWidget::setTabOrder(cardTable, noteEditor);
-    adjustSize();
-    setFixedSize(clientWidth, clientHeight + menuBar()->sizeHint().height());
+    client->setFixedSize(clientWidth, clientHeight);
+    setFixedSize(clientWidth, clientHeight + mainMenuBar->sizeHint().height());
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(new MenuShortcutsFirst(this));
 
     pictureDialog_.title = QStringLiteral("Vyberte obrázek");
     pictureDialog_.filters = {
@@ -101,138 +97,94 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, QWidget* paren
 }
 
 MainWindow::~MainWindow() {
-    qApp->removeEventFilter(this);
     delete management_;
     delete workspace_;
 }
 
-QToolButton* MainWindow::makeToolButton(QWidget* panel, const QString& name, const QString& text,
-                                        const QString& hint, const QIcon& icon,
-                                        const QRect& geometry) {
-    auto* button = new QToolButton(panel);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setIcon(icon);
-    button->setIconSize(QSize(18, 18));
-    button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly
-                                              : Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(geometry);
-    button->setFont(pixelFont(10, true));
-    // Long Czech captions need the whole width of the button.
-    button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px 1px; }"));
-    return button;
+void MainWindow::completeForm() {
+    const std::pair<QToolButton*, QIcon> images[] = {{newCardButton, ButtonImages::newCard()},
+                                                     {deleteCardButton, ButtonImages::deleteCard()},
+                                                     {searchButton, ButtonImages::findCard()},
+                                                     {addLineButton, ButtonImages::addLine()},
+                                                     {removeLineButton, ButtonImages::removeLine()},
+                                                     {saveButton, ButtonImages::saveCard()},
+                                                     {quitButton, ButtonImages::exitProgram()},
+                                                     {previousButton, ButtonImages::previousCard()},
+                                                     {nextButton, ButtonImages::nextCard()}};
+    for (const auto& [button, image] : images)
+        button->setIcon(image);
+
+    versionLabel->setText(ProgramInfo::versionText());
+    webAddressLink->setText(ProgramInfo::webAddressText());
+    for (QLabel* label : client->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        label->adjustSize();
+    // The two in-sentence links sit exactly over their word, whatever the font's widths are.
+    const QFontMetrics metrics(addCardSentence->font());
+    addCardLink->move(addCardSentence->x() + metrics.horizontalAdvance(QStringLiteral("můžete ")),
+                      addCardSentence->y());
+    helpLink->move(helpSentence->x() + metrics.horizontalAdvance(QStringLiteral(
+                                           "Pokud si nevíte rady, podívejte se do ")),
+                   helpSentence->y());
+
+    pictureMenu = new QMenu(this);
+    pictureMenu->setObjectName(QStringLiteral("pictureMenu"));
+    pictureMenu->addActions({popupChoosePictureAction, popupRemovePictureAction});
+    for (QWidget* owner : {static_cast<QWidget*>(cardTable), static_cast<QWidget*>(pictureFrame),
+                           static_cast<QWidget*>(picture)}) {
+        connect(owner, &QWidget::customContextMenuRequested, this,
+                [this, owner](QPoint at) { pictureMenu->popup(owner->mapToGlobal(at)); });
+    }
 }
 
-void MainWindow::createControls() {
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(clientWidth, clientHeight);
-    client->setAutoFillBackground(true);
-    setCentralWidget(client);
+void MainWindow::connectCommands() {
+    const std::pair<QAction*, void (MainWindow::*)()> actions[] = {
+        {newCardAction, &MainWindow::showNewCardDialog},
+        {deleteCardAction, &MainWindow::showDeleteCardDialog},
+        {saveAction, &MainWindow::saveCard},
+        {renameAction, &MainWindow::renameCard},
+        {searchAction, &MainWindow::showSearchDialog},
+        {openCardFolderAction, &MainWindow::openCardFolder},
+        {lastCardFolderAction, &MainWindow::openLastCardFolder},
+        {quitAction, &MainWindow::quit},
+        {revertAction, &MainWindow::revertCard},
+        {addLineAction, &MainWindow::addLine},
+        {removeLineAction, &MainWindow::removeLine},
+        {choosePictureAction, &MainWindow::choosePicture},
+        {removePictureAction, &MainWindow::removePicture},
+        {printCardAction, &MainWindow::printSelectedCard},
+        {printCardListAction, &MainWindow::printCardList},
+        {printerSetupAction, &MainWindow::printerSetup},
+        {settingsAction, &MainWindow::showSettingsDialog},
+        {webPageAction, &MainWindow::openWebPage},
+        {helpAction, &MainWindow::openHelp},
+        {checkForUpdatesAction, &MainWindow::checkForUpdates},
+        {aboutAction, &MainWindow::showAboutDialog},
+        {popupChoosePictureAction, &MainWindow::choosePicture},
+        {popupRemovePictureAction, &MainWindow::removePicture}};
+    for (const auto& [action, command] : actions)
+        connect(action, &QAction::triggered, this, command);
+    connect(cardFolderMenu, &QMenu::aboutToShow, this, &MainWindow::refreshLastCardFolderItem);
 
-    auto makePanel = [client](const QString& name, const QRect& geometry) {
-        auto* panel = new QWidget(client);
-        panel->setObjectName(name);
-        panel->setGeometry(geometry);
-        panel->setAutoFillBackground(true);
-        return panel;
-    };
-    auto makeBevel = [client](const QString& name, const QRect& geometry) {
-        auto* bevel = new QFrame(client);
-        bevel->setObjectName(name);
-        bevel->setFrameShape(QFrame::VLine);
-        bevel->setFrameShadow(QFrame::Sunken);
-        bevel->setGeometry(geometry.adjusted(-1, 0, 1, 0));
-        return bevel;
-    };
+    const std::pair<QToolButton*, void (MainWindow::*)()> buttons[] = {
+        {newCardButton, &MainWindow::showNewCardDialog},
+        {deleteCardButton, &MainWindow::showDeleteCardDialog},
+        {searchButton, &MainWindow::showSearchDialog},
+        {addLineButton, &MainWindow::addLine},
+        {removeLineButton, &MainWindow::removeLine},
+        {saveButton, &MainWindow::saveCard},
+        {quitButton, &MainWindow::quit},
+        {previousButton, &MainWindow::previousCard},
+        {nextButton, &MainWindow::nextCard}};
+    for (const auto& [button, command] : buttons)
+        connect(button, &QToolButton::clicked, this, command);
 
-    cardButtonPanel = makePanel(QStringLiteral("cardButtonPanel"), QRect(0, 0, 329, 41));
-    newCardButton = makeToolButton(cardButtonPanel, QStringLiteral("newCardButton"),
-                                   QStringLiteral("Nový"), QStringLiteral("Nový soubor (F7)"),
-                                   ButtonImages::newCard(), QRect(0, 2, 105, 36));
-    deleteCardButton =
-        makeToolButton(cardButtonPanel, QStringLiteral("deleteCardButton"),
-                       QStringLiteral("Odstranit"), QStringLiteral("Odstranit soubor (F8)"),
-                       ButtonImages::deleteCard(), QRect(112, 2, 105, 36));
-    searchButton = makeToolButton(cardButtonPanel, QStringLiteral("searchButton"),
-                                  QStringLiteral("Najít"), QStringLiteral("Najít soubor (F5)"),
-                                  ButtonImages::findCard(), QRect(224, 2, 105, 36));
-    cardButtonSeparator = makeBevel(QStringLiteral("cardButtonSeparator"), QRect(337, 4, 1, 31));
+    const std::pair<ClickableLabel*, void (MainWindow::*)()> links[] = {
+        {webAddressLink, &MainWindow::openWebPage}, {addCardLink, &MainWindow::showNewCardDialog},
+        {helpLink, &MainWindow::openHelp},          {updatesLink, &MainWindow::checkForUpdates},
+        {aboutLink, &MainWindow::showAboutDialog},  {picture, &MainWindow::choosePicture}};
+    for (const auto& [link, command] : links)
+        connect(link, &ClickableLabel::clicked, this, command);
 
-    editButtonPanel = makePanel(QStringLiteral("editButtonPanel"), QRect(347, 0, 329, 41));
-    addLineButton = makeToolButton(
-        editButtonPanel, QStringLiteral("addLineButton"), QStringLiteral("Přidat řádek"),
-        QStringLiteral("Přidat řádek (Ctrl+A)"), ButtonImages::addLine(), QRect(0, 2, 105, 36));
-    removeLineButton =
-        makeToolButton(editButtonPanel, QStringLiteral("removeLineButton"),
-                       QStringLiteral("Odebrat řádek"), QStringLiteral("Odebrat řádek (Ctrl+D)"),
-                       ButtonImages::removeLine(), QRect(111, 2, 107, 36));
-    saveButton = makeToolButton(
-        editButtonPanel, QStringLiteral("saveButton"), QStringLiteral("Uložit soubor"),
-        QStringLiteral("Uložit soubor (F2)"), ButtonImages::saveCard(), QRect(224, 2, 105, 36));
-    editButtonSeparator = makeBevel(QStringLiteral("editButtonSeparator"), QRect(685, 4, 1, 31));
-
-    quitButtonPanel = makePanel(QStringLiteral("quitButtonPanel"), QRect(694, 0, 97, 41));
-    quitButton = makeToolButton(quitButtonPanel, QStringLiteral("quitButton"),
-                                QStringLiteral("Konec"), QStringLiteral("Konec (F10)"),
-                                ButtonImages::exitProgram(), QRect(0, 2, 97, 36));
-
-    cardList = new CardList(client);
-    cardList->setObjectName(QStringLiteral("cardList"));
-    cardList->setGeometry(4, 48, 201, 441);
-    previousButton = makeToolButton(client, QStringLiteral("previousButton"), QString(),
-                                    QStringLiteral("Předchozí"), ButtonImages::previousCard(),
-                                    QRect(4, 497, 97, 22));
-    nextButton =
-        makeToolButton(client, QStringLiteral("nextButton"), QString(), QStringLiteral("Další"),
-                       ButtonImages::nextCard(), QRect(108, 497, 97, 22));
-    previousButton->setIconSize(QSize(16, 16));
-    nextButton->setIconSize(QSize(16, 16));
-
-    cardTable = new CardTable(client);
-    cardTable->setObjectName(QStringLiteral("cardTable"));
-    cardTable->setGeometry(211, 48, 574, 233);
-    cardTable->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    noteEditor = new QPlainTextEdit(client);
-    noteEditor->setObjectName(QStringLiteral("noteEditor"));
-    noteEditor->setGeometry(211, 280, 253, 240);
-    noteEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    noteEditor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    noteEditor->setTabChangesFocus(true);
-    // Files dropped on the note are the window's to handle, not text to insert.
-    noteEditor->setAcceptDrops(false);
-
-    pictureFrame = new QFrame(client);
-    pictureFrame->setObjectName(QStringLiteral("pictureFrame"));
-    pictureFrame->setGeometry(463, 280, 322, 240);
-    pictureFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    pictureFrame->setAutoFillBackground(true);
-    QPalette white = pictureFrame->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    pictureFrame->setPalette(white);
-    pictureFrame->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    picture = new ClickableLabel(pictureFrame);
-    picture->setObjectName(QStringLiteral("picture"));
-    picture->setGeometry(0, 0, 320, 240);
-    picture->setScaledContents(true);
-    picture->setCursor(Qt::PointingHandCursor);
-    picture->setToolTip(QStringLiteral("Klikněte pro vybrání obrázku. (Nejlépe 4:3)"));
-    picture->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    connect(newCardButton, &QToolButton::clicked, this, &MainWindow::showNewCardDialog);
-    connect(deleteCardButton, &QToolButton::clicked, this, &MainWindow::showDeleteCardDialog);
-    connect(searchButton, &QToolButton::clicked, this, &MainWindow::showSearchDialog);
-    connect(addLineButton, &QToolButton::clicked, this, &MainWindow::addLine);
-    connect(removeLineButton, &QToolButton::clicked, this, &MainWindow::removeLine);
-    connect(saveButton, &QToolButton::clicked, this, &MainWindow::saveCard);
-    connect(quitButton, &QToolButton::clicked, this, &MainWindow::quit);
-    connect(previousButton, &QToolButton::clicked, this, &MainWindow::previousCard);
-    connect(nextButton, &QToolButton::clicked, this, &MainWindow::nextCard);
     connect(cardList, &CardList::listChanged, this, &MainWindow::showCardCount);
     connect(cardList, &CardList::entryDoubleClicked, this, &MainWindow::openSelectedCard);
     connect(cardList, &CardList::keyReleased, this, [this](int key) {
@@ -248,183 +200,6 @@ void MainWindow::createControls() {
     connect(cardTable, &CardTable::linesChanging, this, markModified);
     connect(cardTable, &CardTable::linesChanged, this, markModified);
     connect(cardTable, &CardTable::topLeftChanged, this, markModified);
-    connect(picture, &ClickableLabel::clicked, this, &MainWindow::choosePicture);
-}
-
-ClickableLabel* MainWindow::makeLabel(const QString& name, const QString& text, QPoint position,
-                                      int pixelSize, bool bold, bool link) {
-    auto* label = new ClickableLabel(text, centralWidget());
-    label->setObjectName(name);
-    QFont font = pixelFont(pixelSize, bold);
-    font.setUnderline(link);
-    label->setFont(font);
-    if (link) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Qt::blue);
-        label->setPalette(palette);
-        label->setCursor(Qt::PointingHandCursor);
-        // A link lies over a word of a sentence label and hides that word.
-        label->setAutoFillBackground(true);
-    }
-    label->adjustSize();
-    label->move(position);
-    label->lower();
-    return label;
-}
-
-void MainWindow::createWelcomeText() {
-    const int text = 12;
-    makeLabel(QStringLiteral("welcomeLabel"), QStringLiteral("Vítejte v Vorkelund Kartotéce!"),
-              {392, 128}, 16, true, false);
-    makeLabel(QStringLiteral("versionLabel"), ProgramInfo::versionText(), {440, 160}, 10, false,
-              false);
-    ClickableLabel* label5 = makeLabel(QStringLiteral("webAddressLink"),
-                                       ProgramInfo::webAddressText(), {480, 160}, 10, false, true);
-    makeLabel(QStringLiteral("noCardLabel"), QStringLiteral("Nemáte vybraný žádný soubor."),
-              {432, 232}, text, false, false);
-    makeLabel(QStringLiteral("chooseCardLabel"),
-              QStringLiteral("Vyberte jeden ze seznamu na levo, nebo"), {400, 250}, text, false,
-              false);
-    ClickableLabel* label6 =
-        makeLabel(QStringLiteral("addCardSentence"), QStringLiteral("můžete přidat nový."),
-                  {464, 268}, text, false, false);
-    ClickableLabel* label7 =
-        makeLabel(QStringLiteral("helpSentence"),
-                  QStringLiteral("Pokud si nevíte rady, podívejte se do nápovědy."), {382, 304},
-                  text, false, false);
-    // The two in-sentence links sit exactly over their word, whatever the font's widths are.
-    const QFontMetrics metrics(label6->font());
-    ClickableLabel* label9 = makeLabel(
-        QStringLiteral("addCardLink"), QStringLiteral("přidat"),
-        {464 + metrics.horizontalAdvance(QStringLiteral("můžete ")), 268}, text, false, true);
-    ClickableLabel* label10 = makeLabel(
-        QStringLiteral("helpLink"), QStringLiteral("nápovědy."),
-        {382 + metrics.horizontalAdvance(QStringLiteral("Pokud si nevíte rady, podívejte se do ")),
-         304},
-        text, false, true);
-    ClickableLabel* label11 =
-        makeLabel(QStringLiteral("updatesLink"), QStringLiteral("Zkontrolovat aktualizace."),
-                  {448, 336}, text, false, true);
-    ClickableLabel* label8 = makeLabel(QStringLiteral("aboutLink"), QStringLiteral("O Kartotéce."),
-                                       {488, 368}, text, false, true);
-    // Over their sentences, yet under the editor, which hides the whole welcome text.
-    label9->stackUnder(cardTable);
-    label10->stackUnder(cardTable);
-    Q_UNUSED(label7);
-    connect(label5, &ClickableLabel::clicked, this, &MainWindow::openWebPage);
-    connect(label9, &ClickableLabel::clicked, this, &MainWindow::showNewCardDialog);
-    connect(label10, &ClickableLabel::clicked, this, &MainWindow::openHelp);
-    connect(label11, &ClickableLabel::clicked, this, &MainWindow::checkForUpdates);
-    connect(label8, &ClickableLabel::clicked, this, &MainWindow::showAboutDialog);
-}
-
-QAction* MainWindow::makeAction(QMenu* menu, const QString& name, const QString& text,
-                                const QKeySequence& shortcut, void (MainWindow::*handler)()) {
-    QAction* action = menu->addAction(text);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, handler);
-    return action;
-}
-
-void MainWindow::createMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setNativeMenuBar(false);
-
-    fileMenu = bar->addMenu(QStringLiteral("Soubor"));
-    fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    newCardAction =
-        makeAction(fileMenu, QStringLiteral("newCardAction"), QStringLiteral("Nový soubor"),
-                   Qt::Key_F7, &MainWindow::showNewCardDialog);
-    deleteCardAction =
-        makeAction(fileMenu, QStringLiteral("deleteCardAction"), QStringLiteral("Odstranit soubor"),
-                   Qt::Key_F8, &MainWindow::showDeleteCardDialog);
-    saveAction = makeAction(fileMenu, QStringLiteral("saveAction"), QStringLiteral("Uložit soubor"),
-                            Qt::Key_F2, &MainWindow::saveCard);
-    renameAction = makeAction(fileMenu, QStringLiteral("renameAction"),
-                              QStringLiteral("Přejmenovat"), {}, &MainWindow::renameCard);
-    fileMenu->addSeparator();
-    searchAction =
-        makeAction(fileMenu, QStringLiteral("searchAction"), QStringLiteral("Najít soubor"),
-                   Qt::Key_F3, &MainWindow::showSearchDialog);
-    fileMenu->addSeparator();
-    cardFolderMenu = fileMenu->addMenu(QStringLiteral("Změnit kartotéku"));
-    cardFolderMenu->setObjectName(QStringLiteral("cardFolderMenu"));
-    connect(cardFolderMenu, &QMenu::aboutToShow, this, &MainWindow::refreshLastCardFolderItem);
-    openCardFolderAction = makeAction(cardFolderMenu, QStringLiteral("openCardFolderAction"),
-                                      QStringLiteral("Otevřít"), {}, &MainWindow::openCardFolder);
-    cardFolderMenu->addSeparator();
-    lastCardFolderAction =
-        makeAction(cardFolderMenu, QStringLiteral("lastCardFolderAction"),
-                   QStringLiteral("Žádný záznam"), {}, &MainWindow::openLastCardFolder);
-    fileMenu->addSeparator();
-    quitAction = makeAction(fileMenu, QStringLiteral("quitAction"), QStringLiteral("Konec"),
-                            Qt::Key_F10, &MainWindow::quit);
-
-    editMenu = bar->addMenu(QStringLiteral("Úpravy"));
-    editMenu->setObjectName(QStringLiteral("editMenu"));
-    revertAction = makeAction(editMenu, QStringLiteral("revertAction"),
-                              QStringLiteral("Vrátit změny"), Qt::Key_F11, &MainWindow::revertCard);
-    editMenu->addSeparator();
-    addLineAction =
-        makeAction(editMenu, QStringLiteral("addLineAction"), QStringLiteral("Přidat řádek"),
-                   QKeySequence(Qt::CTRL | Qt::Key_A), &MainWindow::addLine);
-    removeLineAction =
-        makeAction(editMenu, QStringLiteral("removeLineAction"), QStringLiteral("Odstranit řádek"),
-                   QKeySequence(Qt::CTRL | Qt::Key_D), &MainWindow::removeLine);
-    editMenu->addSeparator();
-    choosePictureAction =
-        makeAction(editMenu, QStringLiteral("choosePictureAction"),
-                   QStringLiteral("Vybrat obrázek"), Qt::Key_F9, &MainWindow::choosePicture);
-    removePictureAction =
-        makeAction(editMenu, QStringLiteral("removePictureAction"),
-                   QStringLiteral("Odstranit obrázek"), {}, &MainWindow::removePicture);
-
-    printMenu = bar->addMenu(QStringLiteral("Tisk"));
-    printMenu->setObjectName(QStringLiteral("printMenu"));
-    printCardAction =
-        makeAction(printMenu, QStringLiteral("printCardAction"), QStringLiteral("Vybraný soubor"),
-                   Qt::Key_F5, &MainWindow::printSelectedCard);
-    printCardListAction =
-        makeAction(printMenu, QStringLiteral("printCardListAction"), QStringLiteral("Seznam všech"),
-                   {}, &MainWindow::printCardList);
-    printMenu->addSeparator();
-    printerSetupAction =
-        makeAction(printMenu, QStringLiteral("printerSetupAction"),
-                   QStringLiteral("Nastavení tisku"), {}, &MainWindow::printerSetup);
-
-    settingsAction = bar->addAction(QStringLiteral("Nastavení"));
-    settingsAction->setObjectName(QStringLiteral("settingsAction"));
-    connect(settingsAction, &QAction::triggered, this, &MainWindow::showSettingsDialog);
-
-    helpMenu = bar->addMenu(QStringLiteral("Pomoc"));
-    helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    webPageAction = makeAction(helpMenu, QStringLiteral("webPageAction"),
-                               QStringLiteral("Internetové stránky"), {}, &MainWindow::openWebPage);
-    helpAction = makeAction(helpMenu, QStringLiteral("helpAction"), QStringLiteral("Nápověda"),
-                            Qt::Key_F1, &MainWindow::openHelp);
-    helpMenu->addSeparator();
-    checkForUpdatesAction =
-        makeAction(helpMenu, QStringLiteral("checkForUpdatesAction"),
-                   QStringLiteral("Zkontrolovat aktualizace"), {}, &MainWindow::checkForUpdates);
-    helpMenu->addSeparator();
-    aboutAction = makeAction(helpMenu, QStringLiteral("aboutAction"), QStringLiteral("O Kartotéce"),
-                             Qt::Key_F12, &MainWindow::showAboutDialog);
-
-    pictureMenu = new QMenu(this);
-    pictureMenu->setObjectName(QStringLiteral("pictureMenu"));
-    popupChoosePictureAction =
-        makeAction(pictureMenu, QStringLiteral("popupChoosePictureAction"),
-                   QStringLiteral("Vybrat obrázek"), {}, &MainWindow::choosePicture);
-    popupRemovePictureAction =
-        makeAction(pictureMenu, QStringLiteral("popupRemovePictureAction"),
-                   QStringLiteral("Odstranit obrázek"), {}, &MainWindow::removePicture);
-    for (QWidget* owner : {static_cast<QWidget*>(cardTable), static_cast<QWidget*>(pictureFrame),
-                           static_cast<QWidget*>(picture)}) {
-        connect(owner, &QWidget::customContextMenuRequested, this,
-                [this, owner](QPoint at) { pictureMenu->popup(owner->mapToGlobal(at)); });
-    }
 }
 
 void MainWindow::startUp() {
@@ -733,24 +508,4 @@ void MainWindow::dropEvent(QDropEvent* event) {
     // handling may show must not hold it up while it waits for the drop to finish.
     QMetaObject::invokeMethod(
         this, [this, paths]() { handleDroppedFiles(paths); }, Qt::QueuedConnection);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // The menus' shortcuts come before the keys of the note and the table's cell editor (Ctrl+A
-    // adds a line there rather than selecting all text).
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget != nullptr && widget->window() == this) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const QKeySequence pressed(key->keyCombination());
-            for (QAction* action : findChildren<QAction*>()) {
-                if (action->isEnabled() && !action->shortcut().isEmpty() &&
-                    action->shortcut() == pressed) {
-                    event->ignore();
-                    return true;
-                }
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

@@ -5,21 +5,12 @@
 #include "platform/command_guard.h"
 #include "platform/platform.h"
 
-#include <QMainWindow>
-#include <functional>
+#include "ui_main_window.h"
 
-class CardList;
-class CardTable;
+#include <QMainWindow>
+
 class CardManagement;
 class CardWorkspace;
-class ClickableLabel;
-class QAction;
-class QFrame;
-class QLabel;
-class QMenu;
-class QPlainTextEdit;
-class QToolButton;
-class QWidget;
 class NewCardDialog;
 class DeleteCardDialog;
 class AboutDialog;
@@ -28,9 +19,10 @@ class PrintDialog;
 class SettingsDialog;
 
 // The main window: the card list on the left, the open card's editor (or the welcome text) on
-// the right, the tool bars and the menus. It wires controls to operations and keeps no logic of
-// its own beyond that wiring.
-class MainWindow : public QMainWindow, public CardEditor {
+// the right, the tool bars and the menus. The controls, menus and shortcuts come from
+// main_window.ui, whose widgets are members under their object names; the class wires them to
+// operations and keeps no logic of its own beyond that wiring.
+class MainWindow : public QMainWindow, public CardEditor, public Ui::MainWindow {
     Q_OBJECT
 public:
     MainWindow(const Platform& platform, AppState& state, QWidget* parent = nullptr);
@@ -79,21 +71,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createControls();
-    void createWelcomeText();
-    void createMenus();
+    // What the form cannot say: drawn images, fonts, texts from the program's facts, the
+    // picture's context menu, and the connections of controls to commands.
+    void completeForm();
+    void connectCommands();
     // The steps of the window's creation: folders, state, configuration, no-card state.
     void startUp();
     void applyBackgroundColor(const QColor& color);
-    QToolButton* makeToolButton(QWidget* panel, const QString& name, const QString& text,
-                                const QString& hint, const QIcon& icon, const QRect& geometry);
-    QAction* makeAction(QMenu* menu, const QString& name, const QString& text,
-                        const QKeySequence& shortcut, void (MainWindow::*handler)());
-    ClickableLabel* makeLabel(const QString& name, const QString& text, QPoint position,
-                              int pixelSize, bool bold, bool link);
 
 public:
     // Commands reached from the window's controls, menus and keys.
@@ -109,6 +95,8 @@ public:
     void renameCard();
     void showNewCardDialog();
     void showDeleteCardDialog();
+
+    // Commands whose features are still to be built; each does nothing until then.
     void showSearchDialog();
     void showSettingsDialog();
     void showAboutDialog();
@@ -132,54 +120,6 @@ private:
     CardManagement* management_ = nullptr;
 
 public:
-    // Controls, under the names the rest of the program knows them by.
-    QWidget* quitButtonPanel = nullptr;
-    QWidget* cardButtonPanel = nullptr;
-    QWidget* editButtonPanel = nullptr;
-    QFrame* pictureFrame = nullptr;
-    QFrame* cardButtonSeparator = nullptr;
-    QFrame* editButtonSeparator = nullptr;
-    QToolButton* addLineButton = nullptr;
-    QToolButton* removeLineButton = nullptr;
-    QToolButton* saveButton = nullptr;
-    QToolButton* newCardButton = nullptr;
-    QToolButton* quitButton = nullptr;
-    QToolButton* deleteCardButton = nullptr;
-    QToolButton* searchButton = nullptr;
-    QToolButton* previousButton = nullptr;
-    QToolButton* nextButton = nullptr;
-    CardList* cardList = nullptr;
-    CardTable* cardTable = nullptr;
-    QPlainTextEdit* noteEditor = nullptr;
-    ClickableLabel* picture = nullptr;
-
-    QMenu* fileMenu = nullptr;
-    QMenu* editMenu = nullptr;
-    QMenu* printMenu = nullptr;
-    QAction* settingsAction = nullptr;
-    QMenu* helpMenu = nullptr;
-    QMenu* cardFolderMenu = nullptr;
+    // The context menu of the table and the picture.
     QMenu* pictureMenu = nullptr;
-    QAction* newCardAction = nullptr;
-    QAction* deleteCardAction = nullptr;
-    QAction* saveAction = nullptr;
-    QAction* renameAction = nullptr;
-    QAction* searchAction = nullptr;
-    QAction* openCardFolderAction = nullptr;
-    QAction* lastCardFolderAction = nullptr;
-    QAction* quitAction = nullptr;
-    QAction* revertAction = nullptr;
-    QAction* addLineAction = nullptr;
-    QAction* removeLineAction = nullptr;
-    QAction* choosePictureAction = nullptr;
-    QAction* removePictureAction = nullptr;
-    QAction* printCardAction = nullptr;
-    QAction* printCardListAction = nullptr;
-    QAction* printerSetupAction = nullptr;
-    QAction* webPageAction = nullptr;
-    QAction* helpAction = nullptr;
-    QAction* checkForUpdatesAction = nullptr;
-    QAction* aboutAction = nullptr;
-    QAction* popupChoosePictureAction = nullptr;
-    QAction* popupRemovePictureAction = nullptr;
 };

@@ -4,12 +4,16 @@
 
 AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
                      const QString& objectName, const QString& caption, QSize clientSize)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::MSWindowsFixedSizeDialogHint),
-      platform_(platform), state_(state), guard_(platform.prompts) {
+    : AppDialog(platform, state, mainWindow) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setFixedSize(clientSize);
+}
+
+AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
+      platform_(platform), state_(state), guard_(platform.prompts) {
     setAutoFillBackground(true);
     // A bad colour text is reported here, by every dialog created after the main window.
     guard_.run([this]() { applyBackgroundColor(); });

@@ -13,6 +13,8 @@ class AppDialog : public QDialog {
 public:
     AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
               const QString& objectName, const QString& caption, QSize clientSize);
+    // For a dialog whose form sets its name, caption and size: call fixFormSize() after setupUi.
+    AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow);
 
     // Applies the background colour; throws AppError when its text is not an integer.
     void applyBackgroundColor();
@@ -20,6 +22,9 @@ public:
     void centreOnMainWindow();
 
 protected:
+    // Keeps the size the form gave the dialog.
+    void fixFormSize() { setFixedSize(size()); }
+
     const Platform& platform_;
     AppState& state_;
     CommandGuard guard_;

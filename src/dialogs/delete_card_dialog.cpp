@@ -5,28 +5,15 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLabel>
 
 DeleteCardDialog::DeleteCardDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
                                    CardManagement& management)
-    : AppDialog(platform, state, mainWindow, QStringLiteral("deleteCardDialog"),
-                QStringLiteral("Odstranit ?"), QSize(254, 87)),
-      management_(management) {
+    : AppDialog(platform, state, mainWindow), management_(management) {
+    setupUi(this);
+    fixFormSize();
     setModal(true);
-    questionLabel = new QLabel(QStringLiteral("Opravdu chcete odstranit:"), this);
-    questionLabel->setObjectName(QStringLiteral("questionLabel"));
-    QFont big = questionLabel->font();
-    big.setPixelSize(16);
-    questionLabel->setFont(big);
-    questionLabel->setWordWrap(true);
-    questionLabel->setGeometry(8, 5, 240, 24);
-    fileNameLabel = new QLabel(this);
-    fileNameLabel->setObjectName(QStringLiteral("fileNameLabel"));
-    fileNameLabel->move(24, 34);
-    noButton = makeDialogButton(this, QStringLiteral("noButton"), QStringLiteral("Ne"),
-                                noDotColor(), QRect(112, 53, 65, 30));
-    yesButton = makeDialogButton(this, QStringLiteral("yesButton"), QStringLiteral("Ano"),
-                                 yesDotColor(), QRect(184, 53, 65, 30));
+    showNoDot(noButton);
+    showYesDot(yesButton);
     connect(noButton, &QToolButton::clicked, this, &QDialog::reject);
     connect(yesButton, &QToolButton::clicked, this, &DeleteCardDialog::deleteOpenCard);
 }

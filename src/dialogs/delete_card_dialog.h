@@ -1,13 +1,12 @@
 #pragma once
 
 #include "dialogs/app_dialog.h"
+#include "ui_delete_card_dialog.h"
 
 class CardManagement;
-class QLabel;
-class QToolButton;
 
 // The delete confirmation for the open card; modal.
-class DeleteCardDialog : public AppDialog {
+class DeleteCardDialog : public AppDialog, public Ui::DeleteCardDialog {
     Q_OBJECT
 public:
     DeleteCardDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
@@ -19,11 +18,6 @@ public:
     void prepare();
     // The "Ano" button and Enter.
     void deleteOpenCard();
-
-    QLabel* questionLabel = nullptr;
-    QLabel* fileNameLabel = nullptr;
-    QToolButton* noButton = nullptr;
-    QToolButton* yesButton = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

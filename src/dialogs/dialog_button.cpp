@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
 
 namespace {
 
@@ -19,25 +20,10 @@ QIcon roundDot(const QColor& color) {
 
 } // namespace
 
-QColor noDotColor() {
-    return QColor(210, 40, 40);
-}
-QColor yesDotColor() {
-    return QColor(40, 170, 40);
+void showNoDot(QToolButton* button) {
+    button->setIcon(roundDot(QColor(210, 40, 40)));
 }
 
-QToolButton* makeDialogButton(QWidget* parent, const QString& name, const QString& text,
-                              const QColor& dotColor, const QRect& geometry) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setIcon(roundDot(dotColor));
-    button->setIconSize(QSize(11, 11));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFocusPolicy(Qt::NoFocus);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    button->setGeometry(geometry);
-    return button;
+void showYesDot(QToolButton* button) {
+    button->setIcon(roundDot(QColor(40, 170, 40)));
 }

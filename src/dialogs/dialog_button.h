@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QColor>
-#include <QToolButton>
+class QToolButton;
 
-// A dialog's bold button with a small round dot that never takes the keyboard focus, so Enter
-// and Escape always reach the dialog.
-QToolButton* makeDialogButton(QWidget* parent, const QString& name, const QString& text,
-                              const QColor& dotColor, const QRect& geometry);
-
-QColor noDotColor();
-QColor yesDotColor();
+// The dialogs' buttons carry a small round dot: red for "no" and "cancel", green for "yes" and
+// "add". Their forms make them bold and keep the keyboard focus off them, so Enter and Escape
+// always reach the dialog.
+void showNoDot(QToolButton* button);
+void showYesDot(QToolButton* button);

@@ -4,29 +4,15 @@
 #include "dialogs/dialog_button.h"
 
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 
 NewCardDialog::NewCardDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
                              CardManagement& management)
-    : AppDialog(platform, state, mainWindow, QStringLiteral("newCardDialog"),
-                QStringLiteral("Nový soubor"), QSize(254, 77)),
-      management_(management) {
+    : AppDialog(platform, state, mainWindow), management_(management) {
+    setupUi(this);
+    fixFormSize();
     setModal(false);
-    nameLabel = new QLabel(QStringLiteral("Jméno:"), this);
-    nameLabel->setObjectName(QStringLiteral("nameLabel"));
-    QFont big = nameLabel->font();
-    big.setPixelSize(16);
-    nameLabel->setFont(big);
-    nameLabel->adjustSize();
-    nameLabel->move(8, 8);
-    nameEdit = new QLineEdit(this);
-    nameEdit->setObjectName(QStringLiteral("nameEdit"));
-    nameEdit->setGeometry(80, 8, 169, 21);
-    cancelButton = makeDialogButton(this, QStringLiteral("cancelButton"), QStringLiteral("Zrušit"),
-                                    noDotColor(), QRect(88, 44, 76, 30));
-    addButton = makeDialogButton(this, QStringLiteral("addButton"), QStringLiteral("Přidat"),
-                                 yesDotColor(), QRect(176, 44, 73, 30));
+    showNoDot(cancelButton);
+    showYesDot(addButton);
     connect(cancelButton, &QToolButton::clicked, this, &QDialog::reject);
     connect(addButton, &QToolButton::clicked, this, &NewCardDialog::createNewCard);
 }

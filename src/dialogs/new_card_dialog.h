@@ -1,14 +1,12 @@
 #pragma once
 
 #include "dialogs/app_dialog.h"
+#include "ui_new_card_dialog.h"
 
 class CardManagement;
-class QLabel;
-class QLineEdit;
-class QToolButton;
 
 // The new-card dialog: a name field and two buttons; it does not block the main window.
-class NewCardDialog : public AppDialog {
+class NewCardDialog : public AppDialog, public Ui::NewCardDialog {
     Q_OBJECT
 public:
     NewCardDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
@@ -18,11 +16,6 @@ public:
     void showEmpty();
     // The "Přidat" button and Enter in the name field.
     void createNewCard();
-
-    QLabel* nameLabel = nullptr;
-    QLineEdit* nameEdit = nullptr;
-    QToolButton* addButton = nullptr;
-    QToolButton* cancelButton = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
