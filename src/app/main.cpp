@@ -4,6 +4,7 @@
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
+#include "dialogs/print_dialog.h"
 #include "platform/program_folder.h"
 #include "platform/program_info.h"
 #include "platform/qt/qt_printers.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     NewCardDialog newCardDialog(platform, state, &mainWindow, mainWindow.management());
     DeleteCardDialog deleteCardDialog(platform, state, &mainWindow, mainWindow.management());
     SearchDialog searchDialog(platform, state, &mainWindow);
-    PrintDialog printDialog(platform, state, &mainWindow);
+    PrintDialog printDialog(platform, state, &mainWindow, mainWindow.printSource());
     mainWindow.setDialogs({&settingsDialog, &aboutDialog, &newCardDialog, &deleteCardDialog,
                            &searchDialog, &printDialog});
     mainWindow.show();

@@ -5,17 +5,20 @@
 #include "app/card_table.h"
 #include "app/clickable_label.h"
 #include "app/menu_shortcuts_first.h"
+#include "app/window_print_source.h"
 #include "cards/card_format.h"
 #include "cards/card_management.h"
 #include "cards/card_workspace.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/new_card_dialog.h"
+#include "dialogs/print_dialog.h"
 #include "picture/bmp_file.h"
 #include "picture/card_picture.h"
 #include "picture/placeholder_picture.h"
 #include "platform/ansi_text_file.h"
 #include "platform/app_error.h"
 #include "platform/program_info.h"
+#include "printing/printer_setup.h"
 #include "settings/color_value.h"
 #include "settings/config_file.h"
 
@@ -71,6 +74,8 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, QWidget* paren
     workspace_ = new CardWorkspace(state_, platform_.prompts, platform_.processEnd, *this,
                                    platform_.programFolder);
     management_ = new CardManagement(state_, platform_.prompts, *this, *workspace_);
+    printSource_ =
+        std::make_unique<WindowPrintSource>(state_, *cardTable, *noteEditor, *picture, *cardList);
     completeForm();
     connectCommands();
     QWidget::setTabOrder(cardList, cardTable);
@@ -97,8 +102,13 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, QWidget* paren
 }
 
 MainWindow::~MainWindow() {
+    printSource_.reset();
     delete management_;
     delete workspace_;
+}
+
+const PrintSource& MainWindow::printSource() const {
+    return *printSource_;
 }
 
 void MainWindow::completeForm() {
@@ -461,17 +471,25 @@ void MainWindow::showDeleteCardDialog() {
         dialogs_.deleteCardDialog->showForCurrentCard();
 }
 
+void MainWindow::printSelectedCard() {
+    if (dialogs_.printDialog)
+        dialogs_.printDialog->showForCard();
+}
+
+void MainWindow::printCardList() {
+    if (dialogs_.printDialog)
+        dialogs_.printDialog->showForCardList();
+}
+
+void MainWindow::printerSetup() {
+    showPrinterSetup(platform_.printers, platform_.prompts);
+}
+
 void MainWindow::showSearchDialog() {}
 
 void MainWindow::showSettingsDialog() {}
 
 void MainWindow::showAboutDialog() {}
-
-void MainWindow::printSelectedCard() {}
-
-void MainWindow::printCardList() {}
-
-void MainWindow::printerSetup() {}
 
 void MainWindow::openCardFolder() {}
 

@@ -8,6 +8,7 @@
 #include "ui_main_window.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class CardManagement;
 class CardWorkspace;
@@ -16,6 +17,8 @@ class DeleteCardDialog;
 class AboutDialog;
 class SearchDialog;
 class PrintDialog;
+class PrintSource;
+class WindowPrintSource;
 class SettingsDialog;
 
 // The main window: the card list on the left, the open card's editor (or the welcome text) on
@@ -50,6 +53,8 @@ public:
     void handleDroppedFiles(const QStringList& paths);
     CardWorkspace& workspace() { return *workspace_; }
     CardManagement& management() { return *management_; }
+    // What the print dialog reads of the window.
+    const PrintSource& printSource() const;
     AppState& state() { return state_; }
 
     // CardEditor
@@ -96,13 +101,14 @@ public:
     void showNewCardDialog();
     void showDeleteCardDialog();
 
+    void printSelectedCard();
+    void printCardList();
+    void printerSetup();
+
     // Commands whose features are still to be built; each does nothing until then.
     void showSearchDialog();
     void showSettingsDialog();
     void showAboutDialog();
-    void printSelectedCard();
-    void printCardList();
-    void printerSetup();
     void openCardFolder();
     void openLastCardFolder();
     void refreshLastCardFolderItem();
@@ -118,6 +124,7 @@ private:
     OpenFileDialog pictureDialog_;
     CardWorkspace* workspace_ = nullptr;
     CardManagement* management_ = nullptr;
+    std::unique_ptr<WindowPrintSource> printSource_;
 
 public:
     // The context menu of the table and the picture.

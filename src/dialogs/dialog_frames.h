@@ -27,11 +27,3 @@ public:
         : AppDialog(platform, state, mainWindow, QStringLiteral("searchDialog"),
                     QStringLiteral("Najít soubor"), QSize(270, 223)) {}
 };
-
-class PrintDialog : public AppDialog {
-    Q_OBJECT
-public:
-    PrintDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
-        : AppDialog(platform, state, mainWindow, QStringLiteral("printDialog"),
-                    QStringLiteral("Tisk"), QSize(447, 311)) {}
-};
