@@ -106,6 +106,14 @@ QStringList pageTexts(const QString& path) {
     return pages;
 }
 
+QString readableText(const QString& text) {
+    QString kept;
+    for (const QChar c : text)
+        if (c == u'\n' || (c.unicode() >= 0x20 && c.unicode() <= 0xFF))
+            kept += c;
+    return kept;
+}
+
 QList<QImage> pageImages(const QString& path, int dotsPerInch) {
     const QString prefix = QFileInfo(path).absolutePath() + QStringLiteral("/page-") +
                            QFileInfo(path).completeBaseName();

@@ -40,6 +40,9 @@ namespace PdfFile {
 int pageCount(const QString& path);
 // The text of each page, as pdftotext lays it out.
 QStringList pageTexts(const QString& path);
+// Text as the test printers keep it readable. Their PostScript step keeps letters of the Western
+// code page as text but may draw others (ř, ě, ů) as shapes only: compare texts through this.
+QString readableText(const QString& text);
 // Each page as an image at the resolution given in dots per inch.
 QList<QImage> pageImages(const QString& path, int dotsPerInch);
 // The document title recorded in the file.
