@@ -146,8 +146,11 @@ void PrintDialog::print() {
     }
     Printers& printers = platform_.printers;
     const QList<QListWidgetItem*> selected = printerList->selectedItems();
-    printers.setCurrentPrinterName(selected.isEmpty() ? printers.defaultPrinterName()
-                                                      : selected.first()->text());
+    QString printer = selected.isEmpty() ? printers.defaultPrinterName() : selected.first()->text();
+    // A print system may have printers and no default one: the first of the list serves then.
+    if (printer.isEmpty())
+        printer = printerList->item(0)->text();
+    printers.setCurrentPrinterName(printer);
     printingProgress->setVisible(state_.printMode == PrintMode::CardList);
     printingProgress->setValue(0);
     printingPanel->show();

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -56,9 +57,10 @@ QList<int> ruleRows(const QImage& page, int left, int right) {
 // The window, the dialog and the real printers of a private print system.
 class PrintDialogTest : public ::testing::Test {
 protected:
-    // Starts the print system with these printers (none: a print system that has stopped), then
-    // creates the window and the dialog as the program does.
-    void start(const QStringList& printerNames) {
+    // Starts the print system with these printers (none: a print system that has stopped), lets
+    // the test change it, then creates the window and the dialog as the program does.
+    void start(const QStringList& printerNames,
+               const std::function<void(TestPrintSystem&)>& prepare = {}) {
         // The previous print system stops first: stopping leaves this process without one.
         dialog.reset();
         window.reset();
@@ -68,6 +70,8 @@ protected:
             system.reset();
         else
             ASSERT_TRUE(system->started()) << system->startError().toStdString();
+        if (prepare)
+            prepare(*system);
         printers = std::make_unique<QtPrinters>();
         platform = std::make_unique<Platform>(Platform{
             scripted.prompts, scripted.shell, scripted.processEnd, *printers, programFolder});
@@ -133,6 +137,21 @@ TEST_F(PrintDialogTest, ListsThePrintersWithTheDefaultSelectedUnlessItIsFirst) {
         const QList<QListWidgetItem*> selected = dialog->printerList->selectedItems();
         EXPECT_EQ(selected.isEmpty() ? QString() : selected.first()->text(), c.selected);
     }
+}
+
+TEST_F(PrintDialogTest, WithoutDefaultPrinterTheFirstListedOneIsUsed) {
+    // Removing the default printer leaves the print system without a default.
+    start({QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gama")},
+          [](TestPrintSystem& printSystem) { printSystem.removePrinter(QStringLiteral("Alfa")); });
+    ASSERT_TRUE(printers->defaultPrinterName().isEmpty());
+    EXPECT_EQ(listedPrinters(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Gama")}));
+    EXPECT_TRUE(dialog->printerList->selectedItems().isEmpty());
+    window->printCardListAction->trigger();
+    dialog->printButton->click();
+    EXPECT_EQ(system->waitForPdfs(QStringLiteral("Beta"), 1).size(), 1);
+    EXPECT_TRUE(system->waitForPdfs(QStringLiteral("Gama"), 0).isEmpty());
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty())
+        << scripted.prompts.allBoxes().join(u'|').toStdString();
 }
 
 TEST_F(PrintDialogTest, CardPrintsAsOnePageOnTheChosenPrinter) {
