@@ -12,8 +12,9 @@ namespace {
 // The line cut into pieces that fit the width, never inside a character; a piece holds at least
 // one character even when that alone is wider.
 QStringList fitToWidth(const QString& line, const QFontMetrics& metrics, int width) {
-    if (line.isEmpty())
-        return {QString()};
+    // Most lines fit: one measurement says so.
+    if (line.isEmpty() || metrics.horizontalAdvance(line) <= width)
+        return {line};
     QStringList pieces;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
     qsizetype start = 0;
