@@ -1,15 +1,18 @@
 #pragma once
 
+#include "app/help_commands.h"
 #include "cards/app_state.h"
 #include "cards/card_editor.h"
 #include "platform/command_guard.h"
 #include "platform/platform.h"
+#include "settings/settings_apply.h"
 
 #include "ui_main_window.h"
 
 #include <QMainWindow>
 #include <memory>
 
+class CardFolderSwitch;
 class CardManagement;
 class CardWorkspace;
 class NewCardDialog;
@@ -25,7 +28,10 @@ class SettingsDialog;
 // the right, the tool bars and the menus. The controls, menus and shortcuts come from
 // main_window.ui, whose widgets are members under their object names; the class wires them to
 // operations and keeps no logic of its own beyond that wiring.
-class MainWindow : public QMainWindow, public CardEditor, public Ui::MainWindow {
+class MainWindow : public QMainWindow,
+                   public CardEditor,
+                   public SettingsTarget,
+                   public Ui::MainWindow {
     Q_OBJECT
 public:
     MainWindow(const Platform& platform, AppState& state, QWidget* parent = nullptr);
@@ -71,6 +77,11 @@ public:
     QString selectedCardPath() const override;
     bool selectCardEntry(const QString& fileName) override;
     void rereadCardList() override;
+
+    // SettingsTarget
+    QStringList columnTitles() const override;
+    void setColumnTitles(const QStringList& titles) override;
+    void setBackgroundColor(const QColor& color) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,6 +136,8 @@ private:
     CardWorkspace* workspace_ = nullptr;
     CardManagement* management_ = nullptr;
     std::unique_ptr<WindowPrintSource> printSource_;
+    CardFolderSwitch* folderSwitch_ = nullptr;
+    HelpCommands help_;
 
 public:
     // The context menu of the table and the picture.
