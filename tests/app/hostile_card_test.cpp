@@ -8,12 +8,14 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace {
@@ -159,6 +161,13 @@ TEST_P(HostileCards, OpenWithinBoundsOrSayWhy) {
         EXPECT_EQ(scripted.prompts.errors, QStringList{QString::fromStdString(c.error)});
         EXPECT_FALSE(state.cardOpen);
     }
+    // TEMP holds nothing but the card's members: no other entry is unpacked.
+    std::set<std::string> unpacked;
+    for (const fs::directory_entry& entry : fs::directory_iterator(programPath("TEMP")))
+        unpacked.insert(entry.path().filename().string());
+    const std::set<std::string> members{"Karta.tbl", "Karta.txt", "Karta1.bmp"};
+    EXPECT_TRUE(std::includes(members.begin(), members.end(), unpacked.begin(), unpacked.end()))
+        << unpacked.size() << " entries in TEMP";
     EXPECT_EQ(filesOutsideTemp(folder.path()), before);
     EXPECT_EQ(readFile(card), cardBytes);
 
