@@ -53,8 +53,8 @@ const HostileCase hostileCases[] = {
      {}},
     {"PictureOf4GB",
      "picture-4g",
-     tooBig + "obrázek \"Karta1.bmp\" má po rozbalení 4 294 967 298 bajtů, víc než povolených "
-              "16 MB.",
+     tooBig + "obrázek \"Karta1.bmp\" má po rozbalení 4\u00A0294\u00A0967\u00A0298\u00A0bajtů, víc "
+              "než povolených 16\u00A0MB.",
      {}},
     {"PictureThatUnpacksPastItsDeclaredSize",
      "picture-lying",
@@ -62,13 +62,13 @@ const HostileCase hostileCases[] = {
      {}},
     {"TableOf1GBOfShortLines",
      "table-short-lines-1g",
-     tooBig + "tabulka \"Karta.tbl\" má po rozbalení 1 073 741 824 bajtů, víc než povolených "
-              "128 kB.",
+     tooBig + "tabulka \"Karta.tbl\" má po rozbalení 1\u00A0073\u00A0741\u00A0824\u00A0bajtů, víc "
+              "než povolených 128\u00A0kB.",
      {}},
     {"TableOfOne1GBLine",
      "table-one-line-1g",
-     tooBig + "tabulka \"Karta.tbl\" má po rozbalení 1 073 741 828 bajtů, víc než povolených "
-              "128 kB.",
+     tooBig + "tabulka \"Karta.tbl\" má po rozbalení 1\u00A0073\u00A0741\u00A0828\u00A0bajtů, víc "
+              "než povolených 128\u00A0kB.",
      {}},
     {"HiddenAndFolderEntries", "hidden-and-folder", "", showsMembersOnly},
     {"HundredThousandEntries", "many-entries", "", showsMembersOnly},
