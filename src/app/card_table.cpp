@@ -11,20 +11,6 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-namespace {
-
-// The whole text of a cell shown cut; cells shown whole hold none.
-constexpr int WholeTextRole = Qt::UserRole + 1;
-
-QString wholeText(const QTableWidgetItem* cell) {
-    if (cell == nullptr)
-        return QString();
-    const QVariant whole = cell->data(WholeTextRole);
-    return whole.isValid() ? whole.toString() : cell->text();
-}
-
-} // namespace
-
 // The cell editor's keys: Enter asks for a new line instead of ending the edit, the keys that
 // move between cells go to the table (Left and Right only at the edge of the text, as the editor
 // stays open and needs them inside the text too), Tab leaves the table. The text reaches the
@@ -189,7 +175,6 @@ template <typename Change> void CardTable::changeRows(Change&& change) {
 
 void CardTable::setTitles(const QStringList& titles) {
     changeRows([&]() {
-        const QList<TableLine> kept = lines();
         titles_ = titles;
         setColumnCount(std::max<int>(1, static_cast<int>(titles.size())));
         QStringList labels = titles;
@@ -198,20 +183,13 @@ void CardTable::setTitles(const QStringList& titles) {
         setHorizontalHeaderLabels(labels);
         filling_ = true;
         for (int row = 0; row < rowCount(); ++row)
-            fillRow(row, showsEmptyRow_ ? TableLine{} : kept.value(row));
+            fillRow(row, lines_.at(row));
         filling_ = false;
     });
 }
 
 QList<TableLine> CardTable::lines() const {
-    QList<TableLine> result;
-    if (showsEmptyRow_)
-        return result;
-    for (int row = 0; row < rowCount(); ++row) {
-        const QTableWidgetItem* value = columnCount() > 1 ? item(row, 1) : nullptr;
-        result.append(TableLine{keyAt(row), wholeText(value)});
-    }
-    return result;
+    return showsEmptyRow_ ? QList<TableLine>() : lines_;
 }
 
 int CardTable::lineCount() const {
@@ -223,9 +201,10 @@ void CardTable::setLines(const QList<TableLine>& newLines) {
     changeRows([&]() {
         filling_ = true;
         showsEmptyRow_ = newLines.isEmpty();
-        setRowCount(showsEmptyRow_ ? 1 : static_cast<int>(newLines.size()));
+        lines_ = showsEmptyRow_ ? QList<TableLine>{TableLine{}} : newLines;
+        setRowCount(static_cast<int>(lines_.size()));
         for (int row = 0; row < rowCount(); ++row)
-            fillRow(row, showsEmptyRow_ ? TableLine{} : newLines.at(row));
+            fillRow(row, lines_.at(row));
         filling_ = false;
         setCurrentCell(0, 0);
     });
@@ -235,7 +214,8 @@ void CardTable::setLines(const QList<TableLine>& newLines) {
 void CardTable::fillRow(int row, const TableLine& line) {
     for (int column = 0; column < columnCount(); ++column) {
         const QString& text = column == 0 ? line.key : line.value;
-        // A text too long to show is shown cut and kept whole, and the cell cannot be edited.
+        // A text too long to show is shown cut (the line keeps it whole), and the cell cannot be
+        // edited.
         const bool cut = text.size() > TableCellShownLimit;
         QTableWidgetItem* cell = item(row, column);
         const bool fresh = cell == nullptr;
@@ -245,7 +225,6 @@ void CardTable::fillRow(int row, const TableLine& line) {
         else
             cell->setText(cutToShow(text, TableCellShownLimit));
         if (cut || !fresh) {
-            cell->setData(WholeTextRole, cut ? QVariant(text) : QVariant());
             cell->setFlags(cut ? cell->flags() & ~Qt::ItemIsEditable
                                : cell->flags() | Qt::ItemIsEditable);
             cell->setToolTip(cut ? QStringLiteral("Text je příliš dlouhý: je zobrazen zkrácený a "
@@ -258,13 +237,20 @@ void CardTable::fillRow(int row, const TableLine& line) {
 }
 
 QString CardTable::keyAt(int row) const {
-    return wholeText(item(row, 0));
+    return row >= 0 && row < lines_.size() ? lines_.at(row).key : QString();
 }
 
 void CardTable::onItemChanged(QTableWidgetItem* changed) {
     if (filling_)
         return;
     emit linesChanging();
+    const int row = changed->row();
+    if (row >= 0 && row < lines_.size()) {
+        if (changed->column() == 0)
+            lines_[row].key = changed->text();
+        else
+            lines_[row].value = changed->text();
+    }
     filling_ = true;
     // Every value column shows the same value: an edit in one is the line's new value.
     if (changed->column() >= 1) {
@@ -298,6 +284,7 @@ void CardTable::insertLine(int lineIndex) {
     showsEmptyRow_ = false;
     const int row = std::clamp(lineIndex, 0, rowCount());
     insertRow(row);
+    lines_.insert(row, TableLine{});
     fillRow(row, TableLine{});
     filling_ = false;
     emit linesChanged();
@@ -312,9 +299,11 @@ void CardTable::removeLine(int lineIndex) {
         const int column = std::max(0, currentColumn());
         filling_ = true;
         removeRow(lineIndex);
+        lines_.removeAt(lineIndex);
         if (rowCount() == 0) {
             showsEmptyRow_ = true;
             setRowCount(1);
+            lines_ = {TableLine{}};
             fillRow(0, TableLine{});
         }
         filling_ = false;

@@ -194,6 +194,7 @@ struct CloseCase {
     bool answer;
     bool asked;
     bool saved;
+    friend void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.label; }
 };
 
 class ClosingTheWindow : public CardWindowTest, public ::testing::WithParamInterface<CloseCase> {};

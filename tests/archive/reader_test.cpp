@@ -345,6 +345,7 @@ std::string pythonArchive(const std::filesystem::path& file, const Files& entrie
 
 struct UnsafeEntry {
     const char* path;
+    friend void PrintTo(const UnsafeEntry& c, std::ostream* out) { *out << c.path; }
 };
 
 class EntryLeavingFolderTest : public ReaderTest,
