@@ -1,10 +1,14 @@
 // Opening and saving a typical card (a 3 KB table, a 2 KB note, a 230 KB bitmap) through the
-// card operations against the bare archive work on the same members, in the same run: the
-// reader's open and extract into the work folder, the writer's queueing of the three member
-// files and its write at level 2. Prints both ratios (goal: at most 1.2 each), in processor time
-// and in wall time (the write puts the archive on the disk, which processor time leaves out).
+// card operations against the engine called bare on the same members, in the same run and the
+// same library state as the program (the engine library loaded throughout): the bare open and
+// extract into the work folder, and the bare write at level 2 into a new file that is put on
+// the disk and renamed over the card, as a save does. Prints both ratios (goal: at most 1.2
+// each), in processor time and in wall time (the write puts the archive on the disk, which
+// processor time leaves out).
 
+#include "bare_engine.h"
 #include "fastest_reporter.h"
+#include "typical_card.h"
 
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
@@ -91,10 +95,12 @@ struct Setup {
     std::unique_ptr<BenchEditor> editor;
     std::unique_ptr<CardWorkspace> workspace;
     ArchiveLibrarySearch search;
+    // The engine library, loaded for the whole run as the program keeps it.
+    std::unique_ptr<bare::BareEngine> engine;
     std::string cardPath;
     std::string bareCardPath;
     std::string workFolder;
-    std::vector<std::pair<std::string, std::wstring>> members; // work file, entry name
+    bare::BareMembers members; // work file, entry name
 };
 
 Setup* setup = nullptr;
@@ -114,45 +120,6 @@ QByteArray typicalNote() {
     return encodeAnsi(text.left(2048));
 }
 
-// A 320 x 240 card picture, 24 bits a pixel: smooth colour fields with a little noise, as a
-// scaled photograph has.
-QByteArray typicalPicture() {
-    constexpr int width = 320;
-    constexpr int height = 240;
-    constexpr int rowSize = width * 3;
-    QByteArray bytes("BM");
-    auto put = [&bytes](std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    put(54 + rowSize * height, 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(width, 4);
-    put(height, 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);
-    put(rowSize * height, 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(0, 4);
-    put(0, 4);
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int n = static_cast<int>(noise >> 28) - 8;
-            const double a = std::sin(x / 31.0) * std::cos(y / 23.0);
-            for (int channel = 0; channel < 3; ++channel)
-                bytes += static_cast<char>(
-                    std::clamp(static_cast<int>(128 + 90 * a + 20 * channel + n), 0, 255));
-        }
-    }
-    return bytes;
-}
-
 void BM_BareArchiveOpen(benchmark::State& state) {
     for (auto _ : state) {
         // Into an empty folder, as the open unpacks: replacing files costs more than creating.
@@ -160,9 +127,7 @@ void BM_BareArchiveOpen(benchmark::State& state) {
         for (const auto& member : setup->members)
             fs::remove(member.first);
         state.ResumeTiming();
-        ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, setup->search);
-        reader->openArchiveFile(setup->cardPath);
-        reader->extractAllTo(setup->workFolder);
+        bare::extractBare(*setup->engine, setup->cardPath, setup->workFolder);
     }
 }
 
@@ -174,12 +139,13 @@ void BM_CardOpen(benchmark::State& state) {
 }
 
 void BM_BareArchiveSave(benchmark::State& state) {
+    const std::string temporary = setup->bareCardPath + ".new";
     for (auto _ : state) {
-        ComPtr<IArchiveWriter> writer = createArchiveWriter(ZipFormatClassId, setup->search);
-        for (const auto& [file, entry] : setup->members)
-            writer->addFileEntry(file, entry);
-        setPackLevel(*writer, 2);
-        writer->writeArchiveFile(setup->bareCardPath);
+        bare::writeBare(*setup->engine, setup->members,
+                        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666),
+                        true);
+        if (rename(temporary.c_str(), setup->bareCardPath.c_str()) != 0)
+            std::abort();
     }
 }
 
@@ -219,6 +185,7 @@ int main(int argc, char** argv) {
     s.state.cardFolder = programFolder + QStringLiteral("FILES/");
     s.state.workFolder = programFolder + QStringLiteral("TEMP/");
     s.search = ArchiveLibrarySearch::forProgramFolder(programFolder.toStdString());
+    s.engine = std::make_unique<bare::BareEngine>();
     s.editor = std::make_unique<BenchEditor>(s.state);
     s.workspace =
         std::make_unique<CardWorkspace>(s.state, s.prompts, s.processEnd, *s.editor, programFolder);

@@ -1,11 +1,13 @@
 #include "app/main_window.h"
 #include "app/termination_signals.h"
+#include "cards/card_workspace.h"
 #include "cards/work_folder_lock.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
 #include "dialogs/settings_dialog.h"
+#include "dialogs/search_dialog.h"
 #include "platform/program_folder.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
@@ -34,6 +36,13 @@ int main(int argc, char** argv) {
     QtProcessEnd processEnd;
     QtPrinters printers;
     const Platform platform{prompts, shell, processEnd, printers, runningProgramFolder()};
+    // Every file of the program is built from its folder: without it, paths would fall back
+    // to the current directory.
+    if (platform.programFolder.isEmpty()) {
+        prompts.showMessage(
+            QStringLiteral("Nelze zjistit složku programu. Kartotéka se proto nespustí."));
+        return 1;
+    }
 
     // Two copies started from the same folder would empty each other's work folder.
     WorkFolderLock lock(platform.programFolder);
@@ -43,6 +52,8 @@ int main(int argc, char** argv) {
                            "rozpracované soubory, proto se nespustí."));
         return 1;
     }
+    // The exit command ends the process at once; the lock file must not outlive it.
+    processEnd.setLastStep([&lock]() { lock.release(); });
 
     AppState state;
     MainWindow mainWindow(platform, state);
@@ -50,7 +61,8 @@ int main(int argc, char** argv) {
     AboutDialog aboutDialog(platform, state, &mainWindow);
     NewCardDialog newCardDialog(platform, state, &mainWindow, mainWindow.management());
     DeleteCardDialog deleteCardDialog(platform, state, &mainWindow, mainWindow.management());
-    SearchDialog searchDialog(platform, state, &mainWindow);
+    SearchDialog searchDialog(platform, state, &mainWindow, mainWindow,
+                              mainWindow.workspace().librarySearch());
     PrintDialog printDialog(platform, state, &mainWindow);
     mainWindow.setDialogs({&settingsDialog, &aboutDialog, &newCardDialog, &deleteCardDialog,
                            &searchDialog, &printDialog});

@@ -3,6 +3,7 @@
 #include "app/help_commands.h"
 #include "cards/app_state.h"
 #include "cards/card_editor.h"
+#include "dialogs/searched_card_list.h"
 #include "platform/command_guard.h"
 #include "platform/platform.h"
 #include "settings/settings_apply.h"
@@ -28,6 +29,7 @@ class SettingsDialog;
 class MainWindow : public QMainWindow,
                    public CardEditor,
                    public SettingsTarget,
+                   public SearchedCardList,
                    public Ui::MainWindow {
     Q_OBJECT
 public:
@@ -77,6 +79,8 @@ public:
     QStringList columnTitles() const override;
     void setColumnTitles(const QStringList& titles) override;
     void setBackgroundColor(const QColor& color) override;
+    // SearchedCardList
+    QStringList cardEntries() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,7 +98,7 @@ private:
 
 public:
     // Commands reached from the window's controls, menus and keys.
-    void openSelectedCard();
+    void openSelectedCard() override;
     void saveCard();
     void quit();
     void revertCard();
@@ -106,9 +110,9 @@ public:
     void renameCard();
     void showNewCardDialog();
     void showDeleteCardDialog();
+    void showSearchDialog();
 
     // Commands whose features are still to be built; each does nothing until then.
-    void showSearchDialog();
     void showSettingsDialog();
     void showAboutDialog();
     void printSelectedCard();

@@ -3,6 +3,8 @@
 #include "platform/qt/fixed_dialog.h"
 #include "settings/color_value.h"
 
+#include <QEvent>
+
 AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
                      const QString& objectName, const QString& caption, QSize clientSize)
     : AppDialog(platform, state, mainWindow) {
@@ -36,4 +38,15 @@ void AppDialog::centreOnMainWindow() {
         const QPoint frame = owner->geometry().topLeft() - owner->pos();
         move(owner->geometry().center() - QPoint(width() / 2, height() / 2) - frame);
     }
+}
+
+void AppDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Some window managers give every dialog a minimise button whatever it asks for. A hidden
+    // modal dialog would leave the main window blocked with nothing on screen to answer, so a
+    // dialog comes straight back.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QMetaObject::invokeMethod(
+            this, [this]() { setWindowState(windowState() & ~Qt::WindowMinimized); },
+            Qt::QueuedConnection);
 }

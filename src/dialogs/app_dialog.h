@@ -24,6 +24,7 @@ public:
     void centreOnMainWindow();
 
 protected:
+    void changeEvent(QEvent* event) override;
     // Keeps the size the form gave the dialog.
     void fixFormSize() { setFixedSize(size()); }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>
+#include <sys/stat.h>
 
 TEST_F(MainWindowTest, ListsCardFilesSortedWithoutRegardToCase) {
     for (const char* name : {"b.krt", "Čáp.krt", "a.KRT", "C.krt", "d.txt", "krt", "ch.krt"})
@@ -22,6 +23,26 @@ TEST_F(MainWindowTest, ListsCardFilesSortedWithoutRegardToCase) {
                      QStringLiteral("Čáp.krt"), QStringLiteral("ch.krt")}));
     EXPECT_EQ(form.cardList->toolTip(), QStringLiteral("Celkem 5 záznamů."));
     EXPECT_EQ(form.cardList->selectedIndex(), -1);
+}
+
+TEST_F(MainWindowTest, ListsLinksToCardFilesButNoOtherKindOfFile) {
+    folder.write("FILES/karta.krt", "");
+    folder.write("FILES/.krt", "");
+    folder.write("jinde/vzdálená.krt", "");
+    std::filesystem::create_directories(programPath("jinde/složka.krt"));
+    const std::filesystem::path cards = programPath("FILES");
+    std::filesystem::create_symlink(programPath("jinde/vzdálená.krt"), cards / "odkaz.krt");
+    std::filesystem::create_symlink(programPath("jinde/složka.krt"), cards / "na složku.krt");
+    std::filesystem::create_symlink(programPath("jinde/chybí.krt"), cards / "zlomený.krt");
+    ASSERT_EQ(mkfifo((cards / "roura.krt").c_str(), 0600), 0);
+    MainWindow& form = createWindow();
+
+    EXPECT_EQ(form.cardList->names(),
+              (QStringList{QStringLiteral(".krt"), QStringLiteral("karta.krt"),
+                           QStringLiteral("odkaz.krt")}));
+    // Every row is 16 pixels high.
+    form.show();
+    EXPECT_EQ(form.cardList->visualItemRect(form.cardList->item(2)).height(), 16);
 }
 
 TEST_F(MainWindowTest, RereadingShowsNewFilesAndUpdatesTheHint) {

@@ -1,0 +1,130 @@
+#pragma once
+
+// A folder of typical cards for the benchmarks that measure the program at scale: each card has a
+// 2 KB table, a 2 KB note and the typical 230 KB picture, packed as a save packs them (about
+// 218 KB a card). Made once into a folder under /tmp and reused while its count matches.
+
+#include "typical_card.h"
+
+#include "archive/archive_writer.h"
+#include "archive/engine_library.h"
+#include "platform/ansi_text_file.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace card_folder {
+
+namespace fs = std::filesystem;
+
+inline const char* const EngineFile = "/usr/lib/p7zip/7z.so";
+
+inline const char16_t* const Surnames[] = {
+    u"Novák",    u"Svoboda", u"Dvořák", u"Černý",   u"Procházka", u"Kučera",
+    u"Veselý",   u"Horák",   u"Němec",  u"Pokorný", u"Marek",     u"Pospíšil",
+    u"Hájek",    u"Jelínek", u"Král",   u"Růžička", u"Beneš",     u"Fiala",
+    u"Sedláček", u"Doležal", u"Zeman",  u"Kolář",   u"Navrátil",  u"Čermák"};
+inline const char16_t* const Cities[] = {
+    u"Praha",   u"Brno",    u"Ostrava",          u"Plzeň",
+    u"Liberec", u"Olomouc", u"České Budějovice", u"Hradec Králové"};
+
+template <typename T, std::size_t N> const char16_t* pick(T (&list)[N], int i) {
+    return list[static_cast<std::size_t>(i) % N];
+}
+
+inline QString cardName(int i) {
+    return QStringLiteral("Karta %1 %2").arg(i, 5, 10, QChar(u'0')).arg(pick(Surnames, i));
+}
+
+inline QByteArray cardTable(int i) {
+    QString text = QStringLiteral("Jméno=Jan %1\r\nMěsto=%2\r\nTelefon=+420 6%3\r\n")
+                       .arg(pick(Surnames, i), pick(Cities, i))
+                       .arg(i, 8, 10, QChar(u'0'));
+    for (int line = 0; encodeAnsi(text).size() < 2048; ++line)
+        text += QStringLiteral("Předmět %1=Hodnota řádku %1, žluťoučký kůň\r\n").arg(line);
+    return encodeAnsi(text);
+}
+
+inline QByteArray cardNote(int i) {
+    QString text;
+    for (int line = 0; encodeAnsi(text).size() < 2048; ++line)
+        text += QStringLiteral("Poznámka ke kartě %1, řádek %2: schůzka v %3.\r\n")
+                    .arg(i)
+                    .arg(line)
+                    .arg(pick(Cities, i + line * 3));
+    return encodeAnsi(text);
+}
+
+// Writes the cards as a save packs them (level 2), into plain files: a durable replace per card
+// would only make the generation slower.
+inline void writeCards(const fs::path& folder, int from, int to, int step,
+                       const QByteArray& picture) {
+    const ArchiveLibrarySearch library = ArchiveLibrarySearch::exactFile(EngineFile);
+    ComPtr<IArchiveWriter> writer = createArchiveWriter(ZipFormatClassId, library);
+    setPackLevel(*writer, 2);
+    for (int i = from; i < to; i += step) {
+        const QString name = cardName(i);
+        writer->clearEntries();
+        const std::pair<QString, QByteArray> members[] = {{QStringLiteral(".tbl"), cardTable(i)},
+                                                          {QStringLiteral(".txt"), cardNote(i)},
+                                                          {QStringLiteral("1.bmp"), picture}};
+        for (const auto& [suffix, bytes] : members)
+            writer->addStreamEntry(new MemoryStream(bytes.toStdString()), StreamOwnership::Owned,
+                                   0x20, 0, 0, QString(name + suffix).toStdWString(), false, false);
+        const fs::path target = folder / QString(name + QStringLiteral(".krt")).toStdString();
+        int error = 0;
+        std::unique_ptr<FileStream> file =
+            FileStream::open(target.string() + ".part", FileStream::Mode::Create, error);
+        if (!file) {
+            std::fprintf(stderr, "cannot write %s\n", target.c_str());
+            std::exit(1);
+        }
+        writer->writeArchiveStream(*file);
+        file.reset();
+        fs::rename(target.string() + ".part", target);
+    }
+}
+
+// The folder of count cards, made unless a complete one is there already.
+inline void generateFolder(const fs::path& folder, int count) {
+    const fs::path marker = folder / ".complete";
+    std::string recorded;
+    std::ifstream markerFile(marker);
+    markerFile >> recorded;
+    if (recorded == std::to_string(count))
+        return;
+    std::printf("generating %d cards into %s ...\n", count, folder.c_str());
+    std::fflush(stdout);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const QByteArray picture = typicalPicture();
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 2; ++t)
+        writers.emplace_back(writeCards, folder, t, count, 2, std::cref(picture));
+    for (std::thread& writer : writers)
+        writer.join();
+    sync();
+    std::ofstream(marker) << count;
+    std::printf("generated in %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+// The folder where count cards are made unless the caller names one.
+inline std::string defaultFolder(int count) {
+    return "/tmp/kartoteka-cards-" + std::to_string(count);
+}
+
+} // namespace card_folder

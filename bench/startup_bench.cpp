@@ -1,0 +1,225 @@
+// Starting the program over a folder of many cards against starting it over an empty folder, in
+// the same run. A start is a new process (this benchmark started again with --start-program)
+// that does what main() does: the application, the main window and the dialogs, shown and
+// painted once (offscreen); it ends as soon as the window is painted. Also, inside this process,
+// making the windows alone, and re-reading the card list, which every new, delete and rename
+// does. Prints the ratios (goal for the start-up: at most 1.2).
+//
+//   startup_bench [--cards=N] [--folder=PATH] [benchmark options]
+// The cards are the search benchmark's generated folder (made here if missing).
+
+#include "card_folder.h"
+#include "fastest_reporter.h"
+
+#include "app/card_list.h"
+#include "app/main_window.h"
+#include "cards/card_workspace.h"
+#include "dialogs/delete_card_dialog.h"
+#include "dialogs/dialog_frames.h"
+#include "dialogs/new_card_dialog.h"
+#include "dialogs/search_dialog.h"
+#include "platform/qt/qt_printers.h"
+#include "platform/qt/qt_process_end.h"
+#include "platform/qt/qt_prompts.h"
+#include "platform/qt/qt_shell.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramFolders {
+    fs::path emptyFolder;
+    fs::path cardsFolder;
+};
+
+ProgramFolders* folders = nullptr;
+
+// The program's windows as main() makes them.
+struct Program {
+    explicit Program(const fs::path& programFolder)
+        : platform{prompts, shell, processEnd, printers,
+                   QString::fromStdString(programFolder.string() + "/")},
+          mainWindow(platform, state), settingsDialog(platform, state, &mainWindow),
+          aboutDialog(platform, state, &mainWindow),
+          newCardDialog(platform, state, &mainWindow, mainWindow.management()),
+          deleteCardDialog(platform, state, &mainWindow, mainWindow.management()),
+          searchDialog(platform, state, &mainWindow, mainWindow,
+                       mainWindow.workspace().librarySearch()),
+          printDialog(platform, state, &mainWindow) {
+        mainWindow.setDialogs({&settingsDialog, &aboutDialog, &newCardDialog, &deleteCardDialog,
+                               &searchDialog, &printDialog});
+        mainWindow.show();
+        QApplication::processEvents();
+    }
+
+    QtPrompts prompts;
+    QtShell shell;
+    QtProcessEnd processEnd;
+    QtPrinters printers;
+    Platform platform;
+    AppState state;
+    MainWindow mainWindow;
+    SettingsDialog settingsDialog;
+    AboutDialog aboutDialog;
+    NewCardDialog newCardDialog;
+    DeleteCardDialog deleteCardDialog;
+    SearchDialog searchDialog;
+    PrintDialog printDialog;
+};
+
+// The start of the program in a process of its own, as main() starts it.
+[[noreturn]] void startProgram(int argc, char** argv, const fs::path& programFolder) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kartoteka"));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+    Program program(programFolder);
+    std::fflush(stdout);
+    _exit(program.mainWindow.cardList->count() >= 0 ? 0 : 1);
+}
+
+void BM_StartUp(benchmark::State& state, bool withCards) {
+    const std::string folder = (withCards ? folders->cardsFolder : folders->emptyFolder).string();
+    const std::string argument = "--start-program=" + folder;
+    char* const arguments[] = {const_cast<char*>("startup_bench"),
+                               const_cast<char*>(argument.c_str()), nullptr};
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environ) != 0) {
+            state.SkipWithError("cannot start the program");
+            return;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+    }
+}
+
+void BM_MainWindow(benchmark::State& state, bool withCards) {
+    const fs::path& programFolder = withCards ? folders->cardsFolder : folders->emptyFolder;
+    int listed = 0;
+    for (auto _ : state) {
+        auto program = std::make_unique<Program>(programFolder);
+        listed = program->mainWindow.cardList->count();
+        state.PauseTiming();
+        program.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = listed;
+}
+
+void BM_RereadCardList(benchmark::State& state, bool withCards) {
+    Program program(withCards ? folders->cardsFolder : folders->emptyFolder);
+    for (auto _ : state) {
+        program.mainWindow.cardList->reread();
+        QApplication::processEvents();
+    }
+    state.counters["cards"] = program.mainWindow.cardList->count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int cards = 10000;
+    std::string cardFolder;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--start-program=", 0) == 0)
+            startProgram(argc, argv, argument.substr(16));
+        if (argument.rfind("--cards=", 0) == 0)
+            cards = std::max(1, std::atoi(argument.c_str() + 8));
+        else if (argument.rfind("--folder=", 0) == 0)
+            cardFolder = argument.substr(9);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (cardFolder.empty())
+        cardFolder = card_folder::defaultFolder(cards);
+    card_folder::generateFolder(cardFolder, cards);
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    // Two program folders: one whose FILES is empty, one whose FILES is the card folder.
+    char pattern[] = "/tmp/kartoteka-startup-bench-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("cannot create a temporary folder");
+        return 1;
+    }
+    const fs::path root = pattern;
+    ProgramFolders made{root / "empty", root / "cards"};
+    folders = &made;
+    fs::create_directories(made.emptyFolder / "FILES");
+    fs::create_directories(made.cardsFolder);
+    fs::create_directory_symlink(fs::absolute(cardFolder), made.cardsFolder / "FILES");
+
+    for (const bool withCards : {false, true}) {
+        const std::string which = withCards ? "cards" : "empty";
+        benchmark::RegisterBenchmark(("BM_StartUp/" + which).c_str(), BM_StartUp, withCards)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(5);
+        benchmark::RegisterBenchmark(("BM_MainWindow/" + which).c_str(), BM_MainWindow, withCards)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5);
+        benchmark::RegisterBenchmark(("BM_RereadCardList/" + which).c_str(), BM_RereadCardList,
+                                     withCards)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5);
+    }
+    benchmark::Initialize(&argc, argv);
+    FastestReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nWith %d cards against an empty card folder (fastest run):\n", cards);
+    if (const auto r =
+            FastestReporter::ratio(reporter.wall, "BM_StartUp/cards", "BM_StartUp/empty"))
+        std::printf("  start-up of the program, wall time: %.1f ms against %.1f ms, ratio %.3f "
+                    "(goal: at most 1.2)\n",
+                    reporter.wall.at("BM_StartUp/cards"), reporter.wall.at("BM_StartUp/empty"), *r);
+    for (const auto& [times, kind] :
+         {std::pair{&reporter.wall, "wall time"}, std::pair{&reporter.cpu, "processor time"}}) {
+        if (const auto r =
+                FastestReporter::ratio(*times, "BM_MainWindow/cards", "BM_MainWindow/empty"))
+            std::printf("  making and showing the windows alone, %s: %.1f ms against %.1f ms, "
+                        "ratio %.3f\n",
+                        kind, times->at("BM_MainWindow/cards"), times->at("BM_MainWindow/empty"),
+                        *r);
+        if (times->count("BM_RereadCardList/cards") && times->count("BM_StartUp/empty"))
+            std::printf("  re-reading the list (new, delete, rename), %s: %.2f ms with the cards, "
+                        "%.2f ms empty\n",
+                        kind, times->at("BM_RereadCardList/cards"),
+                        times->at("BM_RereadCardList/empty"));
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return 0;
+}

@@ -1,0 +1,198 @@
+#include "dialogs/search_dialog.h"
+
+#include "archive/engine_library.h"
+#include "dialogs/dialog_button.h"
+#include "dialogs/search_results.h"
+#include "dialogs/searched_card_list.h"
+#include "platform/app_error.h"
+#include "search/card_names.h"
+#include "search/content_search.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+const QString AskText = QStringLiteral("Hledat:");
+const QString SearchingText = QStringLiteral("Probíhá vyhledávání...");
+
+// How often a running content search's findings are listed: often enough for the progress bar to
+// move smoothly, seldom enough to cost nothing.
+constexpr int FindingsInterval = 30; // milliseconds
+
+} // namespace
+
+SearchDialog::SearchDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
+                           SearchedCardList& cards, const ArchiveLibrarySearch& library)
+    : AppDialog(platform, state, mainWindow), cards_(cards), library_(library),
+      results_(new SearchResults(this)) {
+    setupUi(this);
+    fixFormSize();
+    setModal(true);
+    resultList->setModel(results_);
+    showNoDot(cancelButton);
+    showYesDot(searchButton);
+    connect(cancelButton, &QToolButton::clicked, this, &QDialog::reject);
+    connect(searchButton, &QToolButton::clicked, this, &SearchDialog::search);
+    connect(inNamesRadio, &QRadioButton::toggled, this, &SearchDialog::applyOptionStates);
+    connect(resultList, &QListView::doubleClicked, this, &SearchDialog::openSelectedResult);
+    findingsTimer_.setInterval(FindingsInterval);
+    connect(&findingsTimer_, &QTimer::timeout, this, &SearchDialog::takeFindings);
+}
+
+SearchDialog::~SearchDialog() {
+    stopContentSearch();
+}
+
+void SearchDialog::prepare() {
+    searchEdit->clear();
+    centreOnMainWindow();
+    searchEdit->setFocus();
+}
+
+void SearchDialog::showForSearch() {
+    prepare();
+    exec();
+}
+
+// Each option counts only for its kind of search, and is offered only with it.
+void SearchDialog::applyOptionStates() {
+    const bool names = inNamesRadio->isChecked();
+    wholeNameCheck->setEnabled(names);
+    caseSensitiveCheck->setEnabled(!names);
+}
+
+// The results take the place of the options, which are hidden too, so that no covered option
+// can take the keyboard.
+void SearchDialog::showResultView() {
+    statusLabel->setText(SearchingText);
+    searchEdit->hide();
+    optionsPanel->hide();
+    resultsPanel->show();
+    resultList->setFocus();
+}
+
+void SearchDialog::search() {
+    // A search again (Enter in the results) starts over with the text the field still holds.
+    stopContentSearch();
+    const QStringList entries = cards_.cardEntries();
+    searching_ = true;
+    progressBar->setMaximum(static_cast<int>(entries.size()));
+    progressBar->setValue(0);
+    results_->clear();
+    unreadable_.clear();
+    unreadableReasons_.clear();
+    showResultView();
+    if (inContentsRadio->isChecked())
+        startContentSearch(entries);
+    else if (wholeNameCheck->isChecked())
+        searchWholeName(entries);
+    else
+        searchNames(entries);
+}
+
+void SearchDialog::searchWholeName(const QStringList& entries) {
+    const QString name = asCardFileName(searchEdit->text());
+    if (name != searchEdit->text())
+        searchEdit->setText(name);
+    const int row = entryNamed(entries, name);
+    if (row < 0) {
+        progressBar->setValue(progressBar->maximum());
+        finish();
+        return;
+    }
+    // Found: the card is selected in the list, not opened, and the dialog closes.
+    cards_.selectCardEntry(entries[row]);
+    accept();
+}
+
+void SearchDialog::searchNames(const QStringList& entries) {
+    for (const int row : entriesHoldingText(entries, searchEdit->text()))
+        results_->addMatches(entries[row], 1);
+    progressBar->setValue(progressBar->maximum());
+    finish();
+}
+
+void SearchDialog::startContentSearch(const QStringList& entries) {
+    searchedEntries_ = entries;
+    contentSearch_ = std::make_unique<ContentSearch>(
+        ContentSearch::Request{state_.cardFolder, entries, searchEdit->text(),
+                               caseSensitiveCheck->isChecked() ? Qt::CaseSensitive
+                                                               : Qt::CaseInsensitive},
+        library_);
+    contentSearch_->start();
+    findingsTimer_.start();
+}
+
+void SearchDialog::takeFindings() {
+    if (!contentSearch_)
+        return;
+    // Whether it had finished is asked first, so the findings taken next are all there are.
+    const bool finished = contentSearch_->isFinished();
+    const QList<CardFindings> findings = contentSearch_->takeFindings();
+    for (const CardFindings& card : findings) {
+        const QString& name = searchedEntries_[card.entry];
+        if (card.error.isEmpty()) {
+            results_->addMatches(name, card.matchingLines);
+        } else {
+            unreadable_ << name;
+            unreadableReasons_ << card.error;
+        }
+    }
+    progressBar->setValue(progressBar->value() + static_cast<int>(findings.size()));
+    if (!finished)
+        return;
+    findingsTimer_.stop();
+    const std::optional<QString> failure = contentSearch_->failure();
+    contentSearch_.reset();
+    if (failure) {
+        // The search could not run (no engine library): said as any command's error; the
+        // results so far stay and the status line keeps saying that it searched.
+        searching_ = false;
+        guard_.run([&failure]() { throw AppError(failure->toStdString()); });
+        return;
+    }
+    // Cards that could not be read do not end the search: they are listed after the results.
+    for (qsizetype i = 0; i < unreadable_.size(); ++i)
+        results_->addUnreadable(unreadable_[i], unreadableReasons_[i]);
+    finish();
+}
+
+void SearchDialog::finish() {
+    searching_ = false;
+    statusLabel->setText(QStringLiteral("Nalezeno ") + QString::number(results_->matchCount()) +
+                         QStringLiteral(" výsledků."));
+}
+
+void SearchDialog::stopContentSearch() {
+    findingsTimer_.stop();
+    contentSearch_.reset();
+    searching_ = false;
+}
+
+void SearchDialog::openSelectedResult() {
+    const QModelIndexList selected = resultList->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    const QString fileName = selected.front().data(SearchResults::FileNameRole).toString();
+    cards_.selectCardEntry(fileName);
+    cards_.openSelectedCard();
+    accept();
+}
+
+void SearchDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        search();
+        return;
+    }
+    AppDialog::keyPressEvent(event); // Escape closes
+}
+
+void SearchDialog::hideEvent(QHideEvent* event) {
+    stopContentSearch();
+    results_->clear();
+    statusLabel->setText(AskText);
+    resultsPanel->hide();
+    optionsPanel->show();
+    searchEdit->show();
+    AppDialog::hideEvent(event);
+}

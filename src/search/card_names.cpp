@@ -1,0 +1,35 @@
+#include "search/card_names.h"
+
+#include "search/search_text.h"
+
+QList<int> entriesHoldingText(const QStringList& entries, const QString& text) {
+    const SearchText wanted(text, Qt::CaseInsensitive);
+    QList<int> rows;
+    for (qsizetype row = 0; row < entries.size(); ++row)
+        if (wanted.isIn(entries[row]))
+            rows.append(static_cast<int>(row));
+    return rows;
+}
+
+QString asCardFileName(const QString& text) {
+    const qsizetype dot = text.lastIndexOf(u'.');
+    QString extension;
+    if (dot >= 0) {
+        extension = text.mid(dot);
+        if (extension.contains(u'\\') || extension.contains(u':'))
+            extension.clear();
+    }
+    if (extension.toUpper() == QStringLiteral(".KRT"))
+        return text;
+    return text + QStringLiteral(".krt");
+}
+
+int entryNamed(const QStringList& entries, const QString& name) {
+    const qsizetype exact = entries.indexOf(name);
+    if (exact >= 0)
+        return static_cast<int>(exact);
+    for (qsizetype row = 0; row < entries.size(); ++row)
+        if (entries[row].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(row);
+    return -1;
+}

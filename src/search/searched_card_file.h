@@ -1,0 +1,48 @@
+#pragma once
+
+#include "archive/byte_stream.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A card file as the search hands it to the engine. The engine reads the first and the last
+// 128 KB of every Zip archive it opens, which for a card is the whole file, though the search
+// unpacks only the table and the note. Here the packed data of every other member (the picture:
+// nine tenths of a card) reads as zeros without touching the disk, so a search reads a few
+// kilobytes of each card instead of all of it. Everything else (the members' headers, the text
+// members' data, the central directory) is read from the file as it is.
+//
+// The card's layout is taken from its central directory; a layout that is not plainly a small
+// card's (Zip64 fields, many entries, members that overlap) leaves the whole file readable.
+class SearchedCardFile final : public ByteStream {
+public:
+    // Opens the file; on failure answers nullptr and sets error to the errno value.
+    static std::unique_ptr<SearchedCardFile> open(const std::string& path, int& error);
+
+    ~SearchedCardFile() override;
+    SearchedCardFile(const SearchedCardFile&) = delete;
+    SearchedCardFile& operator=(const SearchedCardFile&) = delete;
+
+    int read(void* buffer, std::size_t size, std::size_t& done) override;
+    int write(const void* data, std::size_t size, std::size_t& done) override;
+    int seek(std::int64_t offset, int origin, std::uint64_t& position) override;
+    int size(std::uint64_t& size) override;
+    int setSize(std::uint64_t size) override;
+
+    // The byte ranges [first, second) that read as zeros, in order.
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>>& skippedRanges() const {
+        return skipped_;
+    }
+
+private:
+    SearchedCardFile(int descriptor, std::uint64_t size);
+    void planSkippedRanges();
+
+    int descriptor_;
+    std::uint64_t size_;
+    std::uint64_t position_ = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> skipped_;
+};

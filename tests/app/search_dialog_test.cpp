@@ -1,0 +1,360 @@
+#include "../cards/foreign_card_files.h"
+#include "cards/card_workspace.h"
+#include "dialogs/search_dialog.h"
+#include "dialogs/search_results.h"
+#include "main_window_fixture.h"
+#include "open_card.h"
+#include "platform/ansi_text_file.h"
+
+#include <QListView>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+QString q(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+// The main window with the real search dialog, as the program makes them, over cards written
+// through the real engine.
+class SearchDialogTest : public MainWindowTest {
+protected:
+    MainWindow& createWindowWithDialog() {
+        MainWindow& form = createWindow();
+        dialog = std::make_unique<SearchDialog>(scripted.platform, state, &form, form,
+                                                form.workspace().librarySearch());
+        form.setDialogs({nullptr, nullptr, nullptr, nullptr, dialog.get(), nullptr});
+        showActive(form);
+        return form;
+    }
+
+    // Writes the card NAME.krt into the card folder, before or after the window is made.
+    void writeCard(const QString& name, const CardContent& content) {
+        fs::create_directories(programPath("FILES"));
+        writeCardFile(programFolder + QStringLiteral("FILES/") + name + QStringLiteral(".krt"),
+                      name, content);
+    }
+
+    enum class In { Names, WholeName, Contents, ContentsCaseSensitive };
+
+    // Shows the dialog as F3 does (without its modal loop), enters the text, sets the options
+    // with the mouse and presses Enter; waits for the search to end.
+    void search(const QString& text, In in) {
+        dialog->prepare();
+        dialog->show();
+        // Typed as an input method gives it: QTest types ASCII only.
+        dialog->searchEdit->insert(text);
+        const bool names = in == In::Names || in == In::WholeName;
+        QTest::mouseClick(names ? dialog->inNamesRadio : dialog->inContentsRadio, Qt::LeftButton,
+                          {}, QPoint(4, 8));
+        QCheckBox* option = names ? dialog->wholeNameCheck : dialog->caseSensitiveCheck;
+        if (option->isChecked() != (in == In::WholeName || in == In::ContentsCaseSensitive))
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(4, 8));
+        QTest::keyClick(dialog->searchEdit, Qt::Key_Return);
+        waitForTheSearch();
+    }
+
+    void waitForTheSearch() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog->isSearching(); }, 20000));
+    }
+
+    // The rows of the result list as it shows them.
+    QStringList listed() const {
+        QStringList rows;
+        const QAbstractItemModel* model = dialog->resultList->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, 0).data().toString();
+        return rows;
+    }
+
+    QString status() const { return dialog->statusLabel->text(); }
+
+    std::unique_ptr<SearchDialog> dialog;
+};
+
+TEST_F(SearchDialogTest, FormOptionsAndTheResetOnClosing) {
+    createWindowWithDialog();
+    EXPECT_EQ(dialog->windowTitle(), q(u"Najít soubor"));
+    EXPECT_EQ(dialog->size(), QSize(270, 223));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    const std::map<QWidget*, QRect> places{{dialog->statusLabel, {8, 8, 257, 20}},
+                                           {dialog->searchEdit, {72, 8, 193, 21}},
+                                           {dialog->optionsPanel, {8, 40, 257, 137}},
+                                           {dialog->inNamesRadio, {8, 16, 113, 17}},
+                                           {dialog->inContentsRadio, {124, 16, 131, 17}},
+                                           {dialog->wholeNameCheck, {56, 64, 180, 17}},
+                                           {dialog->caseSensitiveCheck, {56, 88, 190, 17}},
+                                           {dialog->resultsPanel, {8, 40, 257, 137}},
+                                           {dialog->resultList, {0, 0, 257, 121}},
+                                           {dialog->progressBar, {0, 120, 257, 17}},
+                                           {dialog->cancelButton, {96, 188, 81, 30}},
+                                           {dialog->searchButton, {192, 188, 73, 30}}};
+    for (const auto& [widget, place] : places)
+        EXPECT_EQ(widget->geometry(), place) << widget->objectName().toStdString();
+
+    // Each option is offered only with its kind of search and keeps its state meanwhile.
+    dialog->prepare();
+    dialog->show();
+    EXPECT_TRUE(dialog->inNamesRadio->isChecked());
+    EXPECT_TRUE(dialog->wholeNameCheck->isEnabled());
+    EXPECT_FALSE(dialog->caseSensitiveCheck->isEnabled());
+    QTest::mouseClick(dialog->wholeNameCheck, Qt::LeftButton, {}, QPoint(4, 8));
+    QTest::mouseClick(dialog->inContentsRadio, Qt::LeftButton, {}, QPoint(4, 8));
+    EXPECT_FALSE(dialog->wholeNameCheck->isEnabled());
+    EXPECT_TRUE(dialog->wholeNameCheck->isChecked());
+    EXPECT_TRUE(dialog->caseSensitiveCheck->isEnabled());
+    QTest::mouseClick(dialog->caseSensitiveCheck, Qt::LeftButton, {}, QPoint(4, 8));
+
+    // A search shows the results; Escape closes and returns to the input view; the options
+    // stay for the next showing, whose field is empty.
+    QTest::keyClicks(dialog->searchEdit, QStringLiteral("x"));
+    QTest::keyClick(dialog->searchEdit, Qt::Key_Return);
+    waitForTheSearch();
+    EXPECT_FALSE(dialog->searchEdit->isVisible());
+    EXPECT_TRUE(dialog->resultsPanel->isVisible());
+    QTest::keyClick(dialog->resultList, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    dialog->prepare();
+    dialog->show();
+    EXPECT_EQ(status(), q(u"Hledat:"));
+    EXPECT_TRUE(dialog->searchEdit->isVisible());
+    EXPECT_TRUE(dialog->searchEdit->text().isEmpty());
+    EXPECT_FALSE(dialog->resultsPanel->isVisible());
+    EXPECT_EQ(dialog->resultList->model()->rowCount(), 0);
+    EXPECT_TRUE(dialog->inContentsRadio->isChecked());
+    EXPECT_TRUE(dialog->wholeNameCheck->isChecked());
+    EXPECT_TRUE(dialog->caseSensitiveCheck->isChecked());
+    QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(SearchDialogTest, F3AndTheFindButtonOpenTheDialogModally) {
+    MainWindow& form = createWindowWithDialog();
+    for (const auto& open : std::vector<std::function<void()>>{
+             [&form] { QTest::keyClick(form.cardList, Qt::Key_F3); },
+             [&form] { QTest::mouseClick(form.searchButton, Qt::LeftButton); }}) {
+        bool shown = false;
+        QTimer::singleShot(0, dialog.get(), [this, &shown] {
+            shown = dialog->isVisible() && dialog->isModal();
+            QTest::keyClick(dialog->searchEdit, Qt::Key_Escape);
+        });
+        open();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+}
+
+TEST_F(SearchDialogTest, NameSearches) {
+    for (const char16_t* name : {u"Recept", u"Řeka", u"Auto"})
+        writeCard(q(name), {});
+    folder.write("FILES/Kolo.KRT", "");
+    MainWindow& form = createWindowWithDialog();
+    const QStringList all = form.cardList->names();
+    ASSERT_EQ(all.size(), 4);
+
+    const struct {
+        const char16_t* text;
+        QStringList found;
+    } cases[] = {
+        {u"KRT", all},
+        {u"ŘEK", {q(u"Řeka.krt")}},
+        {u"o", {q(u"Auto.krt"), q(u"Kolo.KRT")}},
+        {u"", {}},
+        {u"chybí", {}},
+    };
+    for (const auto& c : cases) {
+        search(q(c.text), In::Names);
+        EXPECT_EQ(listed(), c.found) << q(c.text).toStdString();
+        EXPECT_EQ(status(), QStringLiteral("Nalezeno %1 výsledků.").arg(c.found.size()));
+        EXPECT_EQ(dialog->progressBar->maximum(), 4);
+        EXPECT_EQ(dialog->progressBar->value(), 4);
+        dialog->reject();
+    }
+}
+
+TEST_F(SearchDialogTest, AWholeNameSelectsTheCardAndCloses) {
+    writeCard(q(u"Recept"), {});
+    writeCard(q(u"Auto"), {});
+    MainWindow& form = createWindowWithDialog();
+
+    const struct {
+        const char16_t* typed;
+        const char16_t* field;
+        int selected; // -1: not found, the dialog stays with no results
+    } cases[] = {
+        {u"recept", u"recept.krt", 1},          {u"recept.KRT", u"recept.KRT", 1},
+        {u"AUTO.krt", u"AUTO.krt", 0},          {u"chybí", u"chybí.krt", -1},
+        {u"Recept.txt", u"Recept.txt.krt", -1},
+    };
+    for (const auto& c : cases) {
+        form.cardList->selectIndex(-1);
+        search(q(c.typed), In::WholeName);
+        EXPECT_EQ(dialog->searchEdit->text(), q(c.field)) << q(c.typed).toStdString();
+        EXPECT_EQ(form.cardList->selectedIndex(), c.selected) << q(c.typed).toStdString();
+        EXPECT_EQ(dialog->isVisible(), c.selected < 0);
+        if (c.selected < 0) {
+            EXPECT_TRUE(listed().isEmpty());
+            EXPECT_EQ(dialog->progressBar->value(), dialog->progressBar->maximum());
+            EXPECT_EQ(status(), q(u"Nalezeno 0 výsledků."));
+            dialog->reject();
+        }
+    }
+    // Selected, not opened.
+    EXPECT_FALSE(state.cardOpen);
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+}
+
+TEST_F(SearchDialogTest, ContentSearches) {
+    writeCard(q(u"Praha"), {{{q(u"Město"), q(u"Praha")}, {q(u"Řeka"), q(u"Vltava")}},
+                            q(u"Praha\nPraha je krásná, PRAHA!\nv Brně\nmám rád praha"),
+                            std::nullopt});
+    writeCard(q(u"Brno"), {{{q(u"Řeka"), q(u"Svratka")}}, q(u"řeka"), std::nullopt});
+    // A card without a note, and a damaged card between the others.
+    card_files::writeForeignZip(programPath("FILES/Bez.krt"), {{"Bez.tbl", "Kde=praha\r\n"}});
+    folder.write("FILES/Cizí.krt", "no zip");
+    MainWindow& form = createWindowWithDialog();
+    ASSERT_EQ(form.cardList->names(),
+              (QStringList{q(u"Bez.krt"), q(u"Brno.krt"), q(u"Cizí.krt"), q(u"Praha.krt")}));
+    const QString unreadable = q(u"Cizí.krt (nelze přečíst)");
+
+    const struct {
+        const char16_t* text;
+        In in;
+        QStringList found;
+    } cases[] = {
+        {u"praha",
+         In::Contents,
+         {q(u"Bez.krt"), q(u"Praha.krt"), q(u"Praha.krt"), q(u"Praha.krt"), q(u"Praha.krt")}},
+        {u"praha", In::ContentsCaseSensitive, {q(u"Bez.krt"), q(u"Praha.krt")}},
+        {u"ŘEKA", In::Contents, {q(u"Brno.krt"), q(u"Brno.krt"), q(u"Praha.krt")}},
+        {u"řeka", In::ContentsCaseSensitive, {q(u"Brno.krt")}},
+        {u"", In::Contents, {}},
+    };
+    for (const auto& c : cases) {
+        search(q(c.text), c.in);
+        EXPECT_EQ(listed(), c.found + QStringList{unreadable}) << q(c.text).toStdString();
+        EXPECT_EQ(status(), QStringLiteral("Nalezeno %1 výsledků.").arg(c.found.size()));
+        EXPECT_EQ(dialog->progressBar->value(), 4);
+        dialog->reject();
+    }
+    // The reason is the unreadable row's tip; no box interrupted the search.
+    search(q(u"praha"), In::Contents);
+    const QAbstractItemModel* model = dialog->resultList->model();
+    EXPECT_FALSE(model->index(model->rowCount() - 1, 0).data(Qt::ToolTipRole).isNull());
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+}
+
+TEST_F(SearchDialogTest, AnEmptyFolderEndsAtOnce) {
+    createWindowWithDialog();
+    for (const In in : {In::Contents, In::Names}) {
+        search(QStringLiteral("a"), in);
+        EXPECT_EQ(dialog->progressBar->maximum(), 0);
+        EXPECT_TRUE(listed().isEmpty());
+        EXPECT_EQ(status(), q(u"Nalezeno 0 výsledků."));
+        dialog->reject();
+    }
+}
+
+TEST_F(SearchDialogTest, EnterInTheResultsSearchesAgainAndADoubleClickOpens) {
+    writeCard(q(u"Auto"), {{{q(u"a"), q(u"hledaný text")}}, QString(), std::nullopt});
+    writeCard(q(u"Kolo"), {{}, q(u"hledaný text"), std::nullopt});
+    MainWindow& form = createWindowWithDialog();
+    search(q(u"hledaný"), In::Contents);
+    const QStringList found{q(u"Auto.krt"), q(u"Kolo.krt")};
+    ASSERT_EQ(listed(), found);
+
+    dialog->resultList->setCurrentIndex(dialog->resultList->model()->index(1, 0));
+    dialog->results().clear(); // so that only a new search can list them again
+    dialog->resultList->setFocus();
+    QTest::keyClick(dialog->resultList, Qt::Key_Return);
+    waitForTheSearch();
+    EXPECT_EQ(listed(), found);
+    EXPECT_FALSE(state.cardOpen);
+
+    // A double-click with nothing selected does nothing; on a result it opens that card.
+    const QRect second = dialog->resultList->visualRect(dialog->resultList->model()->index(1, 0));
+    dialog->resultList->clearSelection();
+    QTest::mouseDClick(dialog->resultList->viewport(), Qt::LeftButton, {}, QPoint(200, 110));
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::mouseClick(dialog->resultList->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(dialog->resultList->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_EQ(state.currentCardName, q(u"Kolo"));
+    EXPECT_EQ(form.cardList->selectedPath(), cardPath(q(u"Kolo")));
+}
+
+TEST_F(SearchDialogTest, TheOpenCardsWorkFilesStayAsTheyWere) {
+    MainWindow& form = createWindowWithDialog();
+    writeCard(q(u"Jiná"), {{{q(u"Jan"), q(u"hledaný")}}, q(u"hledaný"), std::nullopt});
+    QImage saved(8, 6, QImage::Format_RGB32);
+    saved.fill(Qt::darkGreen);
+    openNewCard(form, q(u"Jan"), {{{q(u"a"), q(u"hledaný")}}, q(u"hledaný"), saved});
+    // A picture chosen since the last save waits in the work folder.
+    QImage chosen(320, 240, QImage::Format_RGB32);
+    chosen.fill(Qt::darkRed);
+    scripted.prompts.fileAnswers.push_back(sourceFile("nový.bmp", bmpBytes(chosen)));
+    form.choosePicture();
+    const auto workFiles = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(state.workFolder.toStdString()))
+            files[entry.path().filename().string()] = TempFolder::read(entry.path());
+        return files;
+    };
+    const auto before = workFiles();
+    ASSERT_EQ(before.size(), 3);
+
+    search(q(u"hledaný"), In::Contents);
+    EXPECT_EQ(listed().size(), 4);
+    EXPECT_EQ(workFiles(), before);
+    EXPECT_TRUE(state.modified);
+}
+
+TEST_F(SearchDialogTest, EscapeStopsALongSearchAtOnce) {
+    // Many small cards, made by another Zip tool for speed: a search over all of them takes a
+    // while on any machine.
+    fs::create_directories(programPath("FILES"));
+    const ProgramRun made = runProgram(
+        {"python3", "-c",
+         "import sys, zipfile\n"
+         "for i in range(3000):\n"
+         "    name = 'Karta%04d' % i\n"
+         "    with zipfile.ZipFile(sys.argv[1] + name + '.krt', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+         "        z.writestr(name + '.tbl', 'Mesto=Praha\\r\\n' * 20)\n"
+         "        z.writestr(name + '.txt', 'Poznamka\\r\\n' * 20)\n",
+         programPath("FILES/")});
+    ASSERT_EQ(made.exitCode, 0);
+    createWindowWithDialog();
+    // Searched to its end first: the stop is measured against this machine's reading time.
+    const auto started = std::chrono::steady_clock::now();
+    search(q(u"x"), In::Contents);
+    const auto whole = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(status(), q(u"Nalezeno 0 výsledků."));
+    dialog->reject();
+
+    dialog->prepare();
+    dialog->show();
+    QTest::keyClicks(dialog->searchEdit, q(u"x"));
+    QTest::keyClick(dialog->searchEdit, Qt::Key_Return);
+    QTest::qWait(static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() / 10));
+    ASSERT_TRUE(dialog->isSearching());
+    EXPECT_EQ(status(), q(u"Probíhá vyhledávání..."));
+    const auto escaped = std::chrono::steady_clock::now();
+    QTest::keyClick(dialog->resultList, Qt::Key_Escape);
+    EXPECT_LT(std::chrono::steady_clock::now() - escaped, whole / 4);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isSearching());
+    EXPECT_EQ(status(), q(u"Hledat:"));
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+#include "search/content_search.h"
+
+#include "../cards/foreign_card_files.h"
+#include "card_files.h"
+#include "cards/dos_entry_names.h"
+#include "platform/ansi_text_file.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A finding as the test compares it: the card's file name, its matching lines, whether it was
+// unreadable.
+using Found = std::tuple<std::string, int, bool>;
+
+QImage smallPicture() {
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    return picture;
+}
+
+QString q(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+// The CP852 bytes of a name, as Windows tools store entry names.
+std::string dos852(const QString& name) {
+    std::string bytes;
+    for (const QChar c : name)
+        for (int byte = 0; byte < 256; ++byte)
+            if (decodeDos852(QByteArray(1, static_cast<char>(byte))).front() == c) {
+                bytes += static_cast<char>(byte);
+                break;
+            }
+    return bytes;
+}
+
+class ContentSearchTest : public ::testing::Test {
+protected:
+    QString folder() const { return QString::fromStdString(cards.withSlash()); }
+    QString path(const QString& entry) const { return folder() + entry; }
+
+    void writeCard(const QString& entry, const CardContent& content) const {
+        writeCardFile(path(entry), entry.chopped(4), content);
+    }
+
+    // Runs a search to its end and gives every finding.
+    std::vector<Found> search(const QStringList& entries, const QString& text,
+                              Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive,
+                              int threads = 2, std::uint64_t limit = TextMemberLimit) const {
+        ContentSearch run({folder(), entries, text, sensitivity}, engineSearch(), threads, limit);
+        run.start();
+        run.wait();
+        EXPECT_TRUE(run.isFinished());
+        EXPECT_FALSE(run.failure());
+        std::vector<Found> found;
+        for (const CardFindings& card : run.takeFindings()) {
+            found.emplace_back(entries[card.entry].toStdString(), card.matchingLines,
+                               !card.error.isEmpty());
+            if (!card.error.isEmpty())
+                reasons[entries[card.entry]] = card.error;
+        }
+        return found;
+    }
+
+    // The names and contents of every file below the card folder.
+    std::map<std::string, std::string> folderFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(cards.path()))
+            files[entry.path().string()] =
+                entry.is_regular_file() ? TempFolder::read(entry.path()) : "";
+        return files;
+    }
+
+    TempFolder cards;
+    mutable std::map<QString, QString> reasons;
+};
+
+TEST_F(ContentSearchTest, CountsEveryMatchingLineOfNoteAndTableInListOrder) {
+    writeCard(q(u"Praha.krt"), {{{q(u"Město"), q(u"Praha")}, {q(u"Řeka"), q(u"Vltava")}},
+                                q(u"Praha\nPraha je krásná, PRAHA!\nv Brně\nmám rád praha"),
+                                smallPicture()});
+    writeCard(q(u"Brno.krt"), {{{q(u"Řeka"), q(u"Svratka")}}, q(u"Brno\nřeka"), std::nullopt});
+    writeCard(q(u"Prázdná.krt"), {});
+    // From another tool: a table without a note, its name stored in CP852 without the UTF-8 flag.
+    card_files::writeForeignZip(
+        cards.path() / q(u"Přítel.krt").toStdString(),
+        {{dos852(q(u"Přítel.tbl")),
+          encodeAnsi(q(u"Bydliště=praha\r\nŘEKA=Labe\r\n")).toStdString()}});
+    // From another tool: the picture packed before the text members.
+    card_files::writeForeignZip(cards.path() / "Foto.krt", {{"Foto1.bmp", std::string(20000, 'p')},
+                                                            {"Foto.txt", "Praha\r\nPRAHA"},
+                                                            {"Foto.tbl", "Praha=Brno\r\n"}});
+    const QStringList entries{q(u"Brno.krt"), q(u"Praha.krt"), q(u"Prázdná.krt"), q(u"Přítel.krt"),
+                              q(u"Foto.krt")};
+    const auto before = folderFiles();
+
+    const struct {
+        const char16_t* text;
+        Qt::CaseSensitivity sensitivity;
+        std::vector<int> lines; // for each entry
+    } cases[] = {
+        // clang-format off
+        {u"praha", Qt::CaseInsensitive, {0, 4, 0, 1, 3}},
+        {u"praha", Qt::CaseSensitive,   {0, 1, 0, 1, 0}},
+        {u"Praha", Qt::CaseSensitive,   {0, 3, 0, 0, 2}},
+        {u"ŘEKA",  Qt::CaseInsensitive, {2, 1, 0, 1, 0}},
+        {u"řeka",  Qt::CaseSensitive,   {1, 0, 0, 0, 0}},
+        {u"o=V",   Qt::CaseInsensitive, {0, 0, 0, 0, 0}},
+        {u"a=V",   Qt::CaseInsensitive, {0, 1, 0, 0, 0}},
+        {u"a=B",   Qt::CaseInsensitive, {0, 0, 0, 0, 1}},
+        {u"",      Qt::CaseInsensitive, {0, 0, 0, 0, 0}},
+        // clang-format on
+    };
+    for (int threads : {1, 2}) {
+        for (const auto& c : cases) {
+            std::vector<Found> expected;
+            for (qsizetype i = 0; i < entries.size(); ++i)
+                expected.emplace_back(entries[i].toStdString(), c.lines[i], false);
+            EXPECT_EQ(search(entries, q(c.text), c.sensitivity, threads), expected)
+                << q(c.text).toStdString() << ", " << threads << " threads";
+        }
+    }
+    EXPECT_EQ(folderFiles(), before) << "the search wrote into the card folder";
+}
+
+TEST_F(ContentSearchTest, AnUnreadableCardIsReportedAndTheSearchGoesOn) {
+    for (const char16_t* name : {u"A.krt", u"C.krt", u"E.krt"})
+        writeCard(q(name), {{{q(u"Klíč"), q(u"hledaný text")}}, q(u"hledaný text"), {}});
+    card_files::writeFile(cards.path() / "B.krt", "not a zip archive at all");
+    std::string cut = TempFolder::read(cards.path() / "A.krt");
+    card_files::writeFile(cards.path() / "D.krt", cut.substr(0, cut.size() / 2));
+    const QStringList entries{q(u"A.krt"), q(u"B.krt"),     q(u"C.krt"),
+                              q(u"D.krt"), q(u"Chybí.krt"), q(u"E.krt")};
+
+    const std::vector<Found> expected{{"A.krt", 2, false},    {"B.krt", 0, true},
+                                      {"C.krt", 2, false},    {"D.krt", 0, true},
+                                      {"Chybí.krt", 0, true}, {"E.krt", 2, false}};
+    EXPECT_EQ(search(entries, q(u"HLEDANÝ")), expected);
+    for (const char16_t* name : {u"B.krt", u"D.krt", u"Chybí.krt"})
+        EXPECT_FALSE(reasons[q(name)].isEmpty()) << q(name).toStdString();
+}
+
+TEST_F(ContentSearchTest, AMemberOverTheLimitIsNotReadWhateverSizeItClaims) {
+    constexpr std::uint64_t limit = 4096;
+    const std::string bigTable =
+        std::string(limit, 'x') + encodeAnsi(q(u"=hledaný\r\n")).toStdString();
+    writeCard(q(u"Mala.krt"), {{{q(u"a"), q(u"hledaný")}}, QString(), {}});
+    card_files::writeForeignZip(
+        cards.path() / "Velka.krt",
+        {{"Velka.tbl", bigTable}, {"Velka.txt", encodeAnsi(q(u"hledaný")).toStdString()}});
+    // The same table whose headers claim 10 bytes: the engine is trusted with nothing.
+    card_files::writeForeignZip(cards.path() / "Lze.krt", {{"Lze.tbl", bigTable}});
+    std::string lying = TempFolder::read(cards.path() / "Lze.krt");
+    const auto patchSize = [&lying](std::size_t headerAt, std::size_t sizeOffset) {
+        for (int i = 0; i < 4; ++i)
+            lying[headerAt + sizeOffset + i] = i == 0 ? 10 : 0;
+    };
+    patchSize(lying.find("PK\x03\x04"), 22);
+    patchSize(lying.find("PK\x01\x02"), 24);
+    card_files::writeFile(cards.path() / "Lze.krt", lying);
+
+    const QStringList entries{q(u"Velka.krt"), q(u"Lze.krt"), q(u"Mala.krt")};
+    const std::vector<Found> expected{
+        {"Velka.krt", 0, true}, {"Lze.krt", 0, true}, {"Mala.krt", 1, false}};
+    EXPECT_EQ(search(entries, q(u"hledaný"), Qt::CaseInsensitive, 2, limit), expected);
+    EXPECT_TRUE(reasons[q(u"Velka.krt")].contains(q(u"Velka.tbl")))
+        << reasons[q(u"Velka.krt")].toStdString();
+    // Under a limit it fits, the same card is searched.
+    EXPECT_EQ(
+        std::get<1>(
+            search({q(u"Velka.krt")}, q(u"hledaný"), Qt::CaseInsensitive, 1, 2 * limit).front()),
+        2);
+}
+
+TEST_F(ContentSearchTest, FindingsArriveInListOrderAndStopEndsTheSearchAtOnce) {
+    QStringList entries;
+    for (int i = 0; i < 24; ++i) {
+        entries << QStringLiteral("Karta %1.krt").arg(i, 2, 10, QChar(u'0'));
+        writeCard(entries.back(), {{{q(u"číslo"), QString::number(i)}}, QString(), {}});
+    }
+    // Taken while it runs, the findings still come in list order, each card once.
+    {
+        ContentSearch run({folder(), entries, q(u"číslo"), Qt::CaseInsensitive}, engineSearch());
+        run.start();
+        QList<int> order;
+        while (!run.isFinished() || !order.isEmpty()) {
+            const QList<CardFindings> found = run.takeFindings();
+            if (found.isEmpty() && run.isFinished())
+                break;
+            for (const CardFindings& card : found)
+                order << card.entry;
+            std::this_thread::sleep_for(1ms);
+        }
+        QList<int> expected;
+        for (int i = 0; i < entries.size(); ++i)
+            expected << i;
+        EXPECT_EQ(order, expected);
+    }
+    // Stopped before it could examine anything: nothing is found, and it ends.
+    {
+        ContentSearch run({folder(), entries, q(u"číslo"), Qt::CaseInsensitive}, engineSearch());
+        run.stop();
+        run.start();
+        run.wait();
+        EXPECT_TRUE(run.isFinished());
+        EXPECT_TRUE(run.takeFindings().isEmpty());
+    }
+}
+
+TEST_F(ContentSearchTest, StopGivesUpACardThatTakesLongToUnpack) {
+    // A note that unpacks to 128 MB of zeros from an eighth of a megabyte, under a limit that lets
+    // it through: only the stop can end its reading early.
+    const ProgramRun made = runProgram(
+        {"python3", "-c",
+         "import sys, zipfile\n"
+         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:\n"
+         "    with z.open('Obri.txt', 'w', force_zip64=True) as member:\n"
+         "        block = bytes(1 << 20)\n"
+         "        for _ in range(128): member.write(block)\n",
+         (cards.path() / "Obri.krt").string()});
+    ASSERT_EQ(made.exitCode, 0);
+    const ContentSearch::Request request{folder(), {q(u"Obri.krt")}, q(u"x"), Qt::CaseInsensitive};
+    const std::uint64_t limit = std::uint64_t{1} << 30;
+    const auto timeToFinish = [](ContentSearch& run) {
+        const auto from = std::chrono::steady_clock::now();
+        while (!run.isFinished())
+            std::this_thread::sleep_for(1ms);
+        return std::chrono::steady_clock::now() - from;
+    };
+    // Read to its end first, so the stop is measured against the same machine's reading time
+    // rather than against a clock that other work on the machine slows.
+    ContentSearch whole(request, engineSearch(), 1, limit);
+    whole.start();
+    const auto wholeTime = timeToFinish(whole);
+    ASSERT_EQ(whole.takeFindings().size(), 1);
+
+    ContentSearch run(request, engineSearch(), 1, limit);
+    run.start();
+    std::this_thread::sleep_for(wholeTime / 10);
+    ASSERT_FALSE(run.isFinished()) << "the card was read before it could be stopped";
+    run.stop();
+    EXPECT_LT(timeToFinish(run), wholeTime / 4);
+    EXPECT_TRUE(run.takeFindings().isEmpty());
+}
+
+TEST_F(ContentSearchTest, WithoutTheEngineLibraryTheSearchFailsOnce) {
+    writeCard(q(u"A.krt"), {});
+    ContentSearch run({folder(), {q(u"A.krt"), q(u"A.krt")}, q(u"x"), Qt::CaseInsensitive},
+                      ArchiveLibrarySearch::exactFile(cards.withSlash() + "7z.so"));
+    run.start();
+    run.wait();
+    ASSERT_TRUE(run.failure());
+    EXPECT_EQ(*run.failure(), q(u"Error loading library 7z.so"));
+    EXPECT_TRUE(run.takeFindings().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "search/card_names.h"
+#include "search/search_text.h"
+
+#include "platform/ansi_text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+struct LinesCase {
+    const char* label;
+    const char16_t* text;
+    const char16_t* wanted;
+    Qt::CaseSensitivity sensitivity;
+    int lines;
+};
+
+void PrintTo(const LinesCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class CountLines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(CountLines, CountsEachLineHoldingTheTextOnce) {
+    const LinesCase& c = GetParam();
+    const SearchText wanted(QString::fromUtf16(c.wanted), c.sensitivity);
+    const QString text = QString::fromUtf16(c.text);
+    EXPECT_EQ(wanted.countLines(text), c.lines);
+    // The same text as a card stores it, decoded and cased in one pass.
+    const QByteArray member = encodeAnsi(text);
+    ASSERT_EQ(decodeAnsi(member), text);
+    EXPECT_EQ(wanted.countMemberLines(member), c.lines);
+}
+
+TEST(CountMemberLines, AMemberEndsAtItsFirstNul) {
+    const SearchText wanted(QStringLiteral("praha"), Qt::CaseInsensitive);
+    EXPECT_EQ(wanted.countMemberLines(QByteArray("Praha\r\n\0Praha\r\n", 14)), 1);
+    EXPECT_EQ(wanted.countMemberLines(QByteArray("\0Praha", 6)), 0);
+}
+
+constexpr auto Insensitive = Qt::CaseInsensitive;
+constexpr auto Sensitive = Qt::CaseSensitive;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountLines,
+    ::testing::Values(
+        LinesCase{"case ignored", u"Praha\r\nBrno", u"praha", Insensitive, 1},
+        LinesCase{"case counts", u"Praha\r\nBrno", u"praha", Sensitive, 0},
+        LinesCase{"case counts, exact", u"Praha\r\npraha", u"praha", Sensitive, 1},
+        LinesCase{"Czech capitals", u"ŘEKA\r\nČÁP\r\nŽLUŤOUČKÝ KŮŇ", u"řeka", Insensitive, 1},
+        LinesCase{"Czech small letters", u"řeka\r\nčáp\r\nžluťoučký kůň", u"ČÁP", Insensitive, 1},
+        LinesCase{"Czech, every line", u"Řeka\r\nřeka\r\nŘEKA", u"řEKa", Insensitive, 3},
+        LinesCase{"Czech, case counts", u"Řeka\r\nřeka", u"řeka", Sensitive, 1},
+        LinesCase{"two hits on one line", u"Praha a Praha\r\nBrno", u"praha", Insensitive, 1},
+        LinesCase{"three lines of four", u"Praha\r\nx\r\nv Praze Praha\r\nPRAHA", u"Praha",
+                  Insensitive, 3},
+        LinesCase{"lone LF and lone CR end lines", u"Praha\nPraha\rPraha", u"praha", Insensitive,
+                  3},
+        LinesCase{"across the key's =", u"Město=Praha\r\n", u"o=P", Insensitive, 1},
+        LinesCase{"empty text matches nothing", u"Praha\r\n\r\n", u"", Insensitive, 0},
+        LinesCase{"empty text, case counts", u"Praha", u"", Sensitive, 0},
+        LinesCase{"a line break is on no line", u"Praha\r\nBrno", u"Praha\r\nBrno", Sensitive, 0},
+        LinesCase{"empty member", u"", u"Praha", Insensitive, 0},
+        LinesCase{"hit at the very end", u"x\r\nPraha", u"praha", Insensitive, 1},
+        LinesCase{"an upper case of two letters", u"Straße\r\nStrasse\r\nStrase", u"strasse",
+                  Insensitive, 2},
+        LinesCase{"every Windows-1250 letter", u"ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ", u"áčďéěíňóřšťúůýž", Insensitive,
+                  1}),
+    [](const ::testing::TestParamInfo<LinesCase>& param) {
+        std::string name;
+        for (const char* c = param.param.label; *c != 0; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+TEST(NameSearch, ListsTheEntriesHoldingTheTextInListOrder) {
+    const QStringList entries{QStringLiteral("Recept.krt"), QStringLiteral("Auto.krt"),
+                              QStringLiteral("řeka.krt"), QStringLiteral("ŘEKA2.krt"),
+                              QStringLiteral("Přítel.KRT")};
+    EXPECT_EQ(entriesHoldingText(entries, QStringLiteral("KRT")), QList<int>({0, 1, 2, 3, 4}));
+    EXPECT_EQ(entriesHoldingText(entries, QStringLiteral("Řek")), QList<int>({2, 3}));
+    EXPECT_EQ(entriesHoldingText(entries, QStringLiteral("auto")), QList<int>({1}));
+    EXPECT_EQ(entriesHoldingText(entries, QStringLiteral("kolo")), QList<int>());
+    EXPECT_EQ(entriesHoldingText(entries, QString()), QList<int>());
+    EXPECT_EQ(entriesHoldingText({}, QStringLiteral("krt")), QList<int>());
+}
+
+TEST(NameSearch, AWholeNameGetsTheCardExtensionUnlessItHasIt) {
+    const struct {
+        const char16_t* typed;
+        const char16_t* name;
+    } cases[] = {
+        {u"recept", u"recept.krt"},
+        {u"recept.KRT", u"recept.KRT"},
+        {u"recept.krt", u"recept.krt"},
+        {u"recept.Krt", u"recept.Krt"},
+        {u"recept.txt", u"recept.txt.krt"},
+        {u"a.krt.b", u"a.krt.b.krt"},
+        {u"a.krt\\b", u"a.krt\\b.krt"},
+        {u"a.k:rt", u"a.k:rt.krt"},
+        {u"C:\\x.krt", u"C:\\x.krt"},
+        {u"", u".krt"},
+        {u".krt", u".krt"},
+        {u"řeka", u"řeka.krt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(asCardFileName(QString::fromUtf16(c.typed)), QString::fromUtf16(c.name))
+            << QString::fromUtf16(c.typed).toStdString();
+}
+
+TEST(NameSearch, AWholeNameIsFoundIgnoringCaseTheExactNameFirst) {
+    const QStringList entries{QStringLiteral("JAN.krt"), QStringLiteral("Recept.krt"),
+                              QStringLiteral("Jan.krt"), QStringLiteral("Řeka.krt")};
+    EXPECT_EQ(entryNamed(entries, QStringLiteral("recept.krt")), 1);
+    EXPECT_EQ(entryNamed(entries, QStringLiteral("RECEPT.KRT")), 1);
+    EXPECT_EQ(entryNamed(entries, QStringLiteral("Jan.krt")), 2);
+    EXPECT_EQ(entryNamed(entries, QStringLiteral("jan.krt")), 0);
+    EXPECT_EQ(entryNamed(entries, QStringLiteral("řeka.krt")), 3);
+    EXPECT_EQ(entryNamed(entries, QStringLiteral("Recept")), -1);
+    EXPECT_EQ(entryNamed(entries, QStringLiteral("Auto.krt")), -1);
+}
+
+} // namespace
