@@ -77,7 +77,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = static_cast<QDialog*>(watched);
+        // Events also arrive while the dialog is being destroyed, when it is no longer a QDialog.
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog == nullptr)
+            return false;
         switch (event->type()) {
         case QEvent::Show:
             keepOpenboxButtonsOff(*dialog);
