@@ -14,10 +14,12 @@
 #include "app/card_list.h"
 #include "app/main_window.h"
 #include "cards/card_workspace.h"
+#include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
 #include "dialogs/search_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
 #include "platform/qt/qt_prompts.h"
@@ -57,7 +59,7 @@ struct Program {
     explicit Program(const fs::path& programFolder)
         : platform{prompts, shell, processEnd, printers,
                    QString::fromStdString(programFolder.string() + "/")},
-          mainWindow(platform, state), settingsDialog(platform, state, &mainWindow),
+          mainWindow(platform, state), settingsDialog(platform, state, &mainWindow, mainWindow),
           aboutDialog(platform, state, &mainWindow),
           newCardDialog(platform, state, &mainWindow, mainWindow.management()),
           deleteCardDialog(platform, state, &mainWindow, mainWindow.management()),

@@ -2,10 +2,12 @@
 #include "app/termination_signals.h"
 #include "cards/card_workspace.h"
 #include "cards/work_folder_lock.h"
+#include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
 #include "dialogs/search_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "platform/program_folder.h"
 #include "platform/program_info.h"
 #include "platform/qt/qt_printers.h"
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
 
     AppState state;
     MainWindow mainWindow(platform, state);
-    SettingsDialog settingsDialog(platform, state, &mainWindow);
+    SettingsDialog settingsDialog(platform, state, &mainWindow, mainWindow);
     AboutDialog aboutDialog(platform, state, &mainWindow);
     NewCardDialog newCardDialog(platform, state, &mainWindow, mainWindow.management());
     DeleteCardDialog deleteCardDialog(platform, state, &mainWindow, mainWindow.management());

@@ -5,12 +5,16 @@
 #include "app/card_table.h"
 #include "app/clickable_label.h"
 #include "app/menu_shortcuts_first.h"
+#include "cards/card_folder_switch.h"
 #include "cards/card_format.h"
 #include "cards/card_management.h"
 #include "cards/card_workspace.h"
+#include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
+#include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
 #include "dialogs/search_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "picture/bmp_file.h"
 #include "picture/card_picture.h"
 #include "picture/placeholder_picture.h"
@@ -60,7 +64,8 @@ QFont pixelFont(int pixelSize, bool bold = false) {
 } // namespace
 
 MainWindow::MainWindow(const Platform& platform, AppState& state, QWidget* parent)
-    : QMainWindow(parent), platform_(platform), state_(state), guard_(platform.prompts) {
+    : QMainWindow(parent), platform_(platform), state_(state), guard_(platform.prompts),
+      help_(platform) {
     // The window's font first: the form's style sheets size their text relative to it.
     setFont(pixelFont(12));
     setupUi(this);
@@ -72,6 +77,8 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, QWidget* paren
     workspace_ = new CardWorkspace(state_, platform_.prompts, platform_.processEnd, *this,
                                    platform_.programFolder);
     management_ = new CardManagement(state_, platform_.prompts, *this, *workspace_);
+    folderSwitch_ = new CardFolderSwitch(state_, platform_.prompts, *this, *workspace_,
+                                         platform_.programFolder);
     completeForm();
     connectCommands();
     QWidget::setTabOrder(cardList, cardTable);
@@ -98,6 +105,7 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, QWidget* paren
 }
 
 MainWindow::~MainWindow() {
+    delete folderSwitch_;
     delete management_;
     delete workspace_;
 }
@@ -361,7 +369,28 @@ bool MainWindow::selectCardEntry(const QString& fileName) {
 }
 
 void MainWindow::rereadCardList() {
-    cardList->reread();
+    cardList->setFolder(state_.cardFolder);
+}
+
+// SettingsTarget
+
+QStringList MainWindow::columnTitles() const {
+    return cardTable->titles();
+}
+
+void MainWindow::setColumnTitles(const QStringList& titles) {
+    cardTable->setTitles(titles);
+}
+
+void MainWindow::setBackgroundColor(const QColor& color) {
+    applyBackgroundColor(color);
+    // The print dialog takes the colour each time it shows.
+    for (AppDialog* dialog : std::initializer_list<AppDialog*>{
+             dialogs_.aboutDialog, dialogs_.newCardDialog, dialogs_.settingsDialog,
+             dialogs_.deleteCardDialog, dialogs_.searchDialog}) {
+        if (dialog)
+            dialog->setBackgroundColor(color);
+    }
 }
 
 QStringList MainWindow::cardEntries() const {
@@ -472,9 +501,15 @@ void MainWindow::showSearchDialog() {
         dialogs_.searchDialog->showForSearch();
 }
 
-void MainWindow::showSettingsDialog() {}
+void MainWindow::showSettingsDialog() {
+    if (dialogs_.settingsDialog)
+        dialogs_.settingsDialog->showSettings();
+}
 
-void MainWindow::showAboutDialog() {}
+void MainWindow::showAboutDialog() {
+    if (dialogs_.aboutDialog)
+        dialogs_.aboutDialog->showAbout();
+}
 
 void MainWindow::printSelectedCard() {}
 
@@ -482,17 +517,36 @@ void MainWindow::printCardList() {}
 
 void MainWindow::printerSetup() {}
 
-void MainWindow::openCardFolder() {}
+void MainWindow::openCardFolder() {
+    guard_.run([this]() { folderSwitch_->openCardFolder(); });
+}
 
-void MainWindow::openLastCardFolder() {}
+void MainWindow::openLastCardFolder() {
+    guard_.run([this]() { folderSwitch_->openLastCardFolder(); });
+}
 
-void MainWindow::refreshLastCardFolderItem() {}
+void MainWindow::refreshLastCardFolderItem() {
+    guard_.run([this]() {
+        if (const std::optional<QString> folder = folderSwitch_->refreshLastCardFolder()) {
+            // A "&" in a folder's name is a letter, not a mnemonic.
+            QString caption = *folder;
+            caption.replace(u'&', QStringLiteral("&&"));
+            lastCardFolderAction->setText(caption);
+        }
+    });
+}
 
-void MainWindow::openWebPage() {}
+void MainWindow::openWebPage() {
+    help_.openWebPage();
+}
 
-void MainWindow::openHelp() {}
+void MainWindow::openHelp() {
+    help_.openHelp();
+}
 
-void MainWindow::checkForUpdates() {}
+void MainWindow::checkForUpdates() {
+    help_.checkForUpdates();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing the window in any way is the exit command; it ends the process itself, so the

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "app/help_commands.h"
 #include "cards/app_state.h"
 #include "cards/card_editor.h"
 #include "dialogs/searched_card_list.h"
 #include "platform/command_guard.h"
 #include "platform/platform.h"
+#include "settings/settings_apply.h"
 
 #include "ui_main_window.h"
 
 #include <QMainWindow>
 
+class CardFolderSwitch;
 class CardManagement;
 class CardWorkspace;
 class NewCardDialog;
@@ -26,6 +29,7 @@ class SettingsDialog;
 class MainWindow : public QMainWindow,
                    public CardEditor,
                    public SearchedCardList,
+                   public SettingsTarget,
                    public Ui::MainWindow {
     Q_OBJECT
 public:
@@ -73,6 +77,11 @@ public:
 
     // SearchedCardList
     QStringList cardEntries() const override;
+
+    // SettingsTarget
+    QStringList columnTitles() const override;
+    void setColumnTitles(const QStringList& titles) override;
+    void setBackgroundColor(const QColor& color) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,6 +134,8 @@ private:
     OpenFileDialog pictureDialog_;
     CardWorkspace* workspace_ = nullptr;
     CardManagement* management_ = nullptr;
+    CardFolderSwitch* folderSwitch_ = nullptr;
+    HelpCommands help_;
 
 public:
     // The context menu of the table and the picture.

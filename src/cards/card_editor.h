@@ -29,5 +29,6 @@ public:
     // Selects the entry with this text, letter case ignored; false and nothing selected when
     // there is none.
     virtual bool selectCardEntry(const QString& fileName) = 0;
+    // Lists cardFolder anew: the list always shows the folder cardFolder names.
     virtual void rereadCardList() = 0;
 };

@@ -20,13 +20,20 @@ AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWin
 }
 
 void AppDialog::applyBackgroundColor() {
-    const QColor color = colorFromText(state_.backgroundColor);
+    setBackgroundColor(colorFromText(state_.backgroundColor));
+}
+
+void AppDialog::setBackgroundColor(const QColor& color) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, color);
     setPalette(palette);
 }
 
 void AppDialog::centreOnMainWindow() {
-    if (QWidget* owner = parentWidget())
-        move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
+    if (QWidget* owner = parentWidget()) {
+        // move() places the window frame, which a dialog not yet shown does not know: take it
+        // to be as thick as the main window's, so that the two client areas share one centre.
+        const QPoint frame = owner->geometry().topLeft() - owner->pos();
+        move(owner->geometry().center() - QPoint(width() / 2, height() / 2) - frame);
+    }
 }

@@ -18,6 +18,7 @@ public:
 
     // Applies the background colour; throws AppError when its text is not an integer.
     void applyBackgroundColor();
+    void setBackgroundColor(const QColor& color);
     // Shows the dialog centred on the main window.
     void centreOnMainWindow();
 

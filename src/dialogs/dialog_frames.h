@@ -4,22 +4,6 @@
 
 // Dialogs whose contents come with their own commands; for now each is its frame with the
 // windows' background colour.
-class SettingsDialog : public AppDialog {
-    Q_OBJECT
-public:
-    SettingsDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
-        : AppDialog(platform, state, mainWindow, QStringLiteral("settingsDialog"),
-                    QStringLiteral("Nastavení"), QSize(327, 210)) {}
-};
-
-class AboutDialog : public AppDialog {
-    Q_OBJECT
-public:
-    AboutDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
-        : AppDialog(platform, state, mainWindow, QStringLiteral("aboutDialog"),
-                    QStringLiteral("O Kartotéce"), QSize(329, 319)) {}
-};
-
 class PrintDialog : public AppDialog {
     Q_OBJECT
 public:

@@ -10,6 +10,10 @@ inline QString title() {
 inline QString versionText() {
     return QStringLiteral("v 0.7.3");
 }
+// The version as the updater takes it on its command line.
+inline QString updaterVersion() {
+    return QStringLiteral("073");
+}
 inline QString webAddressText() {
     return QStringLiteral("www.vorkelund.cz");
 }

@@ -1,6 +1,7 @@
 #include "settings/color_value.h"
 
 #include "platform/ansi_text_file.h"
+#include "platform/app_error.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -134,4 +135,18 @@ const QList<NamedColorValue>& colorBoxEntries() {
         {QStringLiteral("Window Text"), system + 8},
     };
     return entries;
+}
+
+int colorBoxIndexOf(const QString& backgroundColor) {
+    qint32 value = 0;
+    try {
+        value = parseInteger(backgroundColor);
+    } catch (const AppError&) {
+        return -1;
+    }
+    const QList<NamedColorValue>& entries = colorBoxEntries();
+    for (qsizetype index = 0; index < entries.size(); ++index)
+        if (entries[index].value == value)
+            return static_cast<int>(index);
+    return -1;
 }

@@ -21,3 +21,6 @@ struct NamedColorValue {
     qint32 value;
 };
 const QList<NamedColorValue>& colorBoxEntries();
+// The chooser's entry that backgroundColor's text names, or -1 when the text is not an integer
+// or names a colour the chooser does not offer (a hand-edited config.ini).
+int colorBoxIndexOf(const QString& backgroundColor);

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
-#include "dialogs/dialog_frames.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/settings_dialog.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -182,7 +183,7 @@ TEST_F(MainWindowTest, ColourIsAppliedToTheWindowPanelsAndDialogs) {
     EXPECT_EQ(windowColor(form.centralWidget()), QColor(255, 0, 0));
     EXPECT_EQ(windowColor(form.editButtonPanel), QColor(255, 0, 0));
 
-    SettingsDialog settings(scripted.platform, state, &form);
+    SettingsDialog settings(scripted.platform, state, &form, form);
     EXPECT_EQ(windowColor(&settings), QColor(255, 0, 0));
     EXPECT_TRUE(scripted.prompts.errors.isEmpty());
 }
@@ -196,7 +197,7 @@ TEST_F(MainWindowTest, SystemColourTakesTheButtonFace) {
 TEST_F(MainWindowTest, ABadColourIsReportedAgainByEveryDialogCreatedAfterwards) {
     writeProgramFile("config.ini", "A;B\r\nzelena\r\n1\r\n");
     MainWindow& form = createWindow();
-    SettingsDialog settings(scripted.platform, state, &form);
+    SettingsDialog settings(scripted.platform, state, &form, form);
     AboutDialog about(scripted.platform, state, &form);
     EXPECT_EQ(scripted.prompts.errors,
               QStringList(3, QStringLiteral("'zelena' is not a valid integer value.")));

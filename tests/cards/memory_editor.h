@@ -56,7 +56,7 @@ public:
         }
         return false;
     }
-    void rereadCardList() override {}
+    void rereadCardList() override { listedFolder = state_.cardFolder; }
 
     QList<TableLine> lines;
     QString note;
@@ -65,7 +65,8 @@ public:
     QString caption;
     bool shownOpen = false;
     QList<int> widths{167, 400};
-    QString selected; // the selected list entry's file name
+    QString selected;     // the selected list entry's file name
+    QString listedFolder; // the folder the list was last read from
 
 private:
     AppState& state_;

@@ -1,0 +1,107 @@
+#include "cards/card_folder_switch.h"
+
+#include "cards/app_state.h"
+#include "cards/card_editor.h"
+#include "cards/card_workspace.h"
+#include "platform/ansi_text_file.h"
+#include "platform/file_descriptor.h"
+#include "platform/file_error.h"
+#include "platform/prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+
+namespace {
+
+// The folder as the chooser gives it: no trailing "/", except for the root itself.
+QString withoutTrailingSlash(QString folder) {
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+QString withTrailingSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// The errno of opening the folder for listing, 0 when it can be listed. A relative path would
+// depend on the current directory, which the program never reads: it counts as missing.
+int folderError(const QString& folder) {
+    if (!QDir::isAbsolutePath(folder))
+        return ENOENT;
+    const FileDescriptor fd(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.get() < 0 ? errno : 0;
+}
+
+} // namespace
+
+CardFolderSwitch::CardFolderSwitch(AppState& state, Prompts& prompts, CardEditor& editor,
+                                   CardWorkspace& workspace, const QString& programFolder)
+    : state_(state), prompts_(prompts), editor_(editor), workspace_(workspace),
+      programFolder_(programFolder) {}
+
+QString CardFolderSwitch::lastFilePath() const {
+    return programFolder_ + QStringLiteral("last.file");
+}
+
+std::optional<QString> CardFolderSwitch::readLastFile() const {
+    const QFileInfo info(lastFilePath());
+    if (!info.exists() || info.isDir())
+        return std::nullopt;
+    AnsiLineReader reader(lastFilePath());
+    const QString folder = reader.readLine();
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<QString> CardFolderSwitch::refreshLastCardFolder() {
+    std::optional<QString> folder = readLastFile();
+    if (folder)
+        state_.lastCardFolder = *folder;
+    return folder;
+}
+
+void CardFolderSwitch::openCardFolder() {
+    workspace_.saveCard();
+    prompts_.showMessage(QStringLiteral("Vyberte adresář pro kartotéku."));
+    const QString current = withoutTrailingSlash(state_.cardFolder);
+    const QString start = QFileInfo(current).isDir() ? current : QString();
+    const std::optional<QString> chosen =
+        prompts_.chooseFolder(QStringLiteral("Vyberte Adresář"), start);
+    if (!chosen)
+        return;
+    closeCard();
+    const QString folder = withoutTrailingSlash(*chosen);
+    writeAnsiLines(lastFilePath(), {folder});
+    switchTo(folder);
+}
+
+void CardFolderSwitch::openLastCardFolder() {
+    const std::optional<QString> folder = readLastFile();
+    if (!folder)
+        return;
+    workspace_.saveCard();
+    closeCard();
+    switchTo(*folder);
+}
+
+void CardFolderSwitch::closeCard() {
+    // The card is saved (or its file is gone): nothing of it is left to save or ask about.
+    state_.cardOpen = false;
+    state_.modified = false;
+    editor_.applyCardUiState();
+}
+
+void CardFolderSwitch::switchTo(const QString& folder) {
+    const QString path = withoutTrailingSlash(folder);
+    if (const int error = folderError(path))
+        throw fileError("Cannot open folder", path.toStdString(), error);
+    state_.cardFolder = withTrailingSlash(path);
+    editor_.rereadCardList();
+}

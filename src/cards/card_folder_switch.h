@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class CardEditor;
+class CardWorkspace;
+class Prompts;
+struct AppState;
+
+// Switching the card list to another folder, and back to the folder chosen last, which
+// last.file beside the executable remembers (one line, the path without a trailing "/").
+// cardFolder always names the folder the list shows, also after a switch that failed.
+// Operations throw AppError; the window's command guard shows it.
+class CardFolderSwitch {
+public:
+    CardFolderSwitch(AppState& state, Prompts& prompts, CardEditor& editor,
+                     CardWorkspace& workspace, const QString& programFolder);
+
+    // Reads the remembered folder into lastCardFolder for the menu to show; nothing when no
+    // folder is remembered.
+    std::optional<QString> refreshLastCardFolder();
+    // Saves the open card without asking, lets the user choose a folder, remembers it and lists
+    // its cards. Cancelling the chooser leaves the saved card open.
+    void openCardFolder();
+    // Saves the open card without asking and lists the cards of the remembered folder; does
+    // nothing when no folder is remembered.
+    void openLastCardFolder();
+
+    QString lastFilePath() const;
+
+private:
+    // The first line of last.file; nothing when the file is missing or that line is empty.
+    std::optional<QString> readLastFile() const;
+    void closeCard();
+    // Points cardFolder and the list at the folder; throws, changing neither, when the folder
+    // cannot be read.
+    void switchTo(const QString& folder);
+
+    AppState& state_;
+    Prompts& prompts_;
+    CardEditor& editor_;
+    CardWorkspace& workspace_;
+    QString programFolder_;
+};

@@ -1,0 +1,56 @@
+#include "dialogs/about_dialog.h"
+
+#include "dialogs/dialog_button.h"
+#include "platform/program_info.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+AboutDialog::AboutDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
+    : AppDialog(platform, state, mainWindow) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    setFont(font);
+    setupUi(this);
+    fixFormSize();
+    setModal(true);
+    QFont title = titleLabel->font();
+    title.setPixelSize(13);
+    titleLabel->setFont(title);
+    // The note lies on the dialog's own colour, whatever colour the settings give it.
+    note->viewport()->setBackgroundRole(QPalette::Window);
+    webLink->setText(ProgramInfo::webAddressText());
+    webLink->setToolTip(ProgramInfo::webAddressText());
+    webLink->adjustSize();
+    webLink->installEventFilter(this);
+    showYesDot(okButton);
+    connect(okButton, &QToolButton::clicked, this, &QDialog::accept);
+}
+
+void AboutDialog::showAbout() {
+    centreOnMainWindow();
+    exec();
+}
+
+void AboutDialog::openWebPage() {
+    // What the browser makes of the address is its own affair: nothing is reported.
+    platform_.shell.openAddress(ProgramInfo::webPage());
+}
+
+void AboutDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    AppDialog::keyPressEvent(event); // Escape closes
+}
+
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == webLink && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            webLink->rect().contains(mouse->position().toPoint()))
+            openWebPage();
+    }
+    return AppDialog::eventFilter(watched, event);
+}

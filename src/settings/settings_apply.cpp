@@ -1,0 +1,38 @@
+#include "settings/settings_apply.h"
+
+#include "platform/ansi_text_file.h"
+#include "platform/app_error.h"
+#include "settings/color_value.h"
+#include "settings/config_file.h"
+#include "settings/delimited_titles.h"
+
+namespace {
+
+constexpr qint32 defaultColor = 12639424;
+
+std::optional<qint32> integerValue(const QString& text) {
+    try {
+        return parseInteger(text);
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+qint32 colorToApply(const std::optional<qint32>& chosen, const QString& backgroundColor) {
+    if (chosen)
+        return *chosen;
+    return integerValue(backgroundColor).value_or(defaultColor);
+}
+
+void applySettings(const SettingsChoice& choice, const QString& configPath, SettingsTarget& target,
+                   QString& backgroundColor, bool& autoSave) {
+    target.setColumnTitles(splitDelimitedTitles(choice.titlesText));
+    const qint32 color = colorToApply(choice.color, backgroundColor);
+    if (!integerValue(backgroundColor))
+        backgroundColor = QString::number(color);
+    target.setBackgroundColor(colorFromValue(color));
+    writeConfigFile(configPath, choice.titlesText, QString::number(color), choice.autoSave);
+    autoSave = choice.autoSave;
+}

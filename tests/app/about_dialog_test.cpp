@@ -1,0 +1,154 @@
+#include "dialogs/about_dialog.h"
+#include "main_window_fixture.h"
+#include "open_card.h"
+#include "platform/program_info.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AboutDialogTest : public MainWindowTest {
+protected:
+    MainWindow& createWindowWithAbout() {
+        MainWindow& form = createWindow();
+        about = std::make_unique<AboutDialog>(scripted.platform, state, &form);
+        form.setDialogs({nullptr, about.get(), nullptr, nullptr, nullptr, nullptr});
+        showActive(form);
+        return form;
+    }
+
+    // Runs what is asked inside the dialog's modal loop once `open` has shown it; answers
+    // whether the dialog was still open afterwards (it is closed then).
+    bool whileAboutShows(const std::function<void()>& open, const std::function<void()>& inside) {
+        bool stayedOpen = false;
+        bool shown = false;
+        QTimer::singleShot(0, about.get(), [&]() {
+            shown = about->isVisible();
+            EXPECT_TRUE(about->isModal());
+            inside();
+            stayedOpen = about->isVisible();
+            if (stayedOpen)
+                about->reject();
+        });
+        open();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(about->isVisible());
+        return stayedOpen;
+    }
+
+    std::unique_ptr<AboutDialog> about;
+};
+
+TEST_F(AboutDialogTest, ShowsNameVersionAndTheNoteInAFixedDialog) {
+    MainWindow& form = createWindowWithAbout();
+    whileAboutShows(
+        [&]() { QTest::keyClick(form.cardList, Qt::Key_F12); },
+        [&]() {
+            EXPECT_EQ(about->windowTitle(), QStringLiteral("O Kartotéce"));
+            EXPECT_EQ(about->size(), QSize(329, 319));
+            EXPECT_EQ(about->minimumSize(), about->maximumSize());
+            EXPECT_FALSE(about->windowFlags() &
+                         (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+            EXPECT_EQ(about->titleLabel->text(), QStringLiteral("Vorkelund Kartotéka  v0.7.3"));
+            EXPECT_TRUE(about->titleLabel->font().bold());
+            EXPECT_EQ(about->webLink->text(), ProgramInfo::webAddressText());
+            EXPECT_EQ(about->webLink->toolTip(), ProgramInfo::webAddressText());
+            EXPECT_EQ(about->okButton->focusPolicy(), Qt::NoFocus);
+
+            const QStringList paragraphs = about->note->toPlainText().split(QStringLiteral("\n\n"));
+            ASSERT_EQ(paragraphs.size(), 5);
+            EXPECT_TRUE(paragraphs[1].contains(QStringLiteral("www.vorkelund.cz")));
+            EXPECT_TRUE(paragraphs[2].contains(u'@'));
+            EXPECT_EQ(paragraphs[3],
+                      QStringLiteral("Pokud se vám kartotéka líbí, pomožte s jejím "
+                                     "vývojem\n(viz sekce Pomoc na našich stránkách)."));
+            EXPECT_EQ(paragraphs[4], QStringLiteral("Děkujeme za používání Vorkelund Kartotéky!"));
+            // The note lies on the dialog's colour.
+            EXPECT_EQ(about->note->viewport()->backgroundRole(), QPalette::Window);
+        });
+}
+
+TEST_F(AboutDialogTest, TheNoteCannotBeTypedInto) {
+    MainWindow& form = createWindowWithAbout();
+    whileAboutShows([&]() { form.aboutAction->trigger(); },
+                    [&]() {
+                        const QString before = about->note->toPlainText();
+                        about->note->setFocus();
+                        QTest::keyClicks(about->note, QStringLiteral("xyz"));
+                        QTest::keyClick(about->note, Qt::Key_Backspace);
+                        QTest::keyClick(about->note, Qt::Key_Delete);
+                        EXPECT_EQ(about->note->toPlainText(), before);
+                        EXPECT_TRUE(about->note->isReadOnly());
+                    });
+}
+
+// Every way of closing the dialog, from the dialog itself and from the note.
+struct CloseCase {
+    const char* label;
+    std::function<void(AboutDialog&)> act;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class ClosingAbout : public AboutDialogTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingAbout, Closes) {
+    MainWindow& form = createWindowWithAbout();
+    const bool stayedOpen = whileAboutShows(
+        // The welcome text's link shows the dialog as the menu does.
+        [&]() {
+            QTest::mouseClick(form.findChild<QLabel*>(QStringLiteral("aboutLink")), Qt::LeftButton);
+        },
+        [&]() { GetParam().act(*about); });
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_TRUE(scripted.shell.openedAddresses.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ClosingAbout,
+    ::testing::Values(
+        CloseCase{"OkButton",
+                  [](AboutDialog& dialog) { QTest::mouseClick(dialog.okButton, Qt::LeftButton); }},
+        CloseCase{"EnterOnTheDialog",
+                  [](AboutDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); }},
+        CloseCase{"EscapeOnTheDialog",
+                  [](AboutDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+        CloseCase{"EnterInTheNote",
+                  [](AboutDialog& dialog) {
+                      dialog.note->setFocus();
+                      QTest::keyClick(dialog.note, Qt::Key_Enter);
+                  }},
+        CloseCase{"EscapeInTheNote",
+                  [](AboutDialog& dialog) {
+                      dialog.note->setFocus();
+                      QTest::keyClick(dialog.note, Qt::Key_Escape);
+                  }}),
+    [](const ::testing::TestParamInfo<CloseCase>& test) { return test.param.label; });
+
+TEST_F(AboutDialogTest, TheLinkOpensTheWebPageAndLeavesTheDialogOpen) {
+    MainWindow& form = createWindowWithAbout();
+    const bool stayedOpen =
+        whileAboutShows([&]() { QTest::keyClick(form.cardList, Qt::Key_F12); },
+                        [&]() { QTest::mouseClick(about->webLink, Qt::LeftButton); });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(scripted.shell.openedAddresses, QStringList{ProgramInfo::webPage()});
+}
+
+TEST_F(AboutDialogTest, HelpFromTheOpenCardLeavesItOpenAndUnchanged) {
+    MainWindow& form = createWindowWithAbout();
+    openNewCard(form, QStringLiteral("Jan"), {{}, QStringLiteral("poznámka"), {}});
+    QTest::keyClick(form.noteEditor, Qt::Key_F1);
+    EXPECT_EQ(scripted.shell.openedAddresses, QStringList{ProgramInfo::helpPage()});
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_FALSE(state.modified);
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("poznámka"));
+}
+
+} // namespace

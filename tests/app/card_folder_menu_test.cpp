@@ -1,0 +1,150 @@
+#include "cards/card_management.h"
+#include "main_window_fixture.h"
+#include "open_card.h"
+
+#include <QAction>
+#include <QMenu>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CardFolderMenuTest : public MainWindowTest {
+protected:
+    // Opens and closes the submenu, as pointing at "Změnit kartotéku" does.
+    void openSubmenu(MainWindow& form) {
+        form.cardFolderMenu->popup(form.geometry().center());
+        form.cardFolderMenu->close();
+    }
+
+    QStringList submenuTexts(const MainWindow& form) const {
+        QStringList texts;
+        for (const QAction* action : form.cardFolderMenu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        return texts;
+    }
+
+    // A folder of the user's outside the program folder, with the given files.
+    QString userFolder(const std::string& name, const std::vector<std::string>& files) {
+        fs::create_directories(sources.path() / name);
+        for (const std::string& file : files)
+            sources.write(name + "/" + file, "");
+        return QString::fromStdString((sources.path() / name).string());
+    }
+};
+
+TEST_F(CardFolderMenuTest, FirstUseOffersOpenAndNothingRemembered) {
+    MainWindow& form = createWindow();
+    showActive(form);
+    openSubmenu(form);
+    EXPECT_EQ(submenuTexts(form), (QStringList{QStringLiteral("Otevřít"), QStringLiteral("---"),
+                                               QStringLiteral("Žádný záznam")}));
+    EXPECT_TRUE(form.openCardFolderAction->shortcut().isEmpty());
+    form.lastCardFolderAction->trigger();
+    EXPECT_EQ(state.cardFolder, programFolder + QStringLiteral("FILES/"));
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+}
+
+// The folder chosen with "Otevřít" and what the list then shows.
+struct FolderCase {
+    const char* label;
+    std::vector<std::string> files;
+    QStringList listed;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class ChoosingAFolderInTheWindow : public CardFolderMenuTest,
+                                   public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(ChoosingAFolderInTheWindow, ListsItsCardsAndNamesItInTheSubmenu) {
+    const FolderCase& c = GetParam();
+    writeProgramFile("FILES/Stará.krt", "");
+    MainWindow& form = createWindow();
+    showActive(form);
+    const QString chosen = userFolder("Karty & spol", c.files);
+    scripted.prompts.folderAnswers.push_back(chosen);
+
+    form.openCardFolderAction->trigger();
+
+    EXPECT_EQ(form.cardList->names(), c.listed);
+    EXPECT_EQ(form.cardList->toolTip(), QStringLiteral("Celkem ") +
+                                            QString::number(c.listed.size()) +
+                                            QStringLiteral(" záznamů."));
+    EXPECT_EQ(state.cardFolder, chosen + u'/');
+    EXPECT_EQ(TempFolder::read(programPath("last.file")), chosen.toStdString() + "\r\n");
+    openSubmenu(form);
+    // "&" is a letter of the folder's name, not a mnemonic.
+    EXPECT_EQ(form.lastCardFolderAction->text(), QString(chosen).replace(u'&', "&&"));
+    EXPECT_EQ(state.lastCardFolder, chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ChoosingAFolderInTheWindow,
+    ::testing::Values(FolderCase{"WithCards",
+                                 {"b.krt", "A.KRT", "poznamky.txt"},
+                                 {QStringLiteral("A.KRT"), QStringLiteral("b.krt")}},
+                      FolderCase{"WithoutCards", {"poznamky.txt"}, {}}),
+    [](const ::testing::TestParamInfo<FolderCase>& test) { return test.param.label; });
+
+TEST_F(CardFolderMenuTest, ARestartIsBackInFilesAndTheRememberedEntrySwitches) {
+    writeProgramFile("FILES/Doma.krt", "");
+    const QString chosen = userFolder("Karty", {"Kniha.krt"});
+    {
+        MainWindow& form = createWindow();
+        showActive(form);
+        scripted.prompts.folderAnswers.push_back(chosen);
+        form.openCardFolderAction->trigger();
+        ASSERT_EQ(form.cardList->names(), QStringList{QStringLiteral("Kniha.krt")});
+        window.reset();
+        scripted.prompts.messages.clear();
+        scripted.prompts.textPrompts.clear();
+    }
+    state = AppState();
+    MainWindow& form = createWindow();
+    showActive(form);
+    EXPECT_EQ(state.cardFolder, programFolder + QStringLiteral("FILES/"));
+    EXPECT_EQ(form.cardList->names(), QStringList{QStringLiteral("Doma.krt")});
+    EXPECT_EQ(form.lastCardFolderAction->text(), QStringLiteral("Žádný záznam"));
+
+    openSubmenu(form);
+    EXPECT_EQ(form.lastCardFolderAction->text(), chosen);
+    form.lastCardFolderAction->trigger();
+    EXPECT_EQ(form.cardList->names(), QStringList{QStringLiteral("Kniha.krt")});
+    // New cards go where the list shows.
+    EXPECT_TRUE(form.management().createNewCard(QStringLiteral("Nová")));
+    EXPECT_TRUE(fs::exists(fs::path(chosen.toStdString()) / "Nová.krt"));
+    EXPECT_EQ(form.cardList->names(),
+              (QStringList{QStringLiteral("Kniha.krt"), QStringLiteral("Nová.krt")}));
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+}
+
+TEST_F(CardFolderMenuTest, ARememberedFolderThatIsGoneIsNamedAndTheListStays) {
+    writeProgramFile("FILES/Doma.krt", "");
+    const std::string gone = (sources.path() / "Smazane").string();
+    writeProgramFile("last.file", gone + "\r\n"); // ASCII path, the same in Windows-1250 and UTF-8
+    MainWindow& form = createWindow();
+    showActive(form);
+    openNewCard(form, QStringLiteral("Jan"), {{}, QStringLiteral("stará"), {}});
+    form.noteEditor->setPlainText(QStringLiteral("nová"));
+
+    form.lastCardFolderAction->trigger();
+
+    EXPECT_EQ(scripted.prompts.errors,
+              QStringList{QStringLiteral("Cannot open folder \"") + QString::fromStdString(gone) +
+                          QStringLiteral("\". No such file or directory.")});
+    EXPECT_EQ(state.cardFolder, programFolder + QStringLiteral("FILES/"));
+    EXPECT_EQ(form.cardList->names(),
+              (QStringList{QStringLiteral("Doma.krt"), QStringLiteral("Jan.krt")}));
+    // The edits were saved before the card was closed.
+    EXPECT_FALSE(state.cardOpen);
+    EXPECT_TRUE(form.noteEditor->isHidden());
+    EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).note,
+              QStringLiteral("nová"));
+}
+
+} // namespace
