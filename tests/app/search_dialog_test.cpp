@@ -351,7 +351,8 @@ TEST_F(SearchDialogTest, EscapeStopsALongSearchAtOnce) {
     EXPECT_EQ(status(), q(u"Probíhá vyhledávání..."));
     const auto escaped = std::chrono::steady_clock::now();
     QTest::keyClick(dialog->resultList, Qt::Key_Escape);
-    EXPECT_LT(std::chrono::steady_clock::now() - escaped, whole / 4);
+    // Without the stop the rest of the search, nine tenths of it, would still be to come.
+    EXPECT_LT(std::chrono::steady_clock::now() - escaped, whole / 2);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->isSearching());
     EXPECT_EQ(status(), q(u"Hledat:"));

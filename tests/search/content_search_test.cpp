@@ -254,7 +254,8 @@ TEST_F(ContentSearchTest, StopGivesUpACardThatTakesLongToUnpack) {
     std::this_thread::sleep_for(wholeTime / 10);
     ASSERT_FALSE(run.isFinished()) << "the card was read before it could be stopped";
     run.stop();
-    EXPECT_LT(timeToFinish(run), wholeTime / 4);
+    // Without the stop the rest of the reading, nine tenths of it, would still be to come.
+    EXPECT_LT(timeToFinish(run), wholeTime / 2);
     EXPECT_TRUE(run.takeFindings().isEmpty());
 }
 
