@@ -7,7 +7,7 @@
 #   scripts/stress_save_kill.sh SAVE_LOOP [KILLS] [SECONDS]
 #
 # Stops after KILLS kills (default 100) or SECONDS seconds (default 60), whichever comes first.
-# Exit code 0 when every card stayed whole.
+# Exit code 0 when every card stayed whole and no more than the last kill's new file is left.
 set -euo pipefail
 
 loop=${1:?usage: stress_save_kill.sh SAVE_LOOP [KILLS] [SECONDS]}
@@ -63,7 +63,9 @@ done
 rm -f "$folder.out" "$folder.err"
 
 cards=$(find "$folder/FILES" -maxdepth 1 -name '*.krt' | wc -l)
-leftovers=$(find "$folder/FILES" -maxdepth 1 -name '.*.new-*' | wc -l)
+# Each run removes what the saves killed before it left, as the program does at start: only the
+# last kill's unfinished new file may be left.
+leftovers=$(find "$folder/FILES" -maxdepth 1 -name '.kartoteka-*' | wc -l)
 echo "kills: $done_kills, saves finished: $saves, cards: $cards, damaged: $broken," \
     "unfinished new files left beside the cards: $leftovers, seconds: $((SECONDS - start))"
-((broken == 0))
+((broken == 0 && leftovers <= 1))

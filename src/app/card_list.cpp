@@ -1,5 +1,7 @@
 #include "app/card_list.h"
 
+#include "platform/qt/key_state.h"
+
 #include <QCollator>
 #include <QFile>
 #include <QKeyEvent>
@@ -179,9 +181,56 @@ QString CardList::selectedPath() const {
     return index < 0 ? QString() : folder_ + item(index)->text();
 }
 
+namespace {
+
+bool isEnter(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+void CardList::keyPressEvent(QKeyEvent* event) {
+    if (isEnter(event) && !event->isAutoRepeat() && !enterRepeating_)
+        enterPressed_ = true;
+    // With nothing selected (at start, after re-reading) the first key picks an end of the list;
+    // moving on from the current row would skip the first card or select nothing at all.
+    if (selectedIndex() < 0 && count() > 0 &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_Home:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            selectIndex(0);
+            return;
+        case Qt::Key_End:
+            selectIndex(count() - 1);
+            return;
+        default:
+            break;
+        }
+    }
+    QListWidget::keyPressEvent(event);
+}
+
 void CardList::keyReleaseEvent(QKeyEvent* event) {
     QListWidget::keyReleaseEvent(event);
+    if (isEnter(event)) {
+        // A held key repeats as pairs of release and press; only the last release ends it.
+        enterRepeating_ = event->isAutoRepeat() || isReleasedKeyStillDown(*event);
+        if (enterRepeating_ || !enterPressed_)
+            return;
+        enterPressed_ = false;
+    }
     emit keyReleased(event->key());
+}
+
+void CardList::focusOutEvent(QFocusEvent* event) {
+    // A box that opens takes the rest of the key with it.
+    enterPressed_ = false;
+    enterRepeating_ = false;
+    QListWidget::focusOutEvent(event);
 }
 
 void CardList::mouseDoubleClickEvent(QMouseEvent* event) {

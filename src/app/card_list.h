@@ -29,14 +29,23 @@ public:
 signals:
     // After every re-reading and after every selection change by the user.
     void listChanged();
+    // A key released on the list. Enter counts only when the list also had its press, once per
+    // press however long it is held: the press of an Enter that closed a box or a dialog over
+    // the list belongs to that box, not to the list.
     void keyReleased(int key);
     void entryDoubleClicked();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QString folder_;
     QString mask_ = QStringLiteral("*");
+    // An Enter pressed on the list and not yet released.
+    bool enterPressed_ = false;
+    // Enter is held down and repeating: its presses are no new Enter.
+    bool enterRepeating_ = false;
 };

@@ -1,5 +1,7 @@
 #include "app/card_table.h"
 
+#include "app/long_lines.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,6 +26,8 @@ public:
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* lineEdit = qobject_cast<QLineEdit*>(editor)) {
             lineEdit->setFrame(false);
+            // What is typed stays short enough to be shown whole.
+            lineEdit->setMaxLength(static_cast<int>(TableCellShownLimit));
             // Files dropped on the cell belong to the window, and the table's context menu
             // holds for the open cell as for the rest of the table.
             lineEdit->setAcceptDrops(false);
@@ -171,7 +175,6 @@ template <typename Change> void CardTable::changeRows(Change&& change) {
 
 void CardTable::setTitles(const QStringList& titles) {
     changeRows([&]() {
-        const QList<TableLine> kept = lines();
         titles_ = titles;
         setColumnCount(std::max<int>(1, static_cast<int>(titles.size())));
         QStringList labels = titles;
@@ -180,20 +183,13 @@ void CardTable::setTitles(const QStringList& titles) {
         setHorizontalHeaderLabels(labels);
         filling_ = true;
         for (int row = 0; row < rowCount(); ++row)
-            fillRow(row, showsEmptyRow_ ? TableLine{} : kept.value(row));
+            fillRow(row, lines_.at(row));
         filling_ = false;
     });
 }
 
 QList<TableLine> CardTable::lines() const {
-    QList<TableLine> result;
-    if (showsEmptyRow_)
-        return result;
-    for (int row = 0; row < rowCount(); ++row) {
-        const QTableWidgetItem* value = columnCount() > 1 ? item(row, 1) : nullptr;
-        result.append(TableLine{keyAt(row), value ? value->text() : QString()});
-    }
-    return result;
+    return showsEmptyRow_ ? QList<TableLine>() : lines_;
 }
 
 int CardTable::lineCount() const {
@@ -205,9 +201,10 @@ void CardTable::setLines(const QList<TableLine>& newLines) {
     changeRows([&]() {
         filling_ = true;
         showsEmptyRow_ = newLines.isEmpty();
-        setRowCount(showsEmptyRow_ ? 1 : static_cast<int>(newLines.size()));
+        lines_ = showsEmptyRow_ ? QList<TableLine>{TableLine{}} : newLines;
+        setRowCount(static_cast<int>(lines_.size()));
         for (int row = 0; row < rowCount(); ++row)
-            fillRow(row, showsEmptyRow_ ? TableLine{} : newLines.at(row));
+            fillRow(row, lines_.at(row));
         filling_ = false;
         setCurrentCell(0, 0);
     });
@@ -217,23 +214,43 @@ void CardTable::setLines(const QList<TableLine>& newLines) {
 void CardTable::fillRow(int row, const TableLine& line) {
     for (int column = 0; column < columnCount(); ++column) {
         const QString& text = column == 0 ? line.key : line.value;
+        // A text too long to show is shown cut (the line keeps it whole), and the cell cannot be
+        // edited.
+        const bool cut = text.size() > TableCellShownLimit;
         QTableWidgetItem* cell = item(row, column);
-        if (cell == nullptr)
-            setItem(row, column, new QTableWidgetItem(text));
+        const bool fresh = cell == nullptr;
+        // A new cell is made whole before it joins the table, so no change is announced for it.
+        if (fresh)
+            cell = new QTableWidgetItem(cutToShow(text, TableCellShownLimit));
         else
-            cell->setText(text);
+            cell->setText(cutToShow(text, TableCellShownLimit));
+        if (cut || !fresh) {
+            cell->setFlags(cut ? cell->flags() & ~Qt::ItemIsEditable
+                               : cell->flags() | Qt::ItemIsEditable);
+            cell->setToolTip(cut ? QStringLiteral("Text je příliš dlouhý: je zobrazen zkrácený a "
+                                                  "nelze ho upravovat. Uloží se celý.")
+                                 : QString());
+        }
+        if (fresh)
+            setItem(row, column, cell);
     }
 }
 
 QString CardTable::keyAt(int row) const {
-    const QTableWidgetItem* key = item(row, 0);
-    return key ? key->text() : QString();
+    return row >= 0 && row < lines_.size() ? lines_.at(row).key : QString();
 }
 
 void CardTable::onItemChanged(QTableWidgetItem* changed) {
     if (filling_)
         return;
     emit linesChanging();
+    const int row = changed->row();
+    if (row >= 0 && row < lines_.size()) {
+        if (changed->column() == 0)
+            lines_[row].key = changed->text();
+        else
+            lines_[row].value = changed->text();
+    }
     filling_ = true;
     // Every value column shows the same value: an edit in one is the line's new value.
     if (changed->column() >= 1) {
@@ -267,6 +284,7 @@ void CardTable::insertLine(int lineIndex) {
     showsEmptyRow_ = false;
     const int row = std::clamp(lineIndex, 0, rowCount());
     insertRow(row);
+    lines_.insert(row, TableLine{});
     fillRow(row, TableLine{});
     filling_ = false;
     emit linesChanged();
@@ -281,9 +299,11 @@ void CardTable::removeLine(int lineIndex) {
         const int column = std::max(0, currentColumn());
         filling_ = true;
         removeRow(lineIndex);
+        lines_.removeAt(lineIndex);
         if (rowCount() == 0) {
             showsEmptyRow_ = true;
             setRowCount(1);
+            lines_ = {TableLine{}};
             fillRow(0, TableLine{});
         }
         filling_ = false;

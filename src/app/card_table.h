@@ -8,7 +8,10 @@
 class QLineEdit;
 
 // The card's table: one row per line, the first column the key and every further column the
-// line's value, the column titles in the header. A table without lines shows one empty row,
+// line's value, the column titles in the header. The lines are held here and only shown by the
+// grid: with one column the values are not shown but kept, so opening and saving a card stores
+// its lines unchanged whatever the titles; an edit changes only the key or the value of its
+// line. A table without lines shows one empty row,
 // which becomes the first line once something is typed into it. While the table has the focus,
 // the current cell is always open in its editor, so typing goes straight into the cell; Enter
 // does not end the edit but asks for a new line (enterTyped).
@@ -72,6 +75,8 @@ private:
     void leaveByTab(bool forward);
 
     QStringList titles_;
+    // One entry per grid row (the empty row included): what lines() gives back.
+    QList<TableLine> lines_{TableLine{}};
     // True while the table has no line and shows its one empty row.
     bool showsEmptyRow_ = true;
     bool filling_ = false;

@@ -6,10 +6,9 @@
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
-#include "dialogs/search_dialog.h"
 #include "dialogs/settings_dialog.h"
+#include "dialogs/search_dialog.h"
 #include "platform/program_folder.h"
-#include "platform/program_info.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
 #include "platform/qt/qt_prompts.h"
@@ -23,7 +22,8 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kartoteka"));
-    QApplication::setApplicationDisplayName(ProgramInfo::title());
+    // No display name: Qt would append it to every window title on the desktop ("Nový soubor —
+    // Vorkelund Kartotéka"). Each window sets its whole caption, the boxes the program's title.
 
     // The program speaks Czech; Qt's own boxes and dialogs ("Ano", "Zrušit", "Otevřít") too.
     QTranslator qtTexts;
@@ -36,6 +36,13 @@ int main(int argc, char** argv) {
     QtProcessEnd processEnd;
     QtPrinters printers;
     const Platform platform{prompts, shell, processEnd, printers, runningProgramFolder()};
+    // Every file of the program is built from its folder: without it, paths would fall back
+    // to the current directory.
+    if (platform.programFolder.isEmpty()) {
+        prompts.showMessage(
+            QStringLiteral("Nelze zjistit složku programu. Kartotéka se proto nespustí."));
+        return 1;
+    }
 
     // Two copies started from the same folder would empty each other's work folder.
     WorkFolderLock lock(platform.programFolder);
@@ -45,6 +52,8 @@ int main(int argc, char** argv) {
                            "rozpracované soubory, proto se nespustí."));
         return 1;
     }
+    // The exit command ends the process at once; the lock file must not outlive it.
+    processEnd.setLastStep([&lock]() { lock.release(); });
 
     AppState state;
     MainWindow mainWindow(platform, state);

@@ -4,22 +4,25 @@
 #include "app/card_list.h"
 #include "app/card_table.h"
 #include "app/clickable_label.h"
+#include "app/long_lines.h"
 #include "app/menu_shortcuts_first.h"
 #include "cards/card_folder_switch.h"
 #include "cards/card_format.h"
 #include "cards/card_management.h"
 #include "cards/card_workspace.h"
+#include "cards/program_folders.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
-#include "dialogs/search_dialog.h"
 #include "dialogs/settings_dialog.h"
+#include "dialogs/search_dialog.h"
 #include "picture/bmp_file.h"
 #include "picture/card_picture.h"
 #include "picture/placeholder_picture.h"
 #include "platform/ansi_text_file.h"
 #include "platform/app_error.h"
+#include "platform/home_folder.h"
 #include "platform/program_info.h"
 #include "settings/color_value.h"
 #include "settings/config_file.h"
@@ -35,24 +38,11 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
 constexpr int clientWidth = 787;
 constexpr int clientHeight = 520;
-
-// Creates a folder of the program when it is missing; a folder that cannot be made is an error.
-void ensureFolder(const QString& folder) {
-    std::error_code error;
-    const std::filesystem::path path(folder.toStdString());
-    if (std::filesystem::is_directory(path, error))
-        return;
-    std::filesystem::create_directory(path, error);
-    if (error)
-        throw AppError(error.message());
-}
 
 QFont pixelFont(int pixelSize, bool bold = false) {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -90,6 +80,9 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, QWidget* paren
     qApp->installEventFilter(new MenuShortcutsFirst(this));
 
     pictureDialog_.title = QStringLiteral("Vyberte obrázek");
+    // The first choice starts in the user's home folder, never in wherever the program was
+    // started from.
+    pictureDialog_.folder = userHomeFolder();
     pictureDialog_.filters = {
         {QStringLiteral("Obrázky JPG, BMP"),
          QStringLiteral("*.bmp;*.BMP;*.JPG;*.jpg;*.JPEG;*.jpeg")},
@@ -213,21 +206,26 @@ void MainWindow::connectCommands() {
 
 void MainWindow::startUp() {
     const QString programFolder = platform_.programFolder;
+    // Folders that cannot be made are reported once and the rest still runs, so the colour and
+    // the titles are read; nothing is ever built from a folder that is not there.
+    const ProgramFolders folders = prepareProgramFolders(programFolder);
+    state_.cardFolder = folders.cardFolder;
+    state_.workFolder = folders.workFolder;
+    if (!folders.problem.isEmpty())
+        platform_.prompts.showError(folders.problem);
     // Steps up to the column widths stop at their first error, as the configuration files are
     // trusted; the no-card state is set whatever happened, so an editor never shows without a
     // card behind it.
     guard_.run([&]() {
-        ensureFolder(programFolder + QStringLiteral("FILES/"));
-        state_.cardFolder = programFolder + QStringLiteral("FILES/");
-        ensureFolder(programFolder + QStringLiteral("TEMP/"));
-        state_.workFolder = programFolder + QStringLiteral("TEMP/");
         // The mask first, so the folder is read once.
         cardList->setMask(QStringLiteral("*.krt"));
         cardList->setFolder(state_.cardFolder);
         editMenu->menuAction()->setEnabled(false);
 
+        // A program folder that could not be found has no files: never read the current one's.
+        const bool hasProgramFolder = isAbsoluteFolderPath(programFolder);
         const QString configPath = programFolder + QStringLiteral("config.ini");
-        if (QFileInfo::exists(configPath)) {
+        if (hasProgramFolder && QFileInfo::exists(configPath)) {
             const ConfigFile config = readConfigFile(configPath);
             cardTable->setTitles(config.titles);
             state_.backgroundColor = config.backgroundColor;
@@ -239,7 +237,7 @@ void MainWindow::startUp() {
         }
 
         const QString widthsPath = programFolder + QStringLiteral("/colw.ini");
-        if (QFileInfo::exists(widthsPath)) {
+        if (hasProgramFolder && QFileInfo::exists(widthsPath)) {
             readColumnWidths(
                 widthsPath, static_cast<int>(cardTable->titles().size()),
                 [this](int column, int width) { cardTable->setColumnWidth(column, width); });
@@ -336,15 +334,16 @@ void MainWindow::setTableLines(const QList<TableLine>& lines) {
 }
 
 QString MainWindow::noteText() const {
-    return noteEditor->toPlainText();
+    return shownNote(*noteEditor);
 }
 
 void MainWindow::setNoteText(const QString& text) {
-    noteEditor->setPlainText(text);
+    showNote(*noteEditor, text);
 }
 
 void MainWindow::showPictureFile(const QString& path) {
-    picture->setPixmap(QPixmap::fromImage(loadBitmapFile(path)));
+    // Decoded at the size it is shown: a card's bitmap may claim any size.
+    picture->setPixmap(QPixmap::fromImage(loadBitmapForPictureBox(path)));
 }
 
 void MainWindow::showPlaceholderPicture() {
@@ -447,6 +446,8 @@ void MainWindow::choosePicture() {
 }
 
 void MainWindow::removePicture() {
+    if (!state_.cardOpen)
+        return;
     const QString member = workspace_->memberPath(QStringLiteral("1.bmp"));
     if (!QFileInfo::exists(member))
         return;
@@ -470,7 +471,7 @@ void MainWindow::handleDroppedFiles(const QStringList& paths) {
                     platform_.prompts.askQuestion(QStringLiteral("Vyměnit \"") +
                                                   QFileInfo(path).fileName() +
                                                   QStringLiteral("\" za dosavadní text?")))
-                    noteEditor->setPlainText(parseNote(readWholeFile(path)));
+                    setNoteText(parseNote(readWholeFile(path)));
             }
             if (extension == QStringLiteral(".JPG") || extension == QStringLiteral(".JPEG") ||
                 extension == QStringLiteral(".BMP")) {

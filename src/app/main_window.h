@@ -28,8 +28,8 @@ class SettingsDialog;
 // operations and keeps no logic of its own beyond that wiring.
 class MainWindow : public QMainWindow,
                    public CardEditor,
-                   public SearchedCardList,
                    public SettingsTarget,
+                   public SearchedCardList,
                    public Ui::MainWindow {
     Q_OBJECT
 public:
@@ -75,13 +75,12 @@ public:
     bool selectCardEntry(const QString& fileName) override;
     void rereadCardList() override;
 
-    // SearchedCardList
-    QStringList cardEntries() const override;
-
     // SettingsTarget
     QStringList columnTitles() const override;
     void setColumnTitles(const QStringList& titles) override;
     void setBackgroundColor(const QColor& color) override;
+    // SearchedCardList
+    QStringList cardEntries() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

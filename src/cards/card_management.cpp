@@ -4,6 +4,7 @@
 #include "cards/card_editor.h"
 #include "cards/card_members.h"
 #include "cards/card_workspace.h"
+#include "cards/program_folders.h"
 #include "cards/work_folder.h"
 #include "platform/app_error.h"
 #include "platform/prompts.h"
@@ -11,6 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 
 namespace {
 
@@ -20,6 +26,32 @@ QString fileNameOf(const QString& path) {
 
 bool isFile(const QString& path) {
     return QFileInfo(path).isFile();
+}
+
+// Renames a file; 0 or the errno value. Without replace, an existing file at the new name is
+// never written over.
+int renameFile(const QString& from, const QString& to, bool replace) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (replace)
+        return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    // A file system without RENAME_NOREPLACE: the name was checked to be free just before.
+    return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+// One rename of a card's files, remembered so that a rename that fails half way can be undone.
+struct FileMove {
+    QString from;
+    QString to;
+};
+
+QString alreadyExists(const QString& fileName) {
+    return QStringLiteral("Soubor: \"") + fileName + QStringLiteral("\" již existuje!");
 }
 
 } // namespace
@@ -38,16 +70,15 @@ QString CardManagement::cardNameProblem(const QString& name) {
     return QString();
 }
 
-QString CardManagement::otherCardFileNamed(const QString& fileName) const {
+QString CardManagement::cardFileNamed(const QString& fileName, const QString& except) const {
     // Letter case is ignored, as the card list finds its entries so and as cards from Windows
-    // expect; the open card's own file is no other card.
-    const QFileInfo current(state_.currentCardPath);
+    // expect.
     const QFileInfoList entries =
         QDir(state_.cardFolder)
             .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         if (entry.fileName().compare(fileName, Qt::CaseInsensitive) == 0 &&
-            entry.fileName() != current.fileName())
+            entry.fileName() != except)
             return entry.fileName();
     }
     return QString();
@@ -58,10 +89,15 @@ bool CardManagement::createNewCard(const QString& name) {
         prompts_.showMessage(problem);
         return false;
     }
+    if (!isAbsoluteFolderPath(state_.cardFolder)) {
+        prompts_.showMessage(QStringLiteral("Novou kartu nelze vytvořit, protože složku karet "
+                                            "(FILES) nelze použít."));
+        return false;
+    }
     const QString path = state_.cardFolder + name + QStringLiteral(".krt");
-    if (QFileInfo::exists(path)) {
-        prompts_.showMessage(QStringLiteral("Soubor: \"") + fileNameOf(path) +
-                             QStringLiteral("\" již existuje!"));
+    // "jan" beside "Jan.krt" would be a second card that the list and rename take for the first.
+    if (const QString existing = cardFileNamed(fileNameOf(path)); !existing.isEmpty()) {
+        prompts_.showMessage(alreadyExists(existing));
         return false;
     }
     ComPtr<IArchiveWriter>& slot = workspace_.archiveWriterSlot();
@@ -74,7 +110,7 @@ bool CardManagement::createNewCard(const QString& name) {
 
 bool CardManagement::deleteOpenCard(const std::function<void()>& closeDialog) {
     const QString path = state_.currentCardPath;
-    if (!isFile(path)) {
+    if (!path.startsWith(u'/') || !isFile(path)) {
         prompts_.showMessage(QStringLiteral("Chyba: soubor \"") + path +
                              QStringLiteral("\" neexistuje."));
         return false;
@@ -103,32 +139,64 @@ void CardManagement::renameCard() {
         prompts_.showMessage(problem);
         return;
     }
-    const QString newPath = state_.cardFolder + newName + QStringLiteral(".krt");
-    if (const QString other = newName == state_.currentCardName
-                                  ? QString()
-                                  : otherCardFileNamed(newName + QStringLiteral(".krt"));
-        !other.isEmpty()) {
-        // Renaming onto another card would write this card over it: both stay as they are,
-        // and so do the open card's unsaved edits.
-        prompts_.showMessage(QStringLiteral("Soubor: \"") + other +
-                             QStringLiteral("\" již existuje! Přejmenování nebylo provedeno."));
+    if (newName != state_.currentCardName) {
+        // The open card's own file is no other card.
+        if (const QString other = cardFileNamed(newName + QStringLiteral(".krt"),
+                                                QFileInfo(state_.currentCardPath).fileName());
+            !other.isEmpty()) {
+            // Renaming onto another card would write this card over it: both stay as they are,
+            // and so do the open card's unsaved edits.
+            prompts_.showMessage(alreadyExists(other) +
+                                 QStringLiteral(" Přejmenování nebylo provedeno."));
+            return;
+        }
+        moveCardFiles(newName);
+    }
+    if (!workspace_.saveCard()) {
+        editor_.rereadCardList();
         return;
     }
-    if (newName != state_.currentCardName) {
-        for (const QString& suffix : cardMemberSuffixes()) {
-            const QString oldMember = memberPath(state_.workFolder, state_.currentCardName, suffix);
-            const QString newMember = memberPath(state_.workFolder, newName, suffix);
-            if (QFileInfo::exists(oldMember)) {
-                QFile::remove(newMember);
-                QFile::rename(oldMember, newMember);
-            }
+    editor_.rereadCardList();
+    if (editor_.selectCardEntry(QFileInfo(state_.currentCardPath).fileName()))
+        workspace_.openSelectedCard();
+}
+
+void CardManagement::moveCardFiles(const QString& newName) {
+    if (!isAbsoluteFolderPath(state_.workFolder) || !state_.currentCardPath.startsWith(u'/'))
+        throw AppError("No card to rename");
+    // The card file keeps its folder and the way its suffix is written ("ZZ.KRT" -> "YY.KRT"),
+    // as the card is renamed through the file it was opened from.
+    const QFileInfo card(state_.currentCardPath);
+    const QString newPath = card.path() + u'/' + newName + card.fileName().right(4);
+    QList<FileMove> moves;
+    for (const QString& suffix : cardMemberSuffixes()) {
+        const QString oldMember = memberPath(state_.workFolder, state_.currentCardName, suffix);
+        if (QFileInfo::exists(oldMember))
+            moves.append({oldMember, memberPath(state_.workFolder, newName, suffix)});
+    }
+    moves.append({state_.currentCardPath, newPath});
+    // A rename moves the file's change time: the save after it must still see a change made
+    // elsewhere before it, and only such a change.
+    const bool cardFileUnchanged = workspace_.cardFileUnchanged();
+
+    // All or nothing: a name the file system refuses for one file (too long, say) must not
+    // leave the card's files under two names, nor lose the picture at the next save.
+    for (qsizetype done = 0; done < moves.size(); ++done) {
+        const FileMove& move = moves.at(done);
+        // A work file of the new name is a leftover and may be replaced; a card file never is.
+        const int error = renameFile(move.from, move.to, done + 1 < moves.size());
+        if (error != 0) {
+            for (qsizetype back = done - 1; back >= 0; --back)
+                renameFile(moves.at(back).to, moves.at(back).from, true);
+            throw AppError(QString(QStringLiteral("Kartu \"") + state_.currentCardName +
+                                   QStringLiteral("\" nelze přejmenovat na \"") + newName +
+                                   QStringLiteral("\": ") +
+                                   QString::fromLocal8Bit(std::strerror(error)))
+                               .toStdString());
         }
-        QFile::rename(state_.currentCardPath, newPath);
     }
     state_.currentCardPath = newPath;
     state_.currentCardName = newName;
-    workspace_.saveCard();
-    editor_.rereadCardList();
-    if (editor_.selectCardEntry(newName + QStringLiteral(".krt")))
-        workspace_.openSelectedCard();
+    if (cardFileUnchanged)
+        workspace_.restampCardFile();
 }

@@ -26,9 +26,12 @@ public:
     static QString cardNameProblem(const QString& name);
 
 private:
-    // The name of a file in the card folder, other than the open card's own, that the card
-    // file name fileName would stand for; empty when there is none.
-    QString otherCardFileNamed(const QString& fileName) const;
+    // The name of an entry in the card folder, other than except, that the card file name
+    // fileName would stand for; empty when there is none.
+    QString cardFileNamed(const QString& fileName, const QString& except = QString()) const;
+    // Gives the open card's file and its members in the work folder the new name, all or none;
+    // throws AppError naming the card and the reason when one cannot be renamed.
+    void moveCardFiles(const QString& newName);
 
     AppState& state_;
     Prompts& prompts_;

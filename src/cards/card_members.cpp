@@ -1,39 +1,12 @@
 #include "cards/card_members.h"
 
+#include "archive/archive_file_errors.h"
 #include "archive/archive_reader.h"
-#include "cards/dos_entry_names.h"
+#include "cards/card_entries.h"
 #include "cards/work_folder.h"
 
-#include <QDir>
-#include <QFile>
-
-namespace {
-
-// The file a member was unpacked to: its own name, the name in another letter case
-// ("NAME1.BMP"), or the engine's reading of a name stored without the UTF-8 flag (a card from
-// Windows has its name's CP852 bytes there).
-QString unpackedMemberFile(const QString& workFolder, const QString& memberName) {
-    const QString found = findMemberFile(workFolder, memberName);
-    if (!found.isEmpty())
-        return found;
-    const QStringList files = QDir(workFolder).entryList(QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        if (isUnflaggedNameOf(file, memberName))
-            return workFolder + file;
-    return QString();
-}
-
-// The rest of the program finds members under their fixed names only.
-void giveMembersTheirNames(const QString& workFolder, const QString& cardName) {
-    for (const QString& suffix : cardMemberSuffixes()) {
-        const QString wanted = workFolder + cardName + suffix;
-        const QString found = unpackedMemberFile(workFolder, cardName + suffix);
-        if (!found.isEmpty() && found != wanted)
-            QFile::rename(found, wanted);
-    }
-}
-
-} // namespace
+#include <array>
+#include <memory>
 
 const QStringList& cardMemberSuffixes() {
     static const QStringList suffixes{QStringLiteral(".tbl"), QStringLiteral(".txt"),
@@ -44,9 +17,20 @@ const QStringList& cardMemberSuffixes() {
 void unpackCard(const QString& cardPath, const QString& workFolder, const QString& cardName,
                 const ArchiveLibrarySearch& search) {
     ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, search);
-    reader->openArchiveFile(cardPath.toStdString());
-    reader->extractAllTo(workFolder.toStdString());
-    giveMembersTheirNames(workFolder, cardName);
+    openCardFile(*reader, cardPath, cardName);
+    const CardEntries entries = chooseCardEntries(*reader, cardName);
+    std::array<std::unique_ptr<FileStream>, 3> files;
+    unpackCardEntries(*reader, entries, [&](CardMember member) -> ByteStream& {
+        // Each member lands under the card's own name, whatever the archive calls it.
+        const std::string path =
+            QString(memberPath(workFolder, cardName, cardMemberSuffix(member))).toStdString();
+        int error = 0;
+        std::unique_ptr<FileStream>& file = files[static_cast<std::size_t>(member)];
+        file = FileStream::open(path, FileStream::Mode::Create, error);
+        if (!file)
+            throw cannotCreateFile(path, error);
+        return *file;
+    });
 }
 
 void packCard(const QString& cardPath, const QString& workFolder, const QString& cardName,

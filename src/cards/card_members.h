@@ -10,8 +10,9 @@
 // the table, the note, the picture.
 const QStringList& cardMemberSuffixes();
 
-// Unpacks the card file into the work folder. Members stored under another letter case than
-// the card's own name ("NAME1.BMP") are renamed to the name the rest of the program uses.
+// Unpacks the card's members (chooseCardEntries) into the work folder under the names the rest
+// of the program uses: work folder + card name + suffix, whatever the card file calls them.
+// Nothing else of the card file is unpacked.
 void unpackCard(const QString& cardPath, const QString& workFolder, const QString& cardName,
                 const ArchiveLibrarySearch& search);
 

@@ -3,6 +3,7 @@
 #include "cards/card_editor.h"
 #include "cards/card_format.h"
 #include "cards/card_members.h"
+#include "cards/program_folders.h"
 #include "cards/work_folder.h"
 #include "platform/ansi_text_file.h"
 #include "platform/app_error.h"
@@ -55,6 +56,12 @@ void CardWorkspace::openSelectedCard() {
     const QString path = editor_.selectedCardPath();
     if (path.isEmpty())
         return;
+    if (!isAbsoluteFolderPath(state_.workFolder) || !path.startsWith(u'/')) {
+        // Without its own work folder the program has nowhere to unpack a card to.
+        prompts_.showMessage(QStringLiteral("Karty nelze otevírat, protože pracovní složku "
+                                            "programu (TEMP) nelze použít."));
+        return;
+    }
     saveOrAsk();
     clearWorkFolder(state_.workFolder);
     state_.currentCardPath = path;
@@ -68,6 +75,8 @@ void CardWorkspace::openSelectedCard() {
     state_.currentCardName = cardNameOf(path);
     editor_.setCaption(ProgramInfo::title() + QStringLiteral(" - ") + state_.currentCardName);
     try {
+        // Taken before reading, so that a change made while the card is read shows at the save.
+        cardFileStamp_ = stampCardFile(path);
         unpackCard(path, state_.workFolder, state_.currentCardName, librarySearch_);
         loadMembers();
     } catch (...) {
@@ -85,6 +94,7 @@ void CardWorkspace::openSelectedCard() {
 void CardWorkspace::closeCard() {
     state_.cardOpen = false;
     state_.modified = false;
+    cardFileStamp_.reset();
     editor_.applyCardUiState();
 }
 
@@ -110,18 +120,49 @@ void CardWorkspace::loadMembers() {
         editor_.showPlaceholderPicture();
 }
 
-void CardWorkspace::saveCard() {
+bool CardWorkspace::cardFileUnchanged() const {
+    return cardFileStamp_ && stampCardFile(state_.currentCardPath) == cardFileStamp_;
+}
+
+void CardWorkspace::restampCardFile() {
+    cardFileStamp_ = stampCardFile(state_.currentCardPath);
+}
+
+bool CardWorkspace::mayWriteCardFile() {
+    const std::optional<CardFileStamp> now = stampCardFile(state_.currentCardPath);
+    if (!now)
+        return prompts_.askQuestion(QStringLiteral("Karta \"") + state_.currentCardName +
+                                    QStringLiteral("\" byla mezitím smazána. Uložit ji znovu?"));
+    if (cardFileStamp_ && *now != *cardFileStamp_)
+        return prompts_.askQuestion(QStringLiteral("Karta \"") + state_.currentCardName +
+                                    QStringLiteral("\" byla mezitím změněna jinde. Přepsat ji?"));
+    return true;
+}
+
+bool CardWorkspace::saveCard() {
     if (!state_.cardOpen)
-        return;
-    if (!isFile(state_.currentCardPath)) {
-        prompts_.showMessage(QStringLiteral("(S) Soubor nenalezen - ") + state_.currentCardPath);
-        return;
+        return false;
+    // The card is written back through the file it was opened from ("ZZ.KRT" stays "ZZ.KRT").
+    const QString cardPath = state_.currentCardPath;
+    if (!cardPath.startsWith(u'/') || !isAbsoluteFolderPath(state_.workFolder))
+        throw AppError("No card file to save into");
+    if (!mayWriteCardFile())
+        return false;
+    try {
+        saveTableFile(memberPath(QStringLiteral(".tbl")), editor_.tableLines());
+        saveNoteFile(memberPath(QStringLiteral(".txt")), editor_.noteText());
+        packCard(cardPath, state_.workFolder, state_.currentCardName, librarySearch_,
+                 archiveWriterSlot_);
+    } catch (const AppError& error) {
+        // "No space left on device" alone does not say that the card was not saved.
+        throw AppError(QString(QStringLiteral("Karta \"") + state_.currentCardName +
+                               QStringLiteral("\" nebyla uložena: "))
+                           .toStdString() +
+                       error.what());
     }
-    saveTableFile(memberPath(QStringLiteral(".tbl")), editor_.tableLines());
-    saveNoteFile(memberPath(QStringLiteral(".txt")), editor_.noteText());
-    packCard(state_.cardFolder + state_.currentCardName + QStringLiteral(".krt"), state_.workFolder,
-             state_.currentCardName, librarySearch_, archiveWriterSlot_);
+    cardFileStamp_ = stampCardFile(cardPath);
     state_.modified = false;
+    return true;
 }
 
 void CardWorkspace::saveOrAsk() {
@@ -144,15 +185,26 @@ void CardWorkspace::revertCard() {
 }
 
 void CardWorkspace::quit() {
-    saveOrAsk();
     try {
-        QStringList widths;
-        for (int width : editor_.columnWidths())
-            widths << QString::number(width);
-        writeAnsiLines(programFolder_ + QStringLiteral("/colw.ini"), widths);
+        saveOrAsk();
     } catch (const AppError& error) {
-        // The widths are a comfort, not data: say so and still end.
-        prompts_.showError(QString::fromUtf8(error.what()));
+        // A card that cannot be saved (a full disk, a folder that became read-only) must not
+        // keep the user from leaving: ask, and stay only when told to.
+        if (!prompts_.askQuestion(withFullStop(QString::fromUtf8(error.what())) +
+                                  QStringLiteral("\n\nUkončit program bez uložení? Změny v "
+                                                 "kartě se ztratí.")))
+            return;
+    }
+    if (isAbsoluteFolderPath(programFolder_)) {
+        try {
+            QStringList widths;
+            for (int width : editor_.columnWidths())
+                widths << QString::number(width);
+            writeAnsiLines(programFolder_ + QStringLiteral("/colw.ini"), widths);
+        } catch (const AppError& error) {
+            // The widths are a comfort, not data: say so and still end.
+            prompts_.showError(QString::fromUtf8(error.what()));
+        }
     }
     clearWorkFolder(state_.workFolder);
     archiveWriterSlot_ = nullptr;

@@ -2,9 +2,11 @@
 
 #include "archive/archive_writer.h"
 #include "cards/app_state.h"
+#include "cards/card_file_stamp.h"
 #include "platform/dynamic_library.h"
 
 #include <QString>
+#include <optional>
 
 class CardEditor;
 class Prompts;
@@ -20,14 +22,23 @@ public:
 
     // Open the card selected in the list.
     void openSelectedCard();
-    // Save the open card into its card file.
-    void saveCard();
+    // Save the open card into the file it was opened from. When that file was changed or
+    // deleted on disk since it was opened or last saved, asks first whether to write over it or
+    // to store the card anew; false when nothing was written (no card open, or the answer was
+    // No). A failure throws AppError naming the card and the reason; the edits stay.
+    bool saveCard();
     // Before a card is left: save without asking (automatic saving) or ask.
     void saveOrAsk();
     // Back to the last saved state of the open card.
     void revertCard();
     // Leave the program: save or ask, store the column widths, empty the work folder, end.
+    // When the save fails, asks whether to leave without saving; No keeps the program running.
     void quit();
+
+    // Whether the open card's file is still as the program last read or wrote it.
+    bool cardFileUnchanged() const;
+    // Takes the open card file's stamp afresh: the program itself renamed it.
+    void restampCardFile();
 
     // The last archive writer stays referenced here until the next save or new card.
     ComPtr<IArchiveWriter>& archiveWriterSlot() { return archiveWriterSlot_; }
@@ -40,6 +51,9 @@ private:
     void loadMembers();
     // The no-card state: nothing is shown that a save could write anywhere.
     void closeCard();
+    // Asks before a save writes over a card file that someone else changed or deleted since
+    // the program last read or wrote it; false when the user says No.
+    bool mayWriteCardFile();
 
     AppState& state_;
     Prompts& prompts_;
@@ -51,4 +65,6 @@ private:
     // unload the library (loading costs about as much as opening a card).
     DynamicLibrary engineLibrary_;
     ComPtr<IArchiveWriter> archiveWriterSlot_;
+    // The open card file as it was when it was opened or last saved.
+    std::optional<CardFileStamp> cardFileStamp_;
 };

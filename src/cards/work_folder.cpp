@@ -1,5 +1,7 @@
 #include "cards/work_folder.h"
 
+#include "cards/program_folders.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -11,12 +13,21 @@
 
 namespace {
 
-// Reads a folder's entry names as raw bytes; an empty list when the folder cannot be read.
+// Reads a folder's entry names as raw bytes; an empty list when the folder cannot be read. Only
+// absolute folders are read: an empty or relative path would read the current directory.
 class FolderListing {
 public:
-    explicit FolderListing(const QString& folder) {
-        const QByteArray name = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
-        fd_ = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    enum class Link { Follow, Refuse };
+
+    FolderListing(const QString& folder, Link link) {
+        if (!isAbsoluteFolderPath(folder))
+            return;
+        // Without its trailing "/", so that a link in the folder's place is not followed.
+        QByteArray name = QFile::encodeName(folder);
+        while (name.size() > 1 && name.endsWith('/'))
+            name.chop(1);
+        fd_ = ::open(name.constData(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | (link == Link::Refuse ? O_NOFOLLOW : 0));
         if (fd_ < 0)
             return;
         // fdopendir takes over its own duplicate so that fd_ stays usable for the *at calls.
@@ -79,22 +90,30 @@ bool isFile(int folderFd, const QByteArray& name) {
 
 } // namespace
 
-void clearWorkFolder(const QString& workFolderWithSlash) {
-    FolderListing listing(workFolderWithSlash);
-    // Collect first: removing while reading a folder may make readdir skip entries.
+bool clearWorkFolder(const QString& workFolderWithSlash) {
+    FolderListing listing(workFolderWithSlash, FolderListing::Link::Refuse);
+    if (listing.fd() < 0) {
+        if (!isAbsoluteFolderPath(workFolderWithSlash))
+            qWarning("Refused to empty \"%s\": not an absolute folder path without . or ..",
+                     qUtf8Printable(workFolderWithSlash));
+        return false;
+    }
+    // Collect first: removing while reading a folder may make readdir skip entries. Names that
+    // start with "." go too: a card named ".krt" has the members ".tbl" and ".txt".
     QList<QByteArray> doomed;
     QByteArray name;
     while (listing.next(name))
-        if (!name.startsWith('.') && isRemovableFile(listing.fd(), name))
+        if (isRemovableFile(listing.fd(), name))
             doomed.append(name);
     for (const QByteArray& file : doomed)
         ::unlinkat(listing.fd(), file.constData(), 0);
+    return true;
 }
 
 QString findMemberFile(const QString& folderWithSlash, const QString& fileName) {
     if (fileName.isEmpty())
         return QString();
-    FolderListing listing(folderWithSlash);
+    FolderListing listing(folderWithSlash, FolderListing::Link::Follow);
     if (listing.fd() < 0)
         return QString();
     if (isFile(listing.fd(), QFile::encodeName(fileName)))

@@ -19,6 +19,12 @@ AboutDialog::AboutDialog(const Platform& platform, AppState& state, QWidget* mai
     titleLabel->setFont(title);
     // The note lies on the dialog's own colour, whatever colour the settings give it.
     note->viewport()->setBackgroundRole(QPalette::Window);
+    // The form places the text itself; no extra margin inside the box. The five paragraphs fit
+    // the box at 11 pixels.
+    note->document()->setDocumentMargin(0);
+    QFont noteFont = note->font();
+    noteFont.setPixelSize(11);
+    note->setFont(noteFont);
     webLink->setText(ProgramInfo::webAddressText());
     webLink->setToolTip(ProgramInfo::webAddressText());
     webLink->adjustSize();

@@ -1,6 +1,9 @@
 #include "dialogs/app_dialog.h"
 
+#include "platform/qt/fixed_dialog.h"
 #include "settings/color_value.h"
+
+#include <QEvent>
 
 AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
                      const QString& objectName, const QString& caption, QSize clientSize)
@@ -11,9 +14,8 @@ AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWin
 }
 
 AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::MSWindowsFixedSizeDialogHint),
-      platform_(platform), state_(state), guard_(platform.prompts) {
+    : QDialog(mainWindow), platform_(platform), state_(state), guard_(platform.prompts) {
+    makeFixedDialog(*this);
     setAutoFillBackground(true);
     // A bad colour text is reported here, by every dialog created after the main window.
     guard_.run([this]() { applyBackgroundColor(); });
@@ -36,4 +38,15 @@ void AppDialog::centreOnMainWindow() {
         const QPoint frame = owner->geometry().topLeft() - owner->pos();
         move(owner->geometry().center() - QPoint(width() / 2, height() / 2) - frame);
     }
+}
+
+void AppDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Some window managers give every dialog a minimise button whatever it asks for. A hidden
+    // modal dialog would leave the main window blocked with nothing on screen to answer, so a
+    // dialog comes straight back.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QMetaObject::invokeMethod(
+            this, [this]() { setWindowState(windowState() & ~Qt::WindowMinimized); },
+            Qt::QueuedConnection);
 }

@@ -6,8 +6,9 @@
 
 #include <QDialog>
 
-// The frame every dialog of the program shares: fixed size, no title-bar buttons, centred on
-// the main window, and the windows' background colour applied as soon as it is created.
+// The frame every dialog of the program shares: title exactly the caption, a close box and no
+// minimise or maximise button, fixed size, centred on the main window, and the windows'
+// background colour applied as soon as it is created.
 class AppDialog : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ public:
     void centreOnMainWindow();
 
 protected:
+    void changeEvent(QEvent* event) override;
     // Keeps the size the form gave the dialog.
     void fixFormSize() { setFixedSize(size()); }
 

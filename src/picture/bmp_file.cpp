@@ -245,6 +245,13 @@ private:
         if (compression_ == BiRle8 || compression_ == BiRle4) {
             if (dataOffset_ >= fileSize_)
                 invalid("the file is truncated");
+            // The longest run, 255 pixels, takes two bytes: a picture of more pixels than its
+            // data could spell out so claims a size the file cannot hold, however its codes skip.
+            const std::int64_t dataBytes = fileSize_ - dataOffset_;
+            if (width * height > dataBytes / 2 * 255)
+                invalid("the picture claims " + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels, more than its " +
+                        std::to_string(dataBytes) + " bytes of run-length data can hold");
         } else if (dataOffset_ + needed > fileSize_) {
             invalid("the file is truncated: the picture data need " + std::to_string(needed) +
                     " bytes, it holds " +
@@ -307,56 +314,51 @@ private:
     // Run-length encoded pictures: pairs (count, index) repeat an index, (0, 0) ends a row,
     // (0, 1) ends the picture, (0, 2, dx, dy) moves ahead, (0, n ≥ 3) is followed by n
     // literal indices padded to a 16-bit boundary. Pixels the data skip take palette entry 0.
+    // The data are read a piece at a time and only the rows wanted are filled in, so neither
+    // memory nor time grows with the rows the card picture leaves out.
     template <typename Wanted, typename Take> void readRunLengthRows(Wanted& wanted, Take& take) {
-        std::vector<unsigned char> data(static_cast<std::size_t>(fileSize_ - dataOffset_));
-        readAt(dataOffset_, data.data(), data.size());
+        RunLengthData data(*this);
         const bool four = compression_ == BiRle4;
         std::vector<unsigned char> indices(static_cast<std::size_t>(width_), 0);
         std::vector<QRgb> pixels(static_cast<std::size_t>(width_));
         int fileRow = 0;
         int x = 0;
+        bool rowWanted = wanted(pictureRow(0));
         auto endRow = [&] {
-            const int row = pictureRow(fileRow);
-            if (wanted(row)) {
+            if (rowWanted) {
                 for (int i = 0; i < width_; ++i)
                     pixels[static_cast<std::size_t>(i)] =
                         paletteColor(indices[static_cast<std::size_t>(i)]);
-                take(row, pixels.data());
+                take(pictureRow(fileRow), pixels.data());
+                // Only indices left of x can have been set in this row.
+                std::fill_n(indices.begin(), x, 0);
             }
-            // Only indices left of x can have been set in this row. Clearing just those makes a
-            // skipped row free, so a tiny file claiming a huge picture that it ends at once does
-            // not hold the window for minutes clearing rows nobody wrote.
-            std::fill_n(indices.begin(), x, 0);
             ++fileRow;
             x = 0;
-        };
-        auto put = [&](unsigned index) {
-            indices[static_cast<std::size_t>(x++)] = static_cast<unsigned char>(index);
+            rowWanted = fileRow < height_ && wanted(pictureRow(fileRow));
         };
 
-        std::size_t pos = 0;
         while (fileRow < height_) {
-            if (pos + 2 > data.size())
-                invalid("the run-length encoded data end early");
-            const unsigned count = data[pos];
-            const unsigned value = data[pos + 1];
-            pos += 2;
+            const unsigned char* code = data.next(2);
+            const unsigned count = code[0];
+            const unsigned value = code[1];
             if (count > 0) {
                 if (x + static_cast<int>(count) > width_)
                     invalid("a run goes past the end of a row");
-                for (unsigned i = 0; i < count; ++i)
-                    put(!four ? value : (i % 2 == 0 ? value >> 4 : value & 15));
+                if (rowWanted)
+                    for (unsigned i = 0; i < count; ++i)
+                        indices[static_cast<std::size_t>(x) + i] = static_cast<unsigned char>(
+                            !four ? value : (i % 2 == 0 ? value >> 4 : value & 15));
+                x += static_cast<int>(count);
             } else if (value == 0) {
                 endRow();
             } else if (value == 1) {
                 while (fileRow < height_)
                     endRow();
             } else if (value == 2) {
-                if (pos + 2 > data.size())
-                    invalid("the run-length encoded data end early");
-                const int dx = data[pos];
-                const int dy = data[pos + 1];
-                pos += 2;
+                const unsigned char* move = data.next(2);
+                const int dx = move[0];
+                const int dy = move[1];
                 if (x + dx > width_ || fileRow + dy > height_)
                     invalid("a move goes outside the picture");
                 const int column = x + dx;
@@ -365,18 +367,55 @@ private:
                 x = column;
             } else {
                 const std::size_t bytes = four ? (value + 1) / 2 : value;
-                if (pos + bytes > data.size())
-                    invalid("the run-length encoded data end early");
+                const unsigned char* literal = data.next(bytes + (bytes & 1), bytes);
                 if (x + static_cast<int>(value) > width_)
                     invalid("a run goes past the end of a row");
-                for (unsigned i = 0; i < value; ++i) {
-                    const unsigned byte = data[pos + (four ? i / 2 : i)];
-                    put(!four ? byte : (i % 2 == 0 ? byte >> 4 : byte & 15));
-                }
-                pos += bytes + (bytes & 1);
+                if (rowWanted)
+                    for (unsigned i = 0; i < value; ++i) {
+                        const unsigned byte = literal[four ? i / 2 : i];
+                        indices[static_cast<std::size_t>(x) + i] = static_cast<unsigned char>(
+                            !four ? byte : (i % 2 == 0 ? byte >> 4 : byte & 15));
+                    }
+                x += static_cast<int>(value);
             }
         }
     }
+
+    // The run-length data from the data offset to the end of the file, read a piece at a time.
+    class RunLengthData {
+    public:
+        explicit RunLengthData(const BmpFile& file)
+            : file_(file), offset_(file.dataOffset_), buffer_(64 * 1024) {}
+
+        // The next `size` bytes, of which at least `needed` must be in the file (the padding
+        // after a literal run may be missing at its very end).
+        const unsigned char* next(std::size_t size, std::size_t needed) {
+            if (end_ - start_ < size) {
+                std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(start_),
+                          buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+                end_ -= start_;
+                start_ = 0;
+                const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(
+                    static_cast<std::int64_t>(buffer_.size() - end_), file_.fileSize_ - offset_));
+                file_.readAt(offset_, buffer_.data() + end_, wanted);
+                offset_ += static_cast<std::int64_t>(wanted);
+                end_ += wanted;
+            }
+            if (end_ - start_ < needed)
+                invalid("the run-length encoded data end early");
+            const unsigned char* bytes = buffer_.data() + start_;
+            start_ = std::min(end_, start_ + size);
+            return bytes;
+        }
+        const unsigned char* next(std::size_t size) { return next(size, size); }
+
+    private:
+        const BmpFile& file_;
+        std::int64_t offset_;
+        std::vector<unsigned char> buffer_;
+        std::size_t start_ = 0;
+        std::size_t end_ = 0;
+    };
 
     QString path_;
     FileDescriptor fd_;
@@ -423,6 +462,17 @@ QImage loadBitmapFile(const QString& path) {
 QImage loadBitmapToCardPicture(const QString& path) {
     BmpFile bmp(path);
     CardPictureBuilder builder(bmp.width(), bmp.height());
+    bmp.readRows([&](int row) { return builder.needsRow(row); },
+                 [&](int row, const QRgb* pixels) {
+                     builder.putRow(row, [&](int column) { return pixels[column]; });
+                 });
+    return builder.picture();
+}
+
+QImage loadBitmapForPictureBox(const QString& path) {
+    BmpFile bmp(path);
+    CardPictureBuilder builder(bmp.width(), bmp.height(),
+                               CardPictureRect{0, 0, CardPictureWidth, CardPictureHeight});
     bmp.readRows([&](int row) { return builder.needsRow(row); },
                  [&](int row, const QRgb* pixels) {
                      builder.putRow(row, [&](int column) { return pixels[column]; });

@@ -36,10 +36,14 @@ CardPictureRect cardPictureRect(int sourceWidth, int sourceHeight) {
 }
 
 CardPictureBuilder::CardPictureBuilder(int sourceWidth, int sourceHeight)
-    : rect_(cardPictureRect(sourceWidth, sourceHeight)), sourceColumns_(CardPictureWidth, 0),
+    : CardPictureBuilder(sourceWidth, sourceHeight, cardPictureRect(sourceWidth, sourceHeight)) {}
+
+CardPictureBuilder::CardPictureBuilder(int sourceWidth, int sourceHeight,
+                                       const CardPictureRect& rect)
+    : rect_(rect), sourceColumns_(CardPictureWidth, 0),
       picture_(CardPictureWidth, CardPictureHeight, QImage::Format_RGB32) {
     picture_.fill(Qt::white);
-    if (rect_.width <= 0 || rect_.height <= 0)
+    if (sourceWidth <= 0 || sourceHeight <= 0 || rect_.width <= 0 || rect_.height <= 0)
         return;
 
     columnBegin_ = std::max(0, rect_.x);

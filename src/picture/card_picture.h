@@ -36,6 +36,9 @@ CardPictureRect cardPictureRect(int sourceWidth, int sourceHeight);
 class CardPictureBuilder {
 public:
     CardPictureBuilder(int sourceWidth, int sourceHeight);
+    // The same with the whole source drawn into rect instead of where the card picture's rule
+    // puts it.
+    CardPictureBuilder(int sourceWidth, int sourceHeight, const CardPictureRect& rect);
 
     const CardPictureRect& rect() const { return rect_; }
     // The source rows the card picture takes, ascending, each once.

@@ -29,11 +29,17 @@ struct ErrorManager {
     jpeg_error_mgr base; // first member: libjpeg hands back a pointer to it
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // The picture is one Huffman-coded scan: its decoder says itself when data are missing.
+    bool singleHuffmanScan = false;
+    // The file ended before its end marker; message holds that text.
+    bool endOfFileSeen = false;
 };
 
 [[noreturn]] void failWithMessage(j_common_ptr info) {
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    (*info->err->format_message)(info, manager->message);
+    // Damage found after the file ran out is the file's end: say that.
+    if (!manager->endOfFileSeen)
+        (*info->err->format_message)(info, manager->message);
     std::longjmp(manager->jump, 1);
 }
 
@@ -42,8 +48,19 @@ struct ErrorManager {
 void emitMessage(j_common_ptr info, int level) {
     if (level >= 0)
         return; // trace messages
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
     switch (info->err->msg_code) {
     case JWRN_JPEG_EOF:
+        // Cameras and cut downloads leave out the end marker after complete data. In one
+        // Huffman-coded scan a row short of data still fails below (JWRN_HIT_MARKER); in several
+        // scans, or arithmetic coding, a missing part shows nowhere, so the file's end fails.
+        if (manager->singleHuffmanScan) {
+            (*info->err->format_message)(info, manager->message);
+            manager->endOfFileSeen = true;
+            ++info->err->num_warnings;
+            return;
+        }
+        failWithMessage(info);
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_ARITH_BAD_CODE:
@@ -134,6 +151,8 @@ public:
             throw cannotOpenFileError(path, EISDIR);
         check(guardedCreate(d_, file_.get()));
         check(guardedReadHeader(d_));
+        d_.errors.singleHuffmanScan = !d_.info.arith_code && !d_.info.progressive_mode &&
+                                      d_.info.comps_in_scan == d_.info.num_components;
         switch (d_.info.jpeg_color_space) {
         case JCS_GRAYSCALE:
             d_.info.out_color_space = JCS_GRAYSCALE;

@@ -7,8 +7,9 @@
 QString runningProgramFolder() {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    QString folder =
-        error ? QString() : QFileInfo(QString::fromStdString(executable.string())).absolutePath();
+    if (error)
+        return QString();
+    QString folder = QFileInfo(QString::fromStdString(executable.string())).absolutePath();
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;

@@ -141,6 +141,17 @@ TEST_F(AboutDialogTest, TheLinkOpensTheWebPageAndLeavesTheDialogOpen) {
     EXPECT_EQ(scripted.shell.openedAddresses, QStringList{ProgramInfo::webPage()});
 }
 
+TEST_F(AboutDialogTest, AMinimisedDialogComesBack) {
+    MainWindow& form = createWindowWithAbout();
+    const bool stayedOpen =
+        whileAboutShows([&]() { form.aboutAction->trigger(); },
+                        [&]() {
+                            about->setWindowState(Qt::WindowMinimized);
+                            EXPECT_TRUE(QTest::qWaitFor([&]() { return !about->isMinimized(); }));
+                        });
+    EXPECT_TRUE(stayedOpen);
+}
+
 TEST_F(AboutDialogTest, HelpFromTheOpenCardLeavesItOpenAndUnchanged) {
     MainWindow& form = createWindowWithAbout();
     openNewCard(form, QStringLiteral("Jan"), {{}, QStringLiteral("poznámka"), {}});

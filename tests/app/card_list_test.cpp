@@ -1,10 +1,13 @@
+#include "jpeg_file.h"
 #include "main_window_fixture.h"
 #include "open_card.h"
 
+#include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 #include <sys/stat.h>
 
 TEST_F(MainWindowTest, ListsCardFilesSortedWithoutRegardToCase) {
@@ -59,6 +62,7 @@ struct StepCase {
     bool next;
     int selectedAfter;
     const char* opened; // nullptr: nothing opened
+    friend void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PreviousNextTest : public MainWindowTest, public ::testing::WithParamInterface<StepCase> {};
@@ -116,6 +120,177 @@ TEST_F(MainWindowTest, EnterOnTheListOpensTheSelectedCardOnly) {
     form.cardList->selectIndex(0);
     form.listKeyReleased(13);
     EXPECT_EQ(scripted.prompts.messages.size(), 1);
+}
+
+// A key event as the window system delivers it to the list; a held key repeats as pairs of
+// release and press marked as repeated.
+void sendKey(QWidget* list, QEvent::Type type, int key, bool repeated,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(type, key, modifiers, QStringLiteral("\r"), repeated);
+    QApplication::sendEvent(list, &event);
+}
+
+// Enter on the list opens the selected card once per Enter it had whole. Opening a damaged card
+// shows one error box, which counts the opens.
+struct EnterCase {
+    const char* name;
+    // p, r: Enter pressed, released; P, R: the same repeated by a held key; k, l: keypad Enter
+    // pressed, released; o: the focus leaves the list (a box opens over it).
+    const char* keys;
+    int opens;
+    friend void PrintTo(const EnterCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class EnterOnTheList : public MainWindowTest, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(EnterOnTheList, OpensOncePerEnterTheListHadWhole) {
+    folder.write("FILES/poškozená.krt", "to není zip");
+    MainWindow& form = createWindow();
+    form.cardList->selectIndex(0);
+    for (const char* key = GetParam().keys; *key != '\0'; ++key) {
+        switch (*key) {
+        case 'o': {
+            QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(form.cardList, &focusOut);
+            break;
+        }
+        case 'k':
+        case 'l':
+            sendKey(form.cardList, *key == 'k' ? QEvent::KeyPress : QEvent::KeyRelease,
+                    Qt::Key_Enter, false, Qt::KeypadModifier);
+            break;
+        default:
+            sendKey(form.cardList,
+                    *key == 'p' || *key == 'P' ? QEvent::KeyPress : QEvent::KeyRelease,
+                    Qt::Key_Return, *key == 'P' || *key == 'R');
+        }
+    }
+    EXPECT_EQ(scripted.prompts.allBoxes().size(), GetParam().opens)
+        << scripted.prompts.allBoxes().join(u'|').toStdString();
+    EXPECT_FALSE(state.cardOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EnterOnTheList,
+    ::testing::Values(
+        EnterCase{"PressedAndReleased", "pr", 1}, EnterCase{"KeypadEnter", "kl", 1},
+        // The error box closes on the press of its Enter; the release reaches the list.
+        EnterCase{"EnterThatClosedTheErrorBox", "prr", 1}, EnterCase{"HeldDown", "pRPRPRPr", 1},
+        EnterCase{"PressedTwice", "prpr", 2}, EnterCase{"PressedBeforeABoxTookTheFocus", "por", 0},
+        // Held down on a box that closed on its press: its repeats reach the list, and Qt does
+        // not mark every repeated press as one.
+        EnterCase{"HeldDownOnABox", "RpRpr", 0}),
+    [](const ::testing::TestParamInfo<EnterCase>& test) { return std::string(test.param.name); });
+
+// F9, a picture, and Enter to confirm the picture dialog: the release of that Enter reaches the
+// list, which must not open the card again (with automatic saving that would save the picture
+// without the user's word).
+TEST_F(MainWindowTest, EnterThatConfirmedThePictureDialogLeavesTheCardOpenAndUnsaved) {
+    MainWindow& form = createWindow();
+    showActive(form);
+    writeCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan"),
+                  {{{QStringLiteral("a"), QStringLiteral("1")}}, {}, {}});
+    form.cardList->reread();
+    form.cardList->selectIndex(0);
+    sendKey(form.cardList, QEvent::KeyPress, Qt::Key_Return, false);
+    sendKey(form.cardList, QEvent::KeyRelease, Qt::Key_Return, false);
+    ASSERT_TRUE(state.cardOpen);
+    ASSERT_TRUE(state.autoSave);
+    const std::string saved = TempFolder::read(cardPath(QStringLiteral("Jan")).toStdString());
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    scripted.prompts.fileAnswers.push_back(sourceFile("fotka.jpg", encodeJpeg(red)));
+
+    QTest::keyClick(form.cardList, Qt::Key_F9);
+    ASSERT_TRUE(state.modified);
+    sendKey(form.cardList, QEvent::KeyRelease, Qt::Key_Return, false);
+
+    EXPECT_TRUE(state.modified);
+    EXPECT_EQ(TempFolder::read(cardPath(QStringLiteral("Jan")).toStdString()), saved);
+    EXPECT_NE(shownPicture(form), placeholderPicture());
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+}
+
+// "Uložit změny …?" answered by Enter: the answer saves the card and the next one opens; the
+// release of that Enter must not open it again. The next card's file is taken away after it
+// opened, so a second open would say it is missing.
+TEST_F(MainWindowTest, EnterThatAnsweredTheSaveQuestionOpensTheNextCardOnce) {
+    MainWindow& form = createWindow();
+    showActive(form);
+    state.autoSave = false;
+    writeCardFile(cardPath(QStringLiteral("Petr")), QStringLiteral("Petr"), {});
+    openNewCard(form, QStringLiteral("Jan"), {});
+    QTest::keyClicks(form.noteEditor, QStringLiteral("rozepsano"));
+    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("Petr.krt")));
+    scripted.prompts.questionAnswers.push_back(true);
+
+    sendKey(form.cardList, QEvent::KeyPress, Qt::Key_Return, false);
+    sendKey(form.cardList, QEvent::KeyRelease, Qt::Key_Return, false);
+    ASSERT_EQ(state.currentCardName, QStringLiteral("Petr"));
+    std::filesystem::remove(cardPath(QStringLiteral("Petr")).toStdString());
+    sendKey(form.cardList, QEvent::KeyRelease, Qt::Key_Return, false);
+
+    EXPECT_EQ(scripted.prompts.questions, QStringList{QStringLiteral("Uložit změny v \"Jan\" ?")});
+    EXPECT_TRUE(scripted.prompts.messages.isEmpty())
+        << scripted.prompts.messages.join(u'|').toStdString();
+    EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).note,
+              QStringLiteral("rozepsano"));
+    EXPECT_TRUE(state.cardOpen);
+}
+
+// At start the list has no selection, yet the first key works on it as a user expects: Down or
+// Home selects the first card, End the last, and the next key moves on from there.
+struct FirstKeysCase {
+    const char* name;
+    int cards;
+    std::vector<Qt::Key> keys;
+    int selected;
+    friend void PrintTo(const FirstKeysCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FirstKeysOnTheList : public MainWindowTest,
+                           public ::testing::WithParamInterface<FirstKeysCase> {};
+
+TEST_P(FirstKeysOnTheList, SelectFromTheEnds) {
+    const FirstKeysCase& c = GetParam();
+    for (int card = 0; card < c.cards; ++card)
+        folder.write("FILES/" + std::string(1, static_cast<char>('a' + card)) + ".krt", "");
+    MainWindow& form = createWindow();
+    showActive(form);
+    ASSERT_EQ(QApplication::focusWidget(), form.cardList);
+    for (Qt::Key key : c.keys)
+        QTest::keyClick(form.cardList, key);
+    EXPECT_EQ(form.cardList->selectedIndex(), c.selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FirstKeysOnTheList,
+    ::testing::Values(FirstKeysCase{"Down", 3, {Qt::Key_Down}, 0},
+                      FirstKeysCase{"Home", 3, {Qt::Key_Home}, 0},
+                      FirstKeysCase{"Up", 3, {Qt::Key_Up}, 0},
+                      FirstKeysCase{"End", 3, {Qt::Key_End}, 2},
+                      FirstKeysCase{"DownDown", 3, {Qt::Key_Down, Qt::Key_Down}, 1},
+                      FirstKeysCase{"EndUp", 3, {Qt::Key_End, Qt::Key_Up}, 1},
+                      FirstKeysCase{"DownOnTheOnlyCard", 1, {Qt::Key_Down}, 0},
+                      FirstKeysCase{"UpOnTheOnlyCard", 1, {Qt::Key_Up}, 0},
+                      FirstKeysCase{"DownOnAnEmptyList", 0, {Qt::Key_Down}, -1}),
+    [](const ::testing::TestParamInfo<FirstKeysCase>& test) {
+        return std::string(test.param.name);
+    });
+
+TEST_F(MainWindowTest, FirstDownThenEnterOpensTheFirstCard) {
+    for (const char* name : {"a.krt", "b.krt"})
+        folder.write(std::string("FILES/") + name, "");
+    MainWindow& form = createWindow();
+    showActive(form);
+    std::filesystem::remove_all(programPath("FILES"));
+    std::filesystem::create_directories(programPath("FILES"));
+
+    QTest::keyClick(form.cardList, Qt::Key_Down);
+    QTest::keyClick(form.cardList, Qt::Key_Return);
+
+    EXPECT_EQ(scripted.prompts.messages, QStringList{QStringLiteral("(L) Soubor nenalezen - ") +
+                                                     state.cardFolder + QStringLiteral("a.krt")});
 }
 
 TEST_F(MainWindowTest, CardShortcutsDoNothingWhileNoCardIsOpen) {

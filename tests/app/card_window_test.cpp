@@ -72,7 +72,7 @@ TEST_F(CardWindowTest, OpeningShowsTheCardInTheEditor) {
     EXPECT_EQ(form.cardTable->lines(),
               (QList<TableLine>{{QStringLiteral("Předmět"), QStringLiteral("Žluťoučký kůň")}}));
     EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Krátká\npoznámka"));
-    EXPECT_EQ(shownPicture(form).size(), QSize(64, 48));
+    EXPECT_EQ(shownPicture(form), asShownInPictureBox(picture64x48));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Kniha"));
     EXPECT_TRUE(form.cardTable->isVisible());
     EXPECT_TRUE(form.noteEditor->isVisible());
@@ -99,7 +99,7 @@ TEST_F(CardWindowTest, CardFromWindowsWithACzechNameOpens) {
     pressEnterOn(form, QStringLiteral("Přítel.krt"));
     EXPECT_EQ(form.cardTable->lineCount(), 1);
     EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Krátká\npoznámka"));
-    EXPECT_EQ(shownPicture(form).size(), QSize(64, 48));
+    EXPECT_EQ(shownPicture(form), asShownInPictureBox(picture64x48));
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
@@ -158,7 +158,7 @@ TEST_F(CardWindowTest, RevertAfterChoosingAPictureBringsBackTheSavedOne) {
 
     form.revertAction->trigger();
 
-    EXPECT_EQ(shownPicture(form).size(), QSize(64, 48));
+    EXPECT_EQ(shownPicture(form), asShownInPictureBox(picture64x48));
     EXPECT_EQ(readFile(work("Kniha1.bmp")), picture64x48);
     EXPECT_FALSE(state.modified);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
@@ -194,6 +194,7 @@ struct CloseCase {
     bool answer;
     bool asked;
     bool saved;
+    friend void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.label; }
 };
 
 class ClosingTheWindow : public CardWindowTest, public ::testing::WithParamInterface<CloseCase> {};

@@ -51,6 +51,7 @@ TEST_F(DropTest, TextFileFillsAnEmptyNoteWithoutAQuestion) {
 struct ReplaceCase {
     const char* name;
     bool yes;
+    friend void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ReplaceNoteTest : public DropTest, public ::testing::WithParamInterface<ReplaceCase> {};

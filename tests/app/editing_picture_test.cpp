@@ -3,10 +3,13 @@
 #include "open_card.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +144,18 @@ TEST_F(PictureEditingTest, CancelledDialogMarksTheCardAndKeepsThePicture) {
     EXPECT_TRUE(state.modified);
     EXPECT_EQ(fileBytes(member()), before);
     EXPECT_EQ(shownPicture(form), shown);
+}
+
+// The first showing starts in the user's home folder, not wherever the program was started.
+TEST_F(PictureEditingTest, TheFirstShowingStartsInTheHomeFolder) {
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(QDir::currentPath(), QString::fromUtf8(user->pw_dir));
+    MainWindow& form = openCard(false);
+    QTest::keyClick(form.cardList, Qt::Key_F9);
+
+    ASSERT_EQ(scripted.prompts.fileDialogsShown, 1);
+    EXPECT_EQ(scripted.prompts.lastFileDialog->folder, QString::fromUtf8(user->pw_dir));
 }
 
 // The one dialog keeps the folder and file of the last choice for the next showing.

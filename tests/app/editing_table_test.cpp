@@ -247,6 +247,55 @@ TEST_F(TableEditingTest, EveryValueColumnShowsAndTakesTheValue) {
     EXPECT_EQ(form.cardTable->lines(), tableOf({"a=dva"}));
 }
 
+// The table shows the card's lines; it does not own them. Whatever the number of titles, an
+// open and a save without edits store the same lines, and an edit changes only what it edits.
+struct TitleCountCase {
+    const char* name;
+    const char* titleLine; // line 1 of config.ini, Windows-1250
+    int columns;
+    friend void PrintTo(const TitleCountCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TitleCountTest : public TableEditingTest,
+                       public ::testing::WithParamInterface<TitleCountCase> {};
+
+TEST_P(TitleCountTest, OpenAndSaveKeepEveryLineAndAnEditChangesOnlyItsCell) {
+    const TitleCountCase& c = GetParam();
+    writeProgramFile("config.ini", std::string(c.titleLine) + "\r\n12639424\r\n0\r\n");
+    // "Jiří Novák" in a line; a line without "=" (an empty key, the whole line its value); a
+    // line with two "=".
+    const QList<TableLine> lines{{QStringLiteral("Jméno"), QStringLiteral("Jiří Novák")},
+                                 {QString(), QStringLiteral("řádek bez rovnítka")},
+                                 {QStringLiteral("a"), QStringLiteral("b=c")}};
+    MainWindow& form = openCard(lines);
+    ASSERT_EQ(form.cardTable->columnCount(), c.columns);
+
+    form.saveAction->trigger();
+    EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).lines, lines);
+
+    // The key of the first line, and (where a value column shows) the value of the last.
+    form.cardTable->item(0, 0)->setText(QStringLiteral("Příjmení"));
+    QList<TableLine> edited = lines;
+    edited[0].key = QStringLiteral("Příjmení");
+    if (c.columns > 1) {
+        form.cardTable->item(2, c.columns - 1)->setText(QStringLiteral("d"));
+        edited[2].value = QStringLiteral("d");
+    }
+    form.saveAction->trigger();
+    EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).lines, edited);
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, TitleCountTest,
+                         ::testing::Values(TitleCountCase{"OneTitle",
+                                                          "P\xF8"
+                                                          "edm\xECt",
+                                                          1},
+                                           TitleCountCase{"EmptyTitleLine", "", 1},
+                                           TitleCountCase{"TwoTitles", "A;B", 2},
+                                           TitleCountCase{"ThreeTitles", "A;B;C", 3}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 // The menus' shortcuts come before the editors' own meaning of the same keys (Ctrl+A selects
 // all in a text field).
 TEST_F(TableEditingTest, MenuShortcutsWinInTheCellEditorAndTheNote) {

@@ -23,6 +23,17 @@ inline QImage shownPicture(const MainWindow& form) {
     return form.picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// A bitmap as the picture box shows it: stretched to 320 x 240, pixels dropped or repeated.
+inline QImage asShownInPictureBox(const std::string& bmp) {
+    const QImage source = QImage::fromData(QByteArray::fromStdString(bmp), "BMP")
+                              .convertToFormat(QImage::Format_RGB32);
+    QImage shown(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            shown.setPixel(x, y, source.pixel(x * source.width() / 320, y * source.height() / 240));
+    return shown;
+}
+
 // The placeholder as the picture box shows it.
 inline QImage placeholderPicture() {
     return QPixmap::fromImage(nselectPlaceholder()).toImage().convertToFormat(QImage::Format_RGB32);

@@ -105,6 +105,27 @@ TEST_F(ManagementTest, SameNameTwiceIsRefusedAndTheDialogStaysWithTheName) {
     EXPECT_FALSE(QFile::exists(cardPath(QStringLiteral("Petr"))));
 }
 
+// Linux would keep "jan.krt" beside "Jan.krt", but the list, rename and Windows take them for one
+// card: a name differing only in letter case is refused as the same name, naming the card there,
+// whether it is the open card or another.
+TEST_F(ManagementTest, ANameDifferingOnlyInLetterCaseIsRefused) {
+    MainWindow& form = createWindowWithDialogs();
+    writeCardFile(cardPath(QStringLiteral("Petr")), QStringLiteral("Petr"), {});
+    openNewCard(form, QStringLiteral("Jan"), {});
+    for (const char* name : {"jan", "JAN", "pEtR"}) {
+        form.showNewCardDialog();
+        QTest::keyClicks(newCardDialog->nameEdit, QString::fromUtf8(name));
+        QTest::keyClick(newCardDialog->nameEdit, Qt::Key_Return);
+        EXPECT_TRUE(newCardDialog->isVisible()) << name;
+    }
+    EXPECT_EQ(scripted.prompts.messages,
+              (QStringList{QStringLiteral("Soubor: \"Jan.krt\" již existuje!"),
+                           QStringLiteral("Soubor: \"Jan.krt\" již existuje!"),
+                           QStringLiteral("Soubor: \"Petr.krt\" již existuje!")}));
+    EXPECT_EQ(form.cardList->names(),
+              (QStringList{QStringLiteral("Jan.krt"), QStringLiteral("Petr.krt")}));
+}
+
 TEST_F(ManagementTest, AnEmptyNameMakesTheCardDotKrtOnce) {
     MainWindow& form = createWindowWithDialogs();
     for (int attempt = 0; attempt < 2; ++attempt) {

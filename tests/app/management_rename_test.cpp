@@ -4,7 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 
 namespace {
 
@@ -106,6 +110,7 @@ struct OccupiedCase {
     const char* name;
     const char* newName;
     const char* existing;
+    friend void PrintTo(const OccupiedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RenameOntoAnotherCardTest : public RenameTest,
@@ -168,4 +173,106 @@ TEST_F(RenameTest, ANameWithASlashOrDotsIsRefusedAndNothingMoves) {
 TEST_F(RenameTest, DoesNothingWithoutAnOpenCard) {
     createWindow().renameCard();
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+}
+
+// A card file listed as "ZZ.KRT" is renamed, saved and reopened through that file: no second
+// file "ZZ.krt" appears, and a cancelled rename still saves into it.
+struct CapitalsCase {
+    const char* name;
+    std::optional<QString> answer;
+    QString fileAfter;
+    friend void PrintTo(const CapitalsCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RenameCapitalsTest : public RenameTest, public ::testing::WithParamInterface<CapitalsCase> {};
+
+TEST_P(RenameCapitalsTest, GoesThroughTheCardsOwnFile) {
+    const CapitalsCase& c = GetParam();
+    MainWindow& form = createWindow();
+    showActive(form);
+    writeCardFile(state.cardFolder + QStringLiteral("ZZ.KRT"), QStringLiteral("ZZ"),
+                  {janLines, QStringLiteral("poznámka"), std::nullopt});
+    form.cardList->reread();
+    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("ZZ.KRT")));
+    form.openSelectedCard();
+    ASSERT_TRUE(state.cardOpen);
+    addUnsavedLine(form);
+    scripted.prompts.textAnswers.push_back(c.answer);
+
+    form.renameCard();
+
+    EXPECT_EQ(cardFiles(), QStringList{c.fileAfter});
+    const QString name = c.fileAfter.chopped(4);
+    EXPECT_EQ(readCardFile(state.cardFolder + c.fileAfter, name).lines.size(), 3);
+    EXPECT_EQ(state.currentCardPath, state.cardFolder + c.fileAfter);
+    EXPECT_EQ(state.currentCardName, name);
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_FALSE(state.modified);
+    EXPECT_EQ(form.cardList->selectedPath(), state.cardFolder + c.fileAfter);
+    EXPECT_EQ(scripted.prompts.allBoxes().size(), 1); // the input box alone
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RenameCapitalsTest,
+    ::testing::Values(CapitalsCase{"Cancelled", std::nullopt, QStringLiteral("ZZ.KRT")},
+                      CapitalsCase{"NewName", QStringLiteral("YY"), QStringLiteral("YY.KRT")}),
+    [](const ::testing::TestParamInfo<CapitalsCase>& test) {
+        return std::string(test.param.name);
+    });
+
+// A name as long as the file system allows (255 bytes with ".krt"): the card file and its table
+// and note fit, and the save's own new file must not be what fails. The picture's work file
+// ("NAME1.bmp") would be one byte too long: then nothing is renamed and the user is told.
+TEST_F(RenameTest, ToTheLongestNameTheFileSystemAllows) {
+    const QString longName(251, u'd');
+    MainWindow& form = createWindow();
+    showActive(form);
+    openNewCard(form, QStringLiteral("Jan"), {janLines, QStringLiteral("poznámka"), std::nullopt});
+    addUnsavedLine(form);
+    scripted.prompts.textAnswers.push_back(longName);
+
+    form.renameCard();
+
+    EXPECT_EQ(cardFiles(), QStringList{longName + QStringLiteral(".krt")});
+    EXPECT_EQ(cardEntryNames(cardPath(longName)),
+              (QStringList{longName + QStringLiteral(".tbl"), longName + QStringLiteral(".txt")}));
+    EXPECT_EQ(readCardFile(cardPath(longName), longName).lines.size(), 3);
+    EXPECT_EQ(state.currentCardName, longName);
+    EXPECT_FALSE(state.modified);
+    EXPECT_TRUE(scripted.prompts.errors.isEmpty())
+        << scripted.prompts.errors.join(u'\n').toStdString();
+
+    // And the program can be left.
+    form.quit();
+    EXPECT_EQ(scripted.processEnd.exitCodes, std::deque<int>{0});
+}
+
+TEST_F(RenameTest, ToANameTooLongForThePictureRenamesNothing) {
+    const QString longName(251, u'd');
+    MainWindow& form = openJan();
+    const std::string janBytes = TempFolder::read(cardPath(QStringLiteral("Jan")).toStdString());
+    addUnsavedLine(form);
+    scripted.prompts.textAnswers.push_back(longName);
+
+    form.renameCard();
+
+    EXPECT_EQ(scripted.prompts.errors,
+              QStringList{QStringLiteral("Kartu \"Jan\" nelze přejmenovat na \"") + longName +
+                          QStringLiteral("\": ") +
+                          QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)) + u'.'});
+    EXPECT_EQ(cardFiles(), QStringList{QStringLiteral("Jan.krt")});
+    EXPECT_EQ(TempFolder::read(cardPath(QStringLiteral("Jan")).toStdString()), janBytes);
+    EXPECT_EQ(QDir(state.workFolder).entryList(QDir::Files),
+              (QStringList{QStringLiteral("Jan.tbl"), QStringLiteral("Jan.txt"),
+                           QStringLiteral("Jan1.bmp")}));
+    EXPECT_EQ(state.currentCardName, QStringLiteral("Jan"));
+    EXPECT_TRUE(state.modified);
+
+    // Leaving saves the card under its old name, with its picture, and ends.
+    form.quit();
+    EXPECT_EQ(cardEntryNames(cardPath(QStringLiteral("Jan"))),
+              (QStringList{QStringLiteral("Jan.tbl"), QStringLiteral("Jan.txt"),
+                           QStringLiteral("Jan1.bmp")}));
+    EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).lines.size(), 3);
+    EXPECT_EQ(scripted.processEnd.exitCodes, std::deque<int>{0});
 }

@@ -1,13 +1,23 @@
 #include "main_window_fixture.h"
+#include "open_card.h"
 
+#include "archive/replacing_file.h"
+#include "cards/card_management.h"
 #include "dialogs/about_dialog.h"
+#include "dialogs/delete_card_dialog.h"
+#include "dialogs/dialog_frames.h"
+#include "dialogs/new_card_dialog.h"
 #include "dialogs/settings_dialog.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <set>
 
 namespace {
 
@@ -51,6 +61,7 @@ struct ConfigCase {
     QString backgroundColor;
     QList<int> widths;
     QStringList errors;
+    friend void PrintTo(const ConfigCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StartupConfigTest : public MainWindowTest,
@@ -201,4 +212,146 @@ TEST_F(MainWindowTest, ABadColourIsReportedAgainByEveryDialogCreatedAfterwards) 
     AboutDialog about(scripted.platform, state, &form);
     EXPECT_EQ(scripted.prompts.errors,
               QStringList(3, QStringLiteral("'zelena' is not a valid integer value.")));
+}
+
+// ---- A program folder where FILES or TEMP cannot be made (a folder the user cannot write, a
+// file or a link in the folder's place): said once, no card opens, nothing is deleted.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> filesBelow(const fs::path& root) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        names.insert(entry.path().lexically_relative(root).string());
+    return names;
+}
+
+// The current directory, changed for the test's time.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const fs::path& folder) : saved_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~CurrentDirectory() { fs::current_path(saved_); }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+private:
+    fs::path saved_;
+};
+
+struct BlockedFolderCase {
+    const char* name;
+    // Puts something in the way in the program folder; documents is the user's folder.
+    std::function<void(const fs::path& program, const fs::path& documents)> block;
+    QString problem; // the one error shown, with PROGRAM for the program folder
+    bool cardFolder; // FILES could still be used
+    friend void PrintTo(const BlockedFolderCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class BlockedFolderTest : public MainWindowTest,
+                          public ::testing::WithParamInterface<BlockedFolderCase> {};
+
+} // namespace
+
+TEST_P(BlockedFolderTest, IsReportedOnceAndNothingIsDeletedOrOpened) {
+    const BlockedFolderCase& c = GetParam();
+    TempFolder user;
+    const fs::path documents = user.path() / "Documents";
+    user.write("Documents/dopis.txt", "dopis");
+    user.write("Documents/faktura.odt", "faktura");
+    writeProgramFile("FILES/Karta.krt", "");
+    c.block(folder.path(), documents);
+    const std::set<std::string> before = filesBelow(user.path());
+    const std::set<std::string> programBefore = filesBelow(folder.path());
+    CurrentDirectory cwd(documents);
+
+    // All the windows, as the program makes them.
+    MainWindow& form = createWindow();
+    SettingsDialog settings(scripted.platform, state, &form, form);
+    AboutDialog about(scripted.platform, state, &form);
+    NewCardDialog newCard(scripted.platform, state, &form, form.management());
+    DeleteCardDialog deleteCard(scripted.platform, state, &form, form.management());
+    SearchDialog search(scripted.platform, state, &form);
+    PrintDialog print(scripted.platform, state, &form);
+    QString problem = c.problem;
+    problem.replace(QStringLiteral("PROGRAM"), programFolder);
+    EXPECT_EQ(scripted.prompts.errors, QStringList{problem});
+    EXPECT_EQ(state.backgroundColor, QStringLiteral("12639424"));
+
+    // No card opens, and a new card is made nowhere but in a card folder of the program.
+    if (form.cardList->selectName(QStringLiteral("Karta.krt")))
+        form.openSelectedCard();
+    EXPECT_FALSE(state.cardOpen);
+    EXPECT_EQ(form.management().createNewCard(QStringLiteral("Nová")), c.cardFolder);
+    form.quit();
+
+    EXPECT_EQ(scripted.processEnd.exitCodes, std::deque<int>{0});
+    EXPECT_EQ(filesBelow(user.path()), before);
+    std::set<std::string> programAfter = filesBelow(folder.path());
+    programAfter.erase("colw.ini");
+    programAfter.erase("FILES/Nová.krt");
+    EXPECT_EQ(programAfter, programBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockedFolderTest,
+    ::testing::Values(
+        BlockedFolderCase{"FileInPlaceOfTemp",
+                          [](const fs::path& program, const fs::path&) {
+                              std::ofstream(program / "TEMP") << "soubor";
+                          },
+                          QStringLiteral("Složku \"PROGRAMTEMP/\" nelze vytvořit: na jejím místě "
+                                         "je soubor.\nProgram poběží, ale karty v něm nepůjde "
+                                         "otevírat."),
+                          true},
+        BlockedFolderCase{"FileInPlaceOfBoth",
+                          [](const fs::path& program, const fs::path&) {
+                              fs::remove_all(program / "FILES");
+                              std::ofstream(program / "FILES") << "soubor";
+                              std::ofstream(program / "TEMP") << "soubor";
+                          },
+                          QStringLiteral("Složku \"PROGRAMFILES/\" nelze vytvořit: na jejím místě "
+                                         "je soubor.\nSložku \"PROGRAMTEMP/\" nelze vytvořit: na "
+                                         "jejím místě je soubor.\nProgram poběží, ale karty v něm "
+                                         "nepůjde otevírat."),
+                          false},
+        BlockedFolderCase{"LinkToTheUsersFolderInPlaceOfTemp",
+                          [](const fs::path& program, const fs::path& documents) {
+                              fs::create_directory_symlink(documents, program / "TEMP");
+                          },
+                          QStringLiteral("Složku \"PROGRAMTEMP/\" nelze použít: je to odkaz na "
+                                         "jiné místo.\nProgram poběží, ale karty v něm nepůjde "
+                                         "otevírat."),
+                          true}),
+    [](const ::testing::TestParamInfo<BlockedFolderCase>& test) {
+        return std::string(test.param.name);
+    });
+
+// What saves killed half way left in the card folder goes at start; what a running save (of
+// another copy of the program on the same folder) is writing stays, as do files not ours.
+TEST_F(MainWindowTest, LeftoversOfKilledSavesAreRemovedAtStart) {
+    for (const char* name : {".kartoteka-0a1b2c3d", ".kartoteka-zzzzzzzz", ".kartoteka-ABCDEFGH",
+                             ".kartoteka-0a1b2c3", ".Jan.krt.new-1234-5-6", "Jan.krt", ".skryte"})
+        writeProgramFile(std::string("FILES/") + name, "x");
+    const auto hidden = [this]() {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.path() / "FILES"))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> before = hidden();
+    ReplacingFile running(folder.withSlash() + "FILES/Jan.krt");
+    std::set<std::string> runningFiles = hidden();
+    for (const std::string& name : before)
+        runningFiles.erase(name);
+    ASSERT_EQ(runningFiles.size(), 1u);
+
+    createWindow();
+
+    EXPECT_EQ(hidden(), (std::set<std::string>{".kartoteka-ABCDEFGH", ".kartoteka-0a1b2c3",
+                                               ".Jan.krt.new-1234-5-6", "Jan.krt", ".skryte",
+                                               *runningFiles.begin()}));
 }

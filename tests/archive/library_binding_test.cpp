@@ -2,6 +2,7 @@
 
 #include "platform/result_text.h"
 
+#include <cstdio>
 #include <dlfcn.h>
 
 namespace {
@@ -11,6 +12,7 @@ using namespace sevenzip;
 struct BrokenLibrary {
     const char* file;
     const char* message;
+    friend void PrintTo(const BrokenLibrary& c, std::ostream* out) { *out << c.message; }
 };
 
 class BrokenLibraryTest : public testing::TestWithParam<BrokenLibrary> {};
@@ -104,6 +106,7 @@ TEST_F(LibraryBindingTest, FactoriesSetTheClassId) {
 struct CodeCase {
     HRESULT code;
     const char* text;
+    friend void PrintTo(const CodeCase& c, std::ostream* out) { *out << c.text; }
 };
 
 class ResultCheckTest : public testing::TestWithParam<CodeCase> {};
@@ -130,6 +133,12 @@ struct InterfaceCase {
     Guid id;
     bool reader;
     bool writer;
+    friend void PrintTo(const InterfaceCase& c, std::ostream* out) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%08X-%04X-%04X-%02X%02X", c.id.data1, c.id.data2,
+                      c.id.data3, c.id.data4[0], c.id.data4[1]);
+        *out << text << (c.reader ? " reader" : "") << (c.writer ? " writer" : "");
+    }
 };
 
 class InterfaceQueryTest : public ArchiveTest, public testing::WithParamInterface<InterfaceCase> {};

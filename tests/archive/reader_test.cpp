@@ -1,6 +1,7 @@
 #include "archive_test_support.h"
 
 #include "archive/wide_text.h"
+#include "hostile_cards.h"
 #include "platform/result_text.h"
 
 #include <fcntl.h>
@@ -236,6 +237,39 @@ TEST_F(ReaderTest, FailedExtractionLeavesNoOutputBehindForTheNext) {
     EXPECT_EQ(filesBelow(work()), entries) << "the files, not the failed call's stream";
 }
 
+// The card layer holds a member's declared size against its limit before it unpacks, which bounds
+// the work only because the engine stops an entry at that size: x1.bmp declares 230 454 bytes
+// and unpacks to 4 GB.
+TEST_F(ReaderTest, AnEntryThatUnpacksPastItsDeclaredSizeStopsThere) {
+    const auto file = temp_.path() / "lying.krt";
+    writeHostileCard("picture-lying", file, "x");
+    ComPtr<IArchiveReader> reader = makeReader();
+    reader->openArchiveFile(file.string());
+    ASSERT_EQ(toUtf8(reader->itemPath(2)), "x1.bmp");
+    ASSERT_EQ(reader->itemSize(2), 230454);
+    ProgressLog log;
+    reader->setProgressHandler(&log, logProgress);
+    std::map<std::uint32_t, MemoryStream> outputs;
+    const StreamProvider provider = [](void* sender, std::uint32_t index,
+                                       ISequentialOutStream** out) -> HRESULT {
+        auto& streams = *static_cast<std::map<std::uint32_t, MemoryStream>*>(sender);
+        ComPtr<EngineStream> stream(new EngineStream(&streams[index], StreamOwnership::Reference));
+        *out = static_cast<IOutStream*>(stream.detach());
+        return S_OK;
+    };
+    const std::uint32_t picture = 2;
+
+    EXPECT_EQ(
+        errorOf([&] { reader->extractItemsToProvider(&picture, 1, false, &outputs, provider); }),
+        "Cannot extract \"x1.bmp\": data error");
+    EXPECT_LE(outputs[picture].bytes().size(), 230454u);
+    std::uint64_t done = 0;
+    for (const auto& [isTotal, value] : log.calls)
+        if (!isTotal)
+            done = std::max(done, value);
+    EXPECT_LT(done, std::uint64_t{64} << 20) << "the engine unpacked on into nowhere";
+}
+
 struct Secret {
     int asked = 0;
     std::wstring answer;
@@ -311,6 +345,7 @@ std::string pythonArchive(const std::filesystem::path& file, const Files& entrie
 
 struct UnsafeEntry {
     const char* path;
+    friend void PrintTo(const UnsafeEntry& c, std::ostream* out) { *out << c.path; }
 };
 
 class EntryLeavingFolderTest : public ReaderTest,

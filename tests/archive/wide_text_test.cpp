@@ -14,6 +14,9 @@ TEST(WideTextTest, CzechAndWiderLettersSurviveTheRoundTrip) {
 struct BrokenUtf8 {
     const char* bytes;
     std::wstring expected;
+    friend void PrintTo(const BrokenUtf8& c, std::ostream* out) {
+        *out << testing::PrintToString(std::string(c.bytes));
+    }
 };
 
 class BrokenUtf8Test : public testing::TestWithParam<BrokenUtf8> {};

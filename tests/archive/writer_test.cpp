@@ -1,10 +1,13 @@
 #include "archive_test_support.h"
 
+#include "archive/replacing_file.h"
+
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <thread>
 
@@ -150,6 +153,9 @@ TEST_F(WriterTest, StreamEntryIsReadFromItsStartAndClearingEmptiesTheList) {
 struct LevelCase {
     std::uint32_t level;
     int zipMethod; // as Python's zipfile names it: 0 stored, 8 deflated
+    friend void PrintTo(const LevelCase& c, std::ostream* out) {
+        *out << "level " << c.level << ", method " << c.zipMethod;
+    }
 };
 
 class PackLevelTest : public WriterTest, public testing::WithParamInterface<LevelCase> {};
@@ -234,9 +240,34 @@ TEST_F(WriterTest, ProcessKilledWhileWritingLeavesThePreviousArchive) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(TempFolder::read(target()), before);
     EXPECT_EQ(extracted(target()), (Files{{"old.txt", "the good old card"}}));
-    // What the killed write leaves is hidden and does not pass for a card.
-    for (const std::string& name : namesIn(temp_.path() / "cards"))
-        EXPECT_TRUE(name == "card.krt" || name.rfind(".card.krt.new-", 0) == 0) << name;
+    // What the killed write leaves is hidden, does not pass for a card, and goes with the next
+    // clean-up; the file of a write still running stays, as do files of other names.
+    std::vector<std::string> left = namesIn(temp_.path() / "cards");
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[1], "card.krt");
+    EXPECT_TRUE(isReplacementName(left[0])) << left[0];
+    temp_.write("cards/.kartoteka-notours", "x");
+    ReplacingFile running(target());
+    const std::vector<std::string> withRunning = namesIn(temp_.path() / "cards");
+
+    removeAbandonedReplacements((temp_.path() / "cards").string());
+
+    std::vector<std::string> expected = withRunning;
+    expected.erase(std::find(expected.begin(), expected.end(), left[0]));
+    EXPECT_EQ(namesIn(temp_.path() / "cards"), expected);
+    EXPECT_EQ(expected.size(), 3u);
+}
+
+// The new file of a write has a short name of its own, so a card named as long as the file
+// system allows can be written and replaced.
+TEST_F(WriterTest, TargetWithTheLongestNameTheFileSystemAllows) {
+    const std::string longName =
+        (temp_.path() / "cards" / (std::string(251, 'k') + ".krt")).string();
+    writeArchive(longName, {{"old.txt", "old"}});
+    writeArchive(longName, {{"new.txt", "new"}});
+    EXPECT_EQ(extracted(longName), (Files{{"new.txt", "new"}}));
+    EXPECT_EQ(namesIn(temp_.path() / "cards"),
+              std::vector<std::string>{std::string(251, 'k') + ".krt"});
 }
 
 TEST_F(WriterTest, TargetThatCannotBeCreatedIsReportedBeforeTheEngineRuns) {

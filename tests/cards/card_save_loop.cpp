@@ -14,10 +14,10 @@
 
 #include "cards/app_state.h"
 #include "cards/card_workspace.h"
+#include "cards/program_folders.h"
 #include "platform/app_error.h"
 #include "platform/prompts.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -58,12 +58,16 @@ int main(int argc, char** argv) {
     if (!programFolder.endsWith(u'/'))
         programFolder += u'/';
     const int cards = argc > 2 ? std::atoi(argv[2]) : 4;
-    QDir().mkpath(programFolder + QStringLiteral("FILES"));
-    QDir().mkpath(programFolder + QStringLiteral("TEMP"));
+    // As the program starts: the folders, and the new files of the saves killed before go.
+    const ProgramFolders folders = prepareProgramFolders(programFolder);
+    if (!folders.problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", folders.problem.toUtf8().constData());
+        return 1;
+    }
 
     AppState state;
-    state.cardFolder = programFolder + QStringLiteral("FILES/");
-    state.workFolder = programFolder + QStringLiteral("TEMP/");
+    state.cardFolder = folders.cardFolder;
+    state.workFolder = folders.workFolder;
     state.autoSave = true;
     SilentPrompts prompts;
     RecordingProcessEnd processEnd;

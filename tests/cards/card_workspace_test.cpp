@@ -11,15 +11,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <dlfcn.h>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -136,22 +142,39 @@ const ShapeCase shapeCases[] = {
      {{"Obraz.tbl", "a=1\r\n", false},
       {"Obraz.txt", "x", false},
       {"Obraz1.bmp", smallPicture, false}}},
-    {"ExtraEntryIsUnpackedAndNotSavedAgain",
+    // Entries that are no member stay in the card file: a file of another name, a hidden one,
+    // one in a folder.
+    {"OnlyTheMembersAreUnpacked",
      "Dopis.krt",
-     {{"Dopis.tbl", ""}, {"Dopis.txt", "text"}, {"priloha.doc", "ciz\xED"}},
-     {{"Dopis.tbl", ""}, {"Dopis.txt", "text"}, {"priloha.doc", "ciz\xED"}},
+     {{"Dopis.tbl", ""},
+      {"Dopis.txt", "text"},
+      {"priloha.doc", "ciz\xED"},
+      {".Dopis.txt", "skryt\xE1"},
+      {"sub/Dopis.tbl", "jin\xE1=1\r\n"}},
+     {{"Dopis.tbl", ""}, {"Dopis.txt", "text"}},
      {},
      QStringLiteral("text"),
      false,
      {{"Dopis.tbl", "", false}, {"Dopis.txt", "text", false}}},
-    {"MembersOfAnotherNameMakeAnEmptyCard",
+    // A card file copied under a new name keeps its members' old names.
+    {"MembersOfAnotherNameAreTheCardsAndAreSavedUnderItsName",
+     "Kopie.krt",
+     {{"Vizitka.tbl", czechTable}, {"Vizitka.TXT", czechNote}, {"Vizitka1.bmp", smallPicture}},
+     {{"Kopie.tbl", czechTable}, {"Kopie.txt", czechNote}, {"Kopie1.bmp", smallPicture}},
+     czechLines,
+     czechNoteText,
+     true,
+     {{"Kopie.tbl", czechTable, false},
+      {"Kopie.txt", czechNote, false},
+      {"Kopie1.bmp", smallPicture, false}}},
+    {"MembersOfTheCardsOwnNameWinOverThoseOfAnother",
      "Nový.krt",
-     {{"Stary.tbl", "a=1\r\n"}},
-     {{"Stary.tbl", "a=1\r\n"}, {"Nový.tbl", ""}, {"Nový.txt", ""}},
+     {{"Stary.tbl", "a=1\r\n"}, {"Stary.txt", "star\xE1"}, {"NOVÝ.txt", "nov\xE1"}},
+     {{"Nový.tbl", ""}, {"Nový.txt", "nov\xE1"}},
      {},
-     QString(),
+     QStringLiteral("nová"),
      false,
-     {{"Nový.tbl", "", true}, {"Nový.txt", "", true}}},
+     {{"Nový.tbl", "", true}, {"Nový.txt", "nov\xE1", true}}},
     // Windows stores the Czech letters of entry names in the DOS code page without the UTF-8
     // flag: "P\xFD\xA1tel" is "Přítel" in CP852.
     {"CzechNameInTheDosCodePage",
@@ -276,23 +299,71 @@ TEST_F(CardWorkspaceTest, AMissingCardFileIsReportedByOpenAndLeavesNoCardToSaveO
     EXPECT_EQ(readFile(card("Zde.krt")), before);
 }
 
-TEST_F(CardWorkspaceTest, ACardFileRemovedWhileOpenIsReportedBySaveAndKeepsTheEdits) {
-    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}});
+// ---- The card file changed or deleted on disk while the card is open (another copy of the
+// program on the same card folder, a file manager, a sync tool): never written over silently.
+
+const QString deletedQuestion =
+    QStringLiteral("Karta \"Zde\" byla mezitím smazána. Uložit ji znovu?");
+const QString changedQuestion =
+    QStringLiteral("Karta \"Zde\" byla mezitím změněna jinde. Přepsat ji?");
+
+struct DeletedCase {
+    const char* label;
+    bool answer;
+    friend void PrintTo(const DeletedCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class CardDeletedWhileOpen : public CardWorkspaceTest,
+                             public ::testing::WithParamInterface<DeletedCase> {};
+
+TEST_P(CardDeletedWhileOpen, SaveOffersToStoreItAnew) {
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}, {"Zde1.bmp", smallPicture}});
     ASSERT_TRUE(open("Zde.krt"));
     fs::remove(card("Zde.krt"));
+    editor.note = QStringLiteral("změna");
     state.modified = true;
+    prompts.questionAnswers = {GetParam().answer};
 
     workspace.saveCard();
 
-    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("(S) Soubor nenalezen - ") +
-                                            state.cardFolder + QStringLiteral("Zde.krt")});
-    EXPECT_TRUE(state.modified);
+    EXPECT_EQ(prompts.questions, QStringList{deletedQuestion});
+    EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_TRUE(state.cardOpen);
-    EXPECT_FALSE(fs::exists(card("Zde.krt")));
+    if (GetParam().answer) {
+        EXPECT_EQ(readZip(card("Zde.krt")),
+                  (std::vector<ZipEntry>{{"Zde.tbl", "a=1\r\n", false},
+                                         {"Zde.txt", "zm\xECna", false},
+                                         {"Zde1.bmp", smallPicture, false}}));
+        EXPECT_FALSE(state.modified);
+    } else {
+        EXPECT_FALSE(fs::exists(card("Zde.krt")));
+        EXPECT_TRUE(state.modified);
+    }
 }
 
-// The save of the card left stops at its message, and the open goes on.
-TEST_F(CardWorkspaceTest, ACardFileRemovedWhileOpenLetsTheOpenOfAnotherGoOn) {
+INSTANTIATE_TEST_SUITE_P(Answers, CardDeletedWhileOpen,
+                         ::testing::Values(DeletedCase{"Yes", true}, DeletedCase{"No", false}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// Leaving the program with automatic saving asks the same, and Yes stores the edits.
+TEST_F(CardWorkspaceTest, ACardDeletedWhileOpenIsStoredAnewOnTheWayOut) {
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}});
+    ASSERT_TRUE(open("Zde.krt"));
+    fs::remove(card("Zde.krt"));
+    editor.note = QStringLiteral("změna");
+    state.modified = true;
+    state.autoSave = true;
+    prompts.questionAnswers = {true};
+
+    workspace.quit();
+
+    EXPECT_EQ(prompts.questions, QStringList{deletedQuestion});
+    EXPECT_EQ(readZip(card("Zde.krt")).at(1), (ZipEntry{"Zde.txt", "zm\xECna", false}));
+    EXPECT_EQ(processEnd.exitCodes, std::deque<int>{0});
+}
+
+// No to the question lets the open of another card go on: the user chose to let the card go.
+TEST_F(CardWorkspaceTest, ACardDeletedWhileOpenLetsTheOpenOfAnotherGoOnAfterNo) {
     writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}});
     writeForeignZip(card("Jina.krt"), {{"Jina.tbl", "b=2\r\n"}});
     ASSERT_TRUE(open("Zde.krt"));
@@ -303,12 +374,125 @@ TEST_F(CardWorkspaceTest, ACardFileRemovedWhileOpenLetsTheOpenOfAnotherGoOn) {
 
     ASSERT_TRUE(open("Jina.krt"));
 
-    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("(S) Soubor nenalezen - ") +
-                                            state.cardFolder + QStringLiteral("Zde.krt")});
+    EXPECT_EQ(prompts.questions, QStringList{deletedQuestion});
     EXPECT_EQ(state.currentCardName, QStringLiteral("Jina"));
     EXPECT_EQ(editor.lines, (QList<TableLine>{{QStringLiteral("b"), QStringLiteral("2")}}));
     EXPECT_FALSE(state.modified);
     EXPECT_FALSE(fs::exists(card("Zde.krt")));
+}
+
+// Waits until a file written now gets a later change time than the file has, so that a change
+// made next cannot hide inside the file system's clock tick.
+void waitForTheFileClockToPass(const fs::path& file) {
+    struct stat card {};
+    ASSERT_EQ(::stat(file.c_str(), &card), 0);
+    const fs::path probe = file.string() + ".clock";
+    for (;;) {
+        writeFile(probe, "x");
+        struct stat now {};
+        ASSERT_EQ(::stat(probe.c_str(), &now), 0);
+        if (now.st_ctim.tv_sec != card.st_ctim.tv_sec ||
+            now.st_ctim.tv_nsec != card.st_ctim.tv_nsec)
+            break;
+    }
+    fs::remove(probe);
+}
+
+// The other writers, each writing "b=2" where the card had "a=1".
+void anotherCopySaves(const fs::path& cardFile) {
+    // A new file renamed over the card, as this program and careful tools save.
+    const fs::path fresh = cardFile.string() + ".new";
+    writeForeignZip(fresh, {{"Zde.tbl", "b=2\r\n"}});
+    fs::rename(fresh, cardFile);
+}
+
+void fileManagerCopiesOverIt(const fs::path& cardFile) {
+    // Written in place, longer than before.
+    writeForeignZip(cardFile, {{"Zde.tbl", "b=2\r\n"}, {"Zde.txt", "jejich"}});
+}
+
+void syncToolKeepsSizeAndTime(const fs::path& cardFile) {
+    // Written in place with the same size, and the old modification time put back.
+    struct stat before {};
+    ASSERT_EQ(::stat(cardFile.c_str(), &before), 0);
+    std::string bytes = readFile(cardFile);
+    writeForeignZip(cardFile, {{"Zde.tbl", "b=2\r\n"}});
+    ASSERT_EQ(readFile(cardFile).size(), bytes.size());
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, cardFile.c_str(), times, 0), 0);
+}
+
+struct ChangedCase {
+    const char* label;
+    void (*otherWriter)(const fs::path&);
+    bool answer;
+    friend void PrintTo(const ChangedCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class CardChangedElsewhere : public CardWorkspaceTest,
+                             public ::testing::WithParamInterface<ChangedCase> {};
+
+TEST_P(CardChangedElsewhere, SaveAsksBeforeWritingOverIt) {
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}});
+    ASSERT_TRUE(open("Zde.krt"));
+    waitForTheFileClockToPass(card("Zde.krt"));
+    GetParam().otherWriter(card("Zde.krt"));
+    const std::string theirs = readFile(card("Zde.krt"));
+    editor.note = QStringLiteral("moje");
+    state.modified = true;
+    prompts.questionAnswers = {GetParam().answer};
+
+    workspace.saveCard();
+
+    EXPECT_EQ(prompts.questions, QStringList{changedQuestion});
+    if (GetParam().answer) {
+        EXPECT_EQ(readZip(card("Zde.krt")).at(1), (ZipEntry{"Zde.txt", "moje", false}));
+        EXPECT_FALSE(state.modified);
+        // Written by us now: the next save does not ask again.
+        workspace.saveCard();
+        EXPECT_EQ(prompts.questions.size(), 1);
+    } else {
+        EXPECT_EQ(readFile(card("Zde.krt")), theirs);
+        EXPECT_TRUE(state.modified);
+        EXPECT_EQ(editor.note, QStringLiteral("moje"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, CardChangedElsewhere,
+    ::testing::Values(ChangedCase{"AnotherCopySaves_No", anotherCopySaves, false},
+                      ChangedCase{"AnotherCopySaves_Yes", anotherCopySaves, true},
+                      ChangedCase{"FileManagerCopiesOverIt_No", fileManagerCopiesOverIt, false},
+                      ChangedCase{"SyncToolKeepsSizeAndTime_No", syncToolKeepsSizeAndTime, false}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// Two copies of the program on one card folder: the second save must not silently drop the
+// first copy's edits.
+TEST_F(CardWorkspaceTest, TwoCopiesOnOneCardFolderDoNotLoseEachOthersEdits) {
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}, {"Zde.txt", "p\xF9vodn\xED"}});
+    TempFolder otherProgram;
+    fs::create_directories(otherProgram.path() / "TEMP");
+    AppState otherState;
+    otherState.cardFolder = state.cardFolder;
+    otherState.workFolder = QString::fromStdString(otherProgram.withSlash() + "TEMP/");
+    ScriptedPrompts otherPrompts;
+    MemoryEditor otherEditor{otherState};
+    CardWorkspace other{otherState, otherPrompts, processEnd, otherEditor,
+                        QString::fromStdString(otherProgram.withSlash())};
+    ASSERT_TRUE(open("Zde.krt"));
+    otherEditor.selected = QStringLiteral("Zde.krt");
+    other.openSelectedCard();
+
+    otherEditor.note = QStringLiteral("jejich");
+    otherState.modified = true;
+    other.saveCard();
+    editor.note = QStringLiteral("moje");
+    state.modified = true;
+    workspace.saveCard(); // answered No: the queue is empty
+
+    EXPECT_TRUE(otherPrompts.allBoxes().isEmpty());
+    EXPECT_EQ(prompts.questions, QStringList{changedQuestion});
+    EXPECT_EQ(readZip(card("Zde.krt")).at(1), (ZipEntry{"Zde.txt", "jejich", false}));
 }
 
 TEST_F(CardWorkspaceTest, OpenWithNothingSelectedLeavesTheOpenCardAlone) {
@@ -435,38 +619,120 @@ private:
     void (*savedHandler_)(int) = nullptr;
 };
 
-TEST_F(CardWorkspaceTest, SaveThatFailsHalfWayKeepsTheOldCardAndTheEdits) {
-    writeForeignZip(
-        card("Velka.krt"),
-        {{"Velka.tbl", "a=1\r\n"}, {"Velka.txt", "stará"}, {"Velka1.bmp", smallPicture}});
+// A small tmpfs on a folder, for a file system that really fills up; only where this process
+// may mount one (as root), and taken away again at the end.
+class SmallTmpfs {
+public:
+    SmallTmpfs(const fs::path& folder, std::size_t bytes) : folder_(folder) {
+        mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                           ("size=" + std::to_string(bytes)).c_str()) == 0;
+    }
+    ~SmallTmpfs() {
+        if (mounted_)
+            ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool mounted() const { return mounted_; }
+    void grow(std::size_t bytes) {
+        ASSERT_EQ(::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV,
+                          ("size=" + std::to_string(bytes)).c_str()),
+                  0);
+    }
+
+private:
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
+enum class FullDisk { FileSizeLimit, SmallTmpfs };
+
+struct FullDiskCase {
+    const char* label;
+    FullDisk disk;
+    friend void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class SaveOntoAFullDisk : public CardWorkspaceTest,
+                          public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(SaveOntoAFullDisk, SaysWhichCardWasNotSavedAndLetsTheUserLeave) {
+    std::optional<SmallTmpfs> tmpfs;
+    if (GetParam().disk == FullDisk::SmallTmpfs) {
+        tmpfs.emplace(root.path() / "FILES", 320 * 1024);
+        if (!tmpfs->mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    // A picture no compressor can shrink: the card takes most of the small file system, and a
+    // second copy of it (the save's new file) does not fit.
+    const std::string picture = bitmap(320, 240, 5, true);
+    // Made outside and copied in: the zip tool needs room of its own while it writes.
+    writeForeignZip(root.path() / "Velka.krt",
+                    {{"Velka.tbl", "a=1\r\n"}, {"Velka.txt", "star\xE1"}, {"Velka1.bmp", picture}},
+                    false);
+    fs::copy_file(root.path() / "Velka.krt", card("Velka.krt"));
     ASSERT_TRUE(open("Velka.krt"));
     const std::string oldCard = readFile(card("Velka.krt"));
-    // A new picture no compressor can shrink, as the picture command would leave it.
-    const std::string noise = bitmap(320, 240, 7, true);
-    writeFile(work("Velka1.bmp"), noise);
     editor.note = QStringLiteral("nová");
     state.modified = true;
     state.autoSave = true;
+    const std::string reason =
+        GetParam().disk == FullDisk::SmallTmpfs ? std::strerror(ENOSPC) : std::strerror(EFBIG);
+    prompts.questionAnswers = {false, true};
 
-    {
-        FileSizeLimit limit(64 * 1024);
-        EXPECT_FALSE(guard.run([this] { workspace.saveCard(); }));
-        // Leaving the program saves first; the failed save keeps it running.
-        EXPECT_FALSE(guard.run([this] { workspace.quit(); }));
+    std::optional<FileSizeLimit> limit;
+    if (GetParam().disk == FullDisk::FileSizeLimit)
+        limit.emplace(64 * 1024);
+    EXPECT_FALSE(guard.run([this] { workspace.saveCard(); }));
+    // Leaving with automatic saving saves first; the failed save asks, No stays, Yes leaves.
+    workspace.quit();
+    EXPECT_TRUE(processEnd.exitCodes.empty());
+    EXPECT_TRUE(state.modified);
+    EXPECT_EQ(editor.note, QStringLiteral("nová"));
+    EXPECT_EQ(readFile(work("Velka1.bmp")), picture);
+    workspace.quit();
+    limit.reset();
+
+    ASSERT_EQ(prompts.errors.size(), 1);
+    const QString notSaved = QStringLiteral("Karta \"Velka\" nebyla uložena: ");
+    EXPECT_TRUE(prompts.errors[0].startsWith(notSaved)) << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains(QString::fromUtf8(reason)))
+        << prompts.errors[0].toStdString();
+    ASSERT_EQ(prompts.questions.size(), 2);
+    for (const QString& question : prompts.questions) {
+        EXPECT_TRUE(question.startsWith(notSaved)) << question.toStdString();
+        EXPECT_TRUE(question.endsWith(
+            QStringLiteral("\n\nUkončit program bez uložení? Změny v kartě se ztratí.")))
+            << question.toStdString();
     }
-
-    EXPECT_EQ(prompts.errors.size(), 2);
+    EXPECT_EQ(processEnd.exitCodes, std::deque<int>{0});
     EXPECT_EQ(readFile(card("Velka.krt")), oldCard);
     std::vector<std::string> cardFolder;
     for (const fs::directory_entry& entry : fs::directory_iterator(root.path() / "FILES"))
         cardFolder.push_back(entry.path().filename().string());
     EXPECT_EQ(cardFolder, std::vector<std::string>{"Velka.krt"});
-    EXPECT_TRUE(state.modified);
-    EXPECT_EQ(editor.note, QStringLiteral("nová"));
-    EXPECT_TRUE(processEnd.exitCodes.empty());
-    EXPECT_EQ(readFile(work("Velka1.bmp")), noise);
+}
 
-    // With room on the disk again the same edits are saved.
+INSTANTIATE_TEST_SUITE_P(Disks, SaveOntoAFullDisk,
+                         ::testing::Values(FullDiskCase{"FileSizeLimit", FullDisk::FileSizeLimit},
+                                           FullDiskCase{"SmallTmpfs", FullDisk::SmallTmpfs}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// With room on the disk again the same edits are saved.
+TEST_F(CardWorkspaceTest, SaveThatFailedHalfWaySavesTheSameEditsOnceThereIsRoom) {
+    writeForeignZip(
+        card("Velka.krt"),
+        {{"Velka.tbl", "a=1\r\n"}, {"Velka.txt", "stará"}, {"Velka1.bmp", smallPicture}});
+    ASSERT_TRUE(open("Velka.krt"));
+    const std::string noise = bitmap(320, 240, 7, true);
+    writeFile(work("Velka1.bmp"), noise);
+    editor.note = QStringLiteral("nová");
+    state.modified = true;
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(guard.run([this] { workspace.saveCard(); }));
+    }
     workspace.saveCard();
     EXPECT_EQ(readZip(card("Velka.krt")), (std::vector<ZipEntry>{{"Velka.tbl", "a=1\r\n", false},
                                                                  {"Velka.txt", "nov\xE1", false},
@@ -582,6 +848,69 @@ TEST_F(CardWorkspaceTest, ExitReportsAColumnWidthsFileItCannotWriteAndStillEnds)
     EXPECT_TRUE(workFiles().empty());
     EXPECT_EQ(processEnd.exitCodes, std::deque<int>{0});
 }
+
+// ---- Which file is the card.
+
+// Linux tells "ZZ.KRT" and "ZZ.krt" apart: the card is saved and reverted through the file it
+// was opened from, and no second card appears beside it.
+TEST_F(CardWorkspaceTest, ACardFileNamedInCapitalsIsSavedAndRevertedThroughItself) {
+    writeForeignZip(card("ZZ.KRT"), {{"ZZ.tbl", "a=1\r\n"}, {"ZZ.txt", "star\xE1"}});
+    ASSERT_TRUE(open("ZZ.KRT"));
+    editor.note = QStringLiteral("nová");
+    state.modified = true;
+
+    workspace.saveCard();
+    editor.note = QStringLiteral("zahozená");
+    state.modified = true;
+    workspace.revertCard();
+
+    std::vector<std::string> cardFolder;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root.path() / "FILES"))
+        cardFolder.push_back(entry.path().filename().string());
+    EXPECT_EQ(cardFolder, std::vector<std::string>{"ZZ.KRT"});
+    EXPECT_EQ(readZip(card("ZZ.KRT")).at(1), (ZipEntry{"ZZ.txt", "nov\xE1", false}));
+    EXPECT_EQ(editor.note, QStringLiteral("nová"));
+    EXPECT_EQ(state.currentCardPath, state.cardFolder + QStringLiteral("ZZ.KRT"));
+    EXPECT_TRUE(prompts.allBoxes().isEmpty());
+}
+
+struct DotNameCase {
+    const char* label;
+    std::string cardName; // the card file is this + ".krt"
+    friend void PrintTo(const DotNameCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class DotNamedCard : public CardWorkspaceTest, public ::testing::WithParamInterface<DotNameCase> {};
+
+// A card whose name starts with "." (".krt" is what an empty new-card name makes) is listed
+// like any other; its members must leave the work folder like any other's, or they come back
+// into the next card of that name.
+TEST_P(DotNamedCard, LeavesNoMembersBehind) {
+    const std::string name = GetParam().cardName;
+    writeForeignZip(card(name + ".krt"),
+                    {{name + ".tbl", "Tajn\xE9=ano\r\n"}, {name + ".txt", "skryt\xE1"}});
+    writeForeignZip(card("Jina.krt"), {{"Jina.tbl", "b=2\r\n"}});
+    ASSERT_TRUE(open(name + ".krt"));
+    ASSERT_TRUE(open("Jina.krt"));
+    EXPECT_EQ(workFiles(), (Files{{"Jina.tbl", "b=2\r\n"}, {"Jina.txt", ""}}));
+
+    // The card goes and a new empty card of the same name comes: it opens empty.
+    writeEmptyCard(name + ".krt");
+    ASSERT_TRUE(open(name + ".krt"));
+    EXPECT_TRUE(editor.lines.isEmpty());
+    EXPECT_TRUE(editor.note.isEmpty());
+    workspace.saveCard();
+    EXPECT_EQ(readZip(card(name + ".krt")),
+              (std::vector<ZipEntry>{{name + ".tbl", "", false}, {name + ".txt", "", false}}));
+
+    workspace.quit();
+    EXPECT_TRUE(workFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DotNamedCard,
+                         ::testing::Values(DotNameCase{"Hidden", ".skryta"},
+                                           DotNameCase{"Empty", ""}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 // ---- Revert.
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -53,7 +54,7 @@ void giveAway(const fs::path& path) {
     }
 }
 
-TEST(clearWorkFolder, RemovesPlainFilesAndLeavesHiddenFilesFoldersAndSpecialFiles) {
+TEST(clearWorkFolder, RemovesEveryPlainFileAndLeavesFoldersAndSpecialFiles) {
     TempFolder root;
     const fs::path work = root.path() / "TEMP";
     root.write("TEMP/Karta.tbl", "a=1\r\n");
@@ -61,7 +62,9 @@ TEST(clearWorkFolder, RemovesPlainFilesAndLeavesHiddenFilesFoldersAndSpecialFile
     root.write("TEMP/Karta1.bmp", "BM");
     root.write("TEMP/P\xc5\x99\xc3\xadtel.tbl", "x");
     root.write("TEMP/no extension", "x");
-    root.write("TEMP/.hidden", "stays");
+    // The members of the cards ".skryta.krt" and ".krt" are the program's files like any other.
+    root.write("TEMP/.skryta.tbl", "stale");
+    root.write("TEMP/.tbl", "stale");
     root.write("TEMP/sub/inner.txt", "stays");
     const fs::path outside = root.write("outside.txt", "target stays");
     fs::create_directory(root.path() / "outsideFolder");
@@ -71,13 +74,55 @@ TEST(clearWorkFolder, RemovesPlainFilesAndLeavesHiddenFilesFoldersAndSpecialFile
     ASSERT_EQ(::mkfifo((work / "pipe").c_str(), 0600), 0);
     fs::permissions(work / "Karta.txt", fs::perms::owner_read); // read-only goes as well
 
-    clearWorkFolder(withSlash(work));
+    EXPECT_TRUE(clearWorkFolder(withSlash(work)));
 
     EXPECT_EQ(entriesOf(work),
-              (std::set<std::string>{".hidden", "sub", "sub/inner.txt", "linkToFolder", "pipe"}));
+              (std::set<std::string>{"sub", "sub/inner.txt", "linkToFolder", "pipe"}));
     EXPECT_EQ(TempFolder::read(outside), "target stays");
     EXPECT_EQ(TempFolder::read(work / "sub/inner.txt"), "stays");
 }
+
+// The current directory's files, a folder reached through "..", and a folder reached through a
+// link in the work folder's place are never the program's to empty.
+struct RefusedFolderCase {
+    const char* label;
+    // The folder handed over, made from the root of the test's files; the current directory is
+    // root/cwd meanwhile.
+    std::function<QString(const fs::path& root)> folder;
+    friend void PrintTo(const RefusedFolderCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class RefusedWorkFolder : public ::testing::TestWithParam<RefusedFolderCase> {};
+
+TEST_P(RefusedWorkFolder, TouchesNothing) {
+    TempFolder root;
+    root.write("cwd/dopis.txt", "dopis");
+    root.write("cwd/TEMP/Karta.tbl", "a=1");
+    root.write("documents/faktura.odt", "faktura");
+    fs::create_directory_symlink(root.path() / "documents", root.path() / "TEMP");
+    const std::set<std::string> before = entriesOf(root.path());
+    const fs::path savedCwd = fs::current_path();
+    fs::current_path(root.path() / "cwd");
+
+    EXPECT_FALSE(clearWorkFolder(GetParam().folder(root.path())));
+
+    fs::current_path(savedCwd);
+    EXPECT_EQ(entriesOf(root.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedWorkFolder,
+    ::testing::Values(
+        RefusedFolderCase{"Empty", [](const fs::path&) { return QString(); }},
+        RefusedFolderCase{"Relative", [](const fs::path&) { return QStringLiteral("TEMP/"); }},
+        RefusedFolderCase{"DotDot",
+                          [](const fs::path& root) -> QString {
+                              return withSlash(root / "cwd" / "TEMP" / ".." / "..") +
+                                     QStringLiteral("cwd/");
+                          }},
+        RefusedFolderCase{"LinkInItsPlace",
+                          [](const fs::path& root) { return withSlash(root / "TEMP"); }}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST(clearWorkFolder, FolderWithoutTrailingSlashOrAlreadyEmpty) {
     TempFolder root;

@@ -3,6 +3,7 @@
 #include "picture/card_picture.h"
 #include "platform/app_error.h"
 
+#include "peak_memory.h"
 #include "picture_files.h"
 #include "temp_folder.h"
 
@@ -142,17 +143,27 @@ std::string cut(std::string bytes, std::size_t count) {
 
 class DamagedBmp : public ::testing::TestWithParam<DamagedBmpCase> {};
 
-TEST_P(DamagedBmp, GivesAClearError) {
+// Before any pixel is taken: no reader holds more than a few rows on the way.
+TEST_P(DamagedBmp, GivesAClearErrorAtOnce) {
     TempFolder folder;
     const auto file = folder.write("damaged.bmp", GetParam().bytes());
-    for (auto load : {&loadBitmapFile, &loadBitmapToCardPicture}) {
+    for (auto load : {&loadBitmapFile, &loadBitmapToCardPicture, &loadBitmapForPictureBox}) {
+        const PeakMemory memory;
         try {
             load(qpath(file));
             ADD_FAILURE() << "no error";
         } catch (const AppError& error) {
             EXPECT_STREQ(error.what(), GetParam().message);
         }
+        EXPECT_LT(memory.grownBytes(), 16 << 20);
     }
+}
+
+// A 4 x 2 run-length picture of two colours, then claiming another size: 72 bytes in all.
+std::string tinyRunLength(int bits, std::uint32_t width, std::uint32_t height) {
+    const std::string bytes =
+        encodeBmp(fewColourPicture(4, 2, 2), BmpOptions{bits, false, true, false, 40});
+    return with(with(bytes, 18, width), 22, height);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,7 +194,20 @@ INSTANTIATE_TEST_SUITE_P(
                                                       static_cast<unsigned char>(bytes[11]) << 8;
                            return with(bytes, data, 0xff, 1);
                        },
-                       "Bitmap image is not valid: a run goes past the end of a row"}));
+                       "Bitmap image is not valid: a run goes past the end of a row"},
+        // Found by fuzzing: run-length codes may end a picture early, so a few bytes can claim
+        // a picture of gigabytes.
+        DamagedBmpCase{"run-length claim of 11269 x 524291",
+                       [] { return tinyRunLength(8, 11269, 524291); },
+                       "Bitmap image is not valid: the picture claims 11269 x 524291 pixels, more "
+                       "than its 10 bytes of run-length data can hold"},
+        DamagedBmpCase{"run-length claim of 16384 x 16384",
+                       [] { return tinyRunLength(8, 16384, 16384); },
+                       "Bitmap image is not valid: the picture claims 16384 x 16384 pixels, more "
+                       "than its 10 bytes of run-length data can hold"},
+        DamagedBmpCase{"4-bit run-length claim", [] { return tinyRunLength(4, 1 << 20, 1 << 20); },
+                       "Bitmap image is not valid: the picture claims 1048576 x 1048576 pixels, "
+                       "more than its 10 bytes of run-length data can hold"}));
 
 // Run-length data written by hand for a 6 × 3 picture over a palette of four colours; each
 // expected row, top first, lists the palette index of each pixel.
@@ -246,6 +270,77 @@ INSTANTIATE_TEST_SUITE_P(BmpRunLength, RunLengthSkips,
                                                          {1, 3, 0, 2, 0, 3},
                                                          {"000000", "000000", "300000"}}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// ---- The picture box's view: the whole picture stretched to 320 x 240.
+
+struct PictureBoxCase {
+    const char* name;
+    BmpOptions options;
+    int width;
+    int height;
+    int colours; // 0: any colours
+};
+
+void PrintTo(const PictureBoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PictureBoxView : public ::testing::TestWithParam<PictureBoxCase> {};
+
+TEST_P(PictureBoxView, StretchesTheWholePictureDroppingOrRepeatingPixels) {
+    const PictureBoxCase& c = GetParam();
+    const QImage picture = c.colours > 0 ? fewColourPicture(c.width, c.height, c.colours)
+                                         : patternPicture(c.width, c.height);
+    TempFolder folder;
+    const auto file = folder.write("picture.bmp", encodeBmp(picture, c.options));
+
+    const QImage shown = loadBitmapForPictureBox(qpath(file));
+
+    ASSERT_EQ(shown.size(), QSize(320, 240));
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(shown.pixel(x, y), picture.pixel(x * c.width / 320, y * c.height / 240))
+                << "pixel " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PictureBoxView,
+    ::testing::Values(PictureBoxCase{"CardPicture", {}, 320, 240, 0},
+                      PictureBoxCase{"SmallRunLength", {8, false, true, false, 40}, 64, 48, 200},
+                      PictureBoxCase{"WideTopDown", {24, true, false, false, 40}, 1000, 30, 0},
+                      PictureBoxCase{"TallFourBit", {4, false, true, false, 40}, 7, 500, 16}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// 8000 x 6000 pixels in 400 kB of run-length data, each row one of four colours: shown without
+// holding the 192 MB the whole picture takes.
+TEST(BmpFile, AHugePictureIsShownWithLittleMemory) {
+    constexpr int width = 8000;
+    constexpr int height = 6000;
+    std::vector<int> data;
+    for (int row = 0; row < height; ++row) {
+        for (int left = width; left > 0; left -= 255)
+            data.insert(data.end(), {std::min(left, 255), row % 4});
+        data.insert(data.end(), {0, 0});
+    }
+    std::string bytes = runLengthFile(data);
+    for (const auto& [at, value] : {std::pair{18, width}, std::pair{22, height}})
+        for (int i = 0; i < 4; ++i)
+            bytes.at(static_cast<std::size_t>(at + i)) =
+                static_cast<char>((value >> (8 * i)) & 255);
+    TempFolder folder;
+    const auto file = folder.write("huge.bmp", bytes);
+
+    for (auto load : {&loadBitmapToCardPicture, &loadBitmapForPictureBox}) {
+        const PeakMemory memory;
+        const QImage shown = load(qpath(file));
+        EXPECT_LT(memory.grownBytes(), 16 << 20);
+        // Rows are stored bottom first; the card picture puts this 4:3 picture over the whole
+        // frame as the picture box does.
+        for (int y = 0; y < 240; ++y)
+            ASSERT_EQ(shown.pixel(y % 320, y), runLengthPalette[(height - 1 - y * 25) % 4])
+                << "row " << y;
+    }
+}
 
 TEST(BmpFile, MissingFileGivesTheFileError) {
     TempFolder folder;

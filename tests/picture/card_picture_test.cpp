@@ -154,6 +154,7 @@ TEST(CardPictureBuilder, TakesRowsInAnyOrderAndIgnoresOthers) {
 struct ExtensionCase {
     const char* path;
     const char* extension;
+    friend void PrintTo(const ExtensionCase& c, std::ostream* out) { *out << c.path; }
 };
 
 class UpperCaseExtensionTable : public ::testing::TestWithParam<ExtensionCase> {};

@@ -144,10 +144,39 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Premature end of JPEG file"},
                       DamageCase{"cut in the header", [] { return validJpeg().substr(0, 40); },
                                  "Premature end of JPEG file"},
+                      DamageCase{"cut in the last rows",
+                                 [] {
+                                     const std::string bytes = validJpeg();
+                                     return bytes.substr(0, bytes.size() - 200);
+                                 },
+                                 "Premature end of JPEG file"},
+                      // Of several scans one may be missing whole, which no row would show.
+                      DamageCase{"progressive without its end marker",
+                                 [] {
+                                     const std::string bytes = encodeJpeg(patternPicture(300, 200),
+                                                                          JpegKind::Progressive420);
+                                     return bytes.substr(0, bytes.size() - 2);
+                                 },
+                                 "Premature end of JPEG file"},
                       DamageCase{"a BMP under a JPEG name",
                                  [] { return std::string("BM\x36\0\0\0", 6); },
                                  "Not a JPEG file: starts with 0x42 0x4d"},
                       DamageCase{"empty", [] { return std::string(); }, "Empty input file"}));
+
+// Cameras and cut downloads leave out the end marker after complete data: such a picture is
+// taken as the complete file is.
+TEST(JpegDecoder, MissingEndMarkerAfterCompleteRowsIsTaken) {
+    for (JpegKind kind : {JpegKind::Rgb420, JpegKind::Rgb444, JpegKind::Gray}) {
+        SCOPED_TRACE(testing::PrintToString(kind));
+        const std::string complete = encodeJpeg(patternPicture(300, 200), kind);
+        ASSERT_EQ(complete.substr(complete.size() - 2), std::string("\xFF\xD9"));
+        TempFolder folder;
+        const auto whole = folder.write("whole.jpg", complete);
+        const auto cut = folder.write("cut.jpg", complete.substr(0, complete.size() - 2));
+        EXPECT_EQ(decodeJpegFile(qpath(cut)), decodeJpegFile(qpath(whole)));
+        EXPECT_EQ(decodeJpegToCardPicture(qpath(cut)), decodeJpegToCardPicture(qpath(whole)));
+    }
+}
 
 TEST(JpegDecoder, FileThatCannotBeOpenedGivesTheFileError) {
     TempFolder folder;

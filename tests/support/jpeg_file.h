@@ -5,6 +5,7 @@
 #include <cstdio> // jpeglib.h needs FILE and size_t first
 #include <cstdlib>
 #include <jpeglib.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,35 @@ enum class JpegKind {
     AdobeCmyk,      // four components, inverted as Adobe's writers store them
     AdobeYcck,
 };
+
+inline void PrintTo(JpegKind kind, std::ostream* out) {
+    switch (kind) {
+    case JpegKind::Rgb444:
+        *out << "Rgb444";
+        break;
+    case JpegKind::Rgb422:
+        *out << "Rgb422";
+        break;
+    case JpegKind::Rgb420:
+        *out << "Rgb420";
+        break;
+    case JpegKind::Rgb440:
+        *out << "Rgb440";
+        break;
+    case JpegKind::Progressive420:
+        *out << "Progressive420";
+        break;
+    case JpegKind::Gray:
+        *out << "Gray";
+        break;
+    case JpegKind::AdobeCmyk:
+        *out << "AdobeCmyk";
+        break;
+    case JpegKind::AdobeYcck:
+        *out << "AdobeYcck";
+        break;
+    }
+}
 
 // The JPEG file bytes of the picture (for Gray the red channel is taken; for the CMYK kinds the
 // stored inks are red, green, blue and 255, which decode back to the picture's colours).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -13,4 +14,7 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
     for (qsizetype i = 0; i < texts.size(); ++i)
         *out << (i ? ", \"" : "\"") << texts.at(i).toStdString() << '"';
     *out << '}';
+}
+inline void PrintTo(const QSize& size, std::ostream* out) {
+    *out << size.width() << " x " << size.height();
 }

@@ -5,6 +5,8 @@
 
 void QtProcessEnd::endProcess(int exitCode) {
     // Everything worth keeping is on disk by now; end without running any more event handlers.
+    if (lastStep_)
+        lastStep_();
     std::fflush(nullptr);
     std::_Exit(exitCode);
 }

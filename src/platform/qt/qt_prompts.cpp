@@ -1,20 +1,21 @@
 #include "platform/qt/qt_prompts.h"
 
+#include "platform/program_info.h"
+#include "platform/qt/fixed_dialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 
 namespace {
 
-QString applicationTitle() {
-    return QApplication::applicationDisplayName();
-}
-
 int showBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
             QMessageBox::StandardButton defaultButton) {
-    QMessageBox box(icon, applicationTitle(), text, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, ProgramInfo::title(), text, buttons, QApplication::activeWindow());
+    makeFixedDialog(box);
     box.setDefaultButton(defaultButton);
     return box.exec();
 }
@@ -43,12 +44,17 @@ void QtPrompts::showErrorBox(const QString& text) {
 
 std::optional<QString> QtPrompts::askText(const QString& caption, const QString& prompt,
                                           const QString& initialText) {
-    bool accepted = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
-                                         QLineEdit::Normal, initialText, &accepted);
-    if (!accepted)
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(initialText);
+    makeFixedDialog(box);
+    // Asking for its size builds the box's layout, which then keeps that size.
+    box.sizeHint();
+    box.layout()->setSizeConstraint(QLayout::SetFixedSize);
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
 }
 
 std::optional<QString> QtPrompts::chooseOpenFile(OpenFileDialog& dialog) {

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "archive/archive_reader.h"
+#include "archive/byte_stream.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// Which entries of a card file make the card, and how much of them may be read. Every reader of
+// card files (opening a card, the content search) goes through here, so all of them read the
+// same members and none reads more than the limits below.
+
+enum class CardMember { Table, Note, Picture };
+inline constexpr std::array<CardMember, 3> AllCardMembers{CardMember::Table, CardMember::Note,
+                                                          CardMember::Picture};
+
+// ".tbl", ".txt", "1.bmp": the member's name is the card's name followed by this.
+QString cardMemberSuffix(CardMember member);
+
+// The most a member may unpack to, in bytes (the reasons are with the numbers).
+std::int64_t cardMemberLimit(CardMember member);
+
+// The largest card file that is opened at all: its members' limits together, with room to
+// spare. The engine reads the list of every entry when it opens an archive, so this bounds that
+// work too: a file of this size holds some 320 000 entries at the most, opened in about 0.5 s.
+inline constexpr std::int64_t CardFileLimit = 32 * 1024 * 1024;
+
+// Opens the card file with the reader; throws AppError with a Czech text naming the card when
+// the file is larger than CardFileLimit, and the reader's error when it cannot be read.
+void openCardFile(IArchiveReader& reader, const QString& cardPath, const QString& cardName);
+
+// One member as the card file holds it.
+struct CardEntry {
+    std::uint32_t index = 0;
+    QString name;              // as the archive names it: "Karta.tbl", "Vizitka1.BMP"
+    std::int64_t declared = 0; // the size the archive declares for it unpacked
+};
+
+struct CardEntries {
+    std::array<std::optional<CardEntry>, 3> members; // by CardMember
+    // The name the members carry in the card file when it is not the card's own (a card file
+    // renamed outside the program), otherwise empty.
+    QString otherName;
+
+    const std::optional<CardEntry>& operator[](CardMember member) const {
+        return members[static_cast<std::size_t>(member)];
+    }
+};
+
+// Chooses the card's members among the entries of the open archive, by their names and
+// declared sizes alone. A member is the top-level file entry named card name + suffix, letter
+// case aside, or stored so by Windows without the UTF-8 flag; the exact name wins over other
+// letter cases. When no entry carries the card's name but the entries of one other name X make
+// members (X.tbl, X.txt, X1.bmp), those are the card's. Every other entry is no part of the card.
+// Throws AppError with a Czech text naming the card and the member when a member declares more
+// than its limit, or naming the card when entries of several other names could be its members.
+CardEntries chooseCardEntries(IArchiveReader& reader, const QString& cardName);
+
+// Unpacks the chosen members in one pass of the engine, each into the stream streamFor gives
+// for it (asked once per member, when the engine comes to it). The engine stops a member at its
+// declared size, so no member gives more than its limit.
+void unpackCardEntries(IArchiveReader& reader, const CardEntries& entries,
+                       const std::function<ByteStream&(CardMember)>& streamFor);

@@ -1,0 +1,120 @@
+#include "cards/card_entries.h"
+
+#include "cards/card_members.h"
+#include "foreign_card_files.h"
+#include "hostile_cards.h"
+#include "platform/app_error.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using card_files::readFile;
+using card_files::writeForeignZip;
+
+// Unpacking a card as opening it does, into a work folder of the test's own.
+class CardEntriesTest : public ::testing::Test {
+protected:
+    CardEntriesTest() { fs::create_directories(work()); }
+
+    fs::path card() const { return root.path() / "Karta.krt"; }
+    fs::path work() const { return root.path() / "TEMP"; }
+
+    // The error text the unpack raises, or "" when it unpacks.
+    std::string unpackError(const QString& cardName) const {
+        try {
+            unpackCard(QString::fromStdString(card().string()),
+                       QString::fromStdString(work().string() + "/"), cardName,
+                       ArchiveLibrarySearch::exactFile("/usr/lib/p7zip/7z.so"));
+        } catch (const AppError& error) {
+            return error.what();
+        }
+        return std::string();
+    }
+
+    TempFolder root;
+};
+
+struct RefusedCase {
+    const char* label;
+    std::function<void(const fs::path&)> write;
+    std::string cardName;
+    std::string error;
+    friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.label; }
+};
+
+std::function<void(const fs::path&)> hostile(const std::string& kind, const std::string& name) {
+    return [=](const fs::path& file) { writeHostileCard(kind, file, name); };
+}
+
+const RefusedCase refusedCases[] = {
+    {"TableOneByteOverItsLimit", hostile("table-lines:131073", "Karta"), "Karta",
+     "Kartu \"Karta\" nelze otevřít: její tabulka \"Karta.tbl\" má po rozbalení 131 073 bajtů, "
+     "víc než povolených 128 kB."},
+    {"TableOfAGigabyteOfShortLines", hostile("table-short-lines-1g", "Karta"), "Karta",
+     "Kartu \"Karta\" nelze otevřít: její tabulka \"Karta.tbl\" má po rozbalení 1 073 741 824 "
+     "bajtů, víc než povolených 128 kB."},
+    {"NoteOneByteOverItsLimit", hostile("note-lines:131073", "Karta"), "Karta",
+     "Kartu \"Karta\" nelze otevřít: její poznámka \"Karta.txt\" má po rozbalení 131 073 bajtů, "
+     "víc než povolených 128 kB."},
+    {"PictureOfFourGigabytes", hostile("picture-4g", "Karta"), "Karta",
+     "Kartu \"Karta\" nelze otevřít: její obrázek \"Karta1.bmp\" má po rozbalení 4 294 967 298 "
+     "bajtů, víc než povolených 16 MB."},
+    // The limit holds for members under another name too, and names them as stored.
+    {"MemberOfAnotherNameOverItsLimit", hostile("table-short-lines-1g", "Vizitka"), "Karta",
+     "Kartu \"Karta\" nelze otevřít: její tabulka \"Vizitka.tbl\" má po rozbalení 1 073 741 824 "
+     "bajtů, víc než povolených 128 kB."},
+    // Looked at before the engine reads the file's list of entries, however long.
+    {"CardFileOverItsLimit",
+     [](const fs::path& file) {
+         writeForeignZip(file, {{"Karta.tbl", "a=1\r\n"}});
+         fs::resize_file(file, CardFileLimit + 1);
+     },
+     "Karta",
+     "Kartu \"Karta\" nelze otevřít: soubor karty má 33 554 433 bajtů, víc než povolených 32 MB."},
+    {"SeveralSetsOfMembersUnderOtherNames",
+     [](const fs::path& file) {
+         writeForeignZip(file, {{"Adresa.tbl", "a=1\r\n"},
+                                {"Adresa.txt", "x"},
+                                {"vizitka.tbl", "b=2\r\n"},
+                                {"Vizitka1.bmp", "BM"}});
+     },
+     "Karta",
+     "Kartu \"Karta\" nelze otevřít: pod svým jménem nemá tabulku, poznámku ani obrázek a pod "
+     "jinými jmény jich má více sad (\"Adresa\", \"vizitka\"). Nelze poznat, která z nich ke "
+     "kartě patří; soubor karty zůstal beze změny."},
+};
+
+class RefusedCards : public CardEntriesTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedCards, SayWhyInCzechAndUnpackNothing) {
+    GetParam().write(card());
+    const std::string before = readFile(card());
+
+    EXPECT_EQ(unpackError(QString::fromStdString(GetParam().cardName)), GetParam().error);
+    EXPECT_TRUE(fs::is_empty(work()));
+    EXPECT_EQ(readFile(card()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedCards, ::testing::ValuesIn(refusedCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// A member of exactly its limit is a card like any other.
+TEST_F(CardEntriesTest, MembersAtTheirLimitsUnpackWhole) {
+    for (const char* kind : {"table-lines:131072", "note-lines:131072"}) {
+        SCOPED_TRACE(kind);
+        writeHostileCard(kind, card(), "Karta");
+        EXPECT_EQ(unpackError(QStringLiteral("Karta")), "");
+        const bool table = std::string(kind).starts_with("table");
+        EXPECT_EQ(fs::file_size(work() / (table ? "Karta.tbl" : "Karta.txt")), 131072u);
+    }
+}
+
+} // namespace
