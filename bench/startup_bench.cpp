@@ -16,8 +16,8 @@
 #include "cards/card_workspace.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
-#include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
+#include "dialogs/print_dialog.h"
 #include "dialogs/search_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "platform/qt/qt_printers.h"
@@ -65,7 +65,7 @@ struct Program {
           deleteCardDialog(platform, state, &mainWindow, mainWindow.management()),
           searchDialog(platform, state, &mainWindow, mainWindow,
                        mainWindow.workspace().librarySearch()),
-          printDialog(platform, state, &mainWindow) {
+          printDialog(platform, state, &mainWindow, mainWindow.printSource()) {
         mainWindow.setDialogs({&settingsDialog, &aboutDialog, &newCardDialog, &deleteCardDialog,
                                &searchDialog, &printDialog});
         mainWindow.show();

@@ -11,6 +11,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
     python3 unzip zip xvfb xauth
+    libcups2-dev cups printer-driver-cups-pdf poppler-utils
 )
 
 missing=()

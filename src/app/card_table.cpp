@@ -397,3 +397,30 @@ void CardTable::leaveByTab(bool forward) {
     QWidget::focusNextPrevChild(forward);
     --rowChanges_;
 }
+
+int CardTable::fullyShownColumns() const {
+    const int width = viewport()->width();
+    int count = 0;
+    for (int column = 0; column < columnCount(); ++column) {
+        const int left = columnViewportPosition(column);
+        if (!isColumnHidden(column) && left >= 0 && left + columnWidth(column) <= width)
+            ++count;
+    }
+    return count;
+}
+
+int CardTable::fullyShownRows() const {
+    const int height = viewport()->height();
+    int count = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        const int top = rowViewportPosition(row);
+        if (!isRowHidden(row) && top >= 0 && top + rowHeight(row) <= height)
+            ++count;
+    }
+    return count;
+}
+
+QString CardTable::cellText(int row, int column) const {
+    const QTableWidgetItem* cell = item(row, column);
+    return cell ? cell->text() : QString();
+}

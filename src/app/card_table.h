@@ -40,6 +40,14 @@ public:
     QList<int> columnWidths() const;
     void setColumnWidth(int column, int width);
 
+    // The columns and the rows that the table shows in full at this moment, counted from the
+    // first one shown (its scroll position), as the window's size, the widths and the row
+    // height allow.
+    int fullyShownColumns() const;
+    int fullyShownRows() const;
+    // The text the table shows in a cell (row 0 is the first line).
+    QString cellText(int row, int column) const;
+
     // The open cell editor, or nullptr.
     QLineEdit* cellEditor() const;
 

@@ -6,9 +6,9 @@ class QPlainTextEdit;
 
 // Lines too long to show. Laying out a line costs the window time that grows faster than the
 // line (a 65 536-character note line takes about 1.7 s to wrap, a table cell of a million
-// characters as long to paint, and longer ones crash the text layout), while a card may hold
-// lines of any length. Such lines are shown cut, marked "…" and cannot be edited; the card keeps
-// them whole and a save stores them unchanged.
+// characters as long to paint; a line of a gigabyte crashed the table's painting), while a card
+// may hold lines of any length. Such lines are shown cut, marked "…" and cannot be edited; the card
+// keeps them whole and a save stores them unchanged.
 
 // A table cell longer than this (4096 characters take about 20 ms to paint) is shown cut.
 inline constexpr qsizetype TableCellShownLimit = 4096;

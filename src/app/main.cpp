@@ -4,10 +4,10 @@
 #include "cards/work_folder_lock.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
-#include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
-#include "dialogs/settings_dialog.h"
+#include "dialogs/print_dialog.h"
 #include "dialogs/search_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "platform/program_folder.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     DeleteCardDialog deleteCardDialog(platform, state, &mainWindow, mainWindow.management());
     SearchDialog searchDialog(platform, state, &mainWindow, mainWindow,
                               mainWindow.workspace().librarySearch());
-    PrintDialog printDialog(platform, state, &mainWindow);
+    PrintDialog printDialog(platform, state, &mainWindow, mainWindow.printSource());
     mainWindow.setDialogs({&settingsDialog, &aboutDialog, &newCardDialog, &deleteCardDialog,
                            &searchDialog, &printDialog});
     mainWindow.show();

@@ -6,6 +6,7 @@
 #include "app/clickable_label.h"
 #include "app/long_lines.h"
 #include "app/menu_shortcuts_first.h"
+#include "app/window_print_source.h"
 #include "cards/card_folder_switch.h"
 #include "cards/card_format.h"
 #include "cards/card_management.h"
@@ -13,10 +14,10 @@
 #include "cards/program_folders.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
-#include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
-#include "dialogs/settings_dialog.h"
+#include "dialogs/print_dialog.h"
 #include "dialogs/search_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "picture/bmp_file.h"
 #include "picture/card_picture.h"
 #include "picture/placeholder_picture.h"
@@ -24,6 +25,7 @@
 #include "platform/app_error.h"
 #include "platform/home_folder.h"
 #include "platform/program_info.h"
+#include "printing/printer_setup.h"
 #include "settings/color_value.h"
 #include "settings/config_file.h"
 
@@ -67,6 +69,8 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, QWidget* paren
     workspace_ = new CardWorkspace(state_, platform_.prompts, platform_.processEnd, *this,
                                    platform_.programFolder);
     management_ = new CardManagement(state_, platform_.prompts, *this, *workspace_);
+    printSource_ =
+        std::make_unique<WindowPrintSource>(state_, *cardTable, *noteEditor, *picture, *cardList);
     folderSwitch_ = new CardFolderSwitch(state_, platform_.prompts, *this, *workspace_,
                                          platform_.programFolder);
     completeForm();
@@ -98,9 +102,14 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, QWidget* paren
 }
 
 MainWindow::~MainWindow() {
+    printSource_.reset();
     delete folderSwitch_;
     delete management_;
     delete workspace_;
+}
+
+const PrintSource& MainWindow::printSource() const {
+    return *printSource_;
 }
 
 void MainWindow::completeForm() {
@@ -497,6 +506,20 @@ void MainWindow::showDeleteCardDialog() {
         dialogs_.deleteCardDialog->showForCurrentCard();
 }
 
+void MainWindow::printSelectedCard() {
+    if (dialogs_.printDialog)
+        dialogs_.printDialog->showForCard();
+}
+
+void MainWindow::printCardList() {
+    if (dialogs_.printDialog)
+        dialogs_.printDialog->showForCardList();
+}
+
+void MainWindow::printerSetup() {
+    showPrinterSetup(platform_.printers, platform_.prompts);
+}
+
 void MainWindow::showSearchDialog() {
     if (dialogs_.searchDialog)
         dialogs_.searchDialog->showForSearch();
@@ -511,12 +534,6 @@ void MainWindow::showAboutDialog() {
     if (dialogs_.aboutDialog)
         dialogs_.aboutDialog->showAbout();
 }
-
-void MainWindow::printSelectedCard() {}
-
-void MainWindow::printCardList() {}
-
-void MainWindow::printerSetup() {}
 
 void MainWindow::openCardFolder() {
     guard_.run([this]() { folderSwitch_->openCardFolder(); });

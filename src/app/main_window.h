@@ -11,6 +11,7 @@
 #include "ui_main_window.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class CardFolderSwitch;
 class CardManagement;
@@ -20,6 +21,8 @@ class DeleteCardDialog;
 class AboutDialog;
 class SearchDialog;
 class PrintDialog;
+class PrintSource;
+class WindowPrintSource;
 class SettingsDialog;
 
 // The main window: the card list on the left, the open card's editor (or the welcome text) on
@@ -58,6 +61,8 @@ public:
     void handleDroppedFiles(const QStringList& paths);
     CardWorkspace& workspace() { return *workspace_; }
     CardManagement& management() { return *management_; }
+    // What the print dialog reads of the window.
+    const PrintSource& printSource() const;
     AppState& state() { return state_; }
 
     // CardEditor
@@ -112,12 +117,13 @@ public:
     void showDeleteCardDialog();
     void showSearchDialog();
 
-    // Commands whose features are still to be built; each does nothing until then.
-    void showSettingsDialog();
-    void showAboutDialog();
     void printSelectedCard();
     void printCardList();
     void printerSetup();
+
+    // Commands whose features are still to be built; each does nothing until then.
+    void showSettingsDialog();
+    void showAboutDialog();
     void openCardFolder();
     void openLastCardFolder();
     void refreshLastCardFolderItem();
@@ -133,6 +139,7 @@ private:
     OpenFileDialog pictureDialog_;
     CardWorkspace* workspace_ = nullptr;
     CardManagement* management_ = nullptr;
+    std::unique_ptr<WindowPrintSource> printSource_;
     CardFolderSwitch* folderSwitch_ = nullptr;
     HelpCommands help_;
 

@@ -35,17 +35,20 @@ QString memberWord(CardMember member) {
     return QString();
 }
 
-// 1073741824 -> "1 073 741 824", as Czech writes numbers.
+// Czech groups digits by threes and keeps a number with its unit, with spaces no line breaks.
+constexpr QChar NoBreakSpace(0x00A0);
+
+// 1073741824 -> "1 073 741 824".
 QString groupedDigits(std::int64_t number) {
     QString digits = QString::number(number);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, u' ');
+        digits.insert(at, NoBreakSpace);
     return digits;
 }
 
 QString limitText(std::int64_t bytes) {
-    return bytes >= 1024 * 1024 ? QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB")
-                                : QString::number(bytes / 1024) + QStringLiteral(" kB");
+    return bytes >= 1024 * 1024 ? QString::number(bytes / (1024 * 1024)) + NoBreakSpace + u"MB"
+                                : QString::number(bytes / 1024) + NoBreakSpace + u"kB";
 }
 
 AppError cannotOpen(const QString& cardName, const QString& why) {
@@ -123,7 +126,7 @@ void openCardFile(IArchiveReader& reader, const QString& cardPath, const QString
     const std::int64_t size = QFileInfo(cardPath).size();
     if (size > CardFileLimit)
         throw cannotOpen(cardName, QStringLiteral("soubor karty má ") + groupedDigits(size) +
-                                       QStringLiteral(" bajtů, víc než povolených ") +
+                                       NoBreakSpace + QStringLiteral("bajtů, víc než povolených ") +
                                        limitText(CardFileLimit) + u'.');
     reader.openArchiveFile(cardPath.toStdString());
 }
@@ -183,8 +186,8 @@ CardEntries chooseCardEntries(IArchiveReader& reader, const QString& cardName) {
             throw cannotOpen(cardName, QStringLiteral("její ") + memberWord(member) +
                                            QStringLiteral(" \"") + slot->entry.name +
                                            QStringLiteral("\" má po rozbalení ") +
-                                           groupedDigits(slot->entry.declared) +
-                                           QStringLiteral(" bajtů, víc než povolených ") +
+                                           groupedDigits(slot->entry.declared) + NoBreakSpace +
+                                           QStringLiteral("bajtů, víc než povolených ") +
                                            limitText(cardMemberLimit(member)) + u'.');
         chosen.members[slotOf(member)] = slot->entry;
     }

@@ -1,6 +1,7 @@
 #include "dialogs/settings_dialog.h"
 
 #include "dialogs/dialog_button.h"
+#include "printing/printer_setup.h"
 #include "settings/color_value.h"
 #include "settings/delimited_titles.h"
 #include "settings/settings_apply.h"
@@ -78,11 +79,7 @@ void SettingsDialog::applySettings() {
 }
 
 void SettingsDialog::setUpPrinter() {
-    if (platform_.printers.printerNames().isEmpty()) {
-        platform_.prompts.showMessage(QStringLiteral("Nenalezena žádná tiskárna!"));
-        return;
-    }
-    platform_.printers.showSetupDialog();
+    showPrinterSetup(platform_.printers, platform_.prompts);
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent* event) {

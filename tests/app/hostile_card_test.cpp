@@ -8,12 +8,14 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace {
@@ -51,8 +53,8 @@ const HostileCase hostileCases[] = {
      {}},
     {"PictureOf4GB",
      "picture-4g",
-     tooBig + "obrázek \"Karta1.bmp\" má po rozbalení 4 294 967 298 bajtů, víc než povolených "
-              "16 MB.",
+     tooBig + "obrázek \"Karta1.bmp\" má po rozbalení 4\u00A0294\u00A0967\u00A0298\u00A0bajtů, víc "
+              "než povolených 16\u00A0MB.",
      {}},
     {"PictureThatUnpacksPastItsDeclaredSize",
      "picture-lying",
@@ -60,13 +62,13 @@ const HostileCase hostileCases[] = {
      {}},
     {"TableOf1GBOfShortLines",
      "table-short-lines-1g",
-     tooBig + "tabulka \"Karta.tbl\" má po rozbalení 1 073 741 824 bajtů, víc než povolených "
-              "128 kB.",
+     tooBig + "tabulka \"Karta.tbl\" má po rozbalení 1\u00A0073\u00A0741\u00A0824\u00A0bajtů, víc "
+              "než povolených 128\u00A0kB.",
      {}},
     {"TableOfOne1GBLine",
      "table-one-line-1g",
-     tooBig + "tabulka \"Karta.tbl\" má po rozbalení 1 073 741 828 bajtů, víc než povolených "
-              "128 kB.",
+     tooBig + "tabulka \"Karta.tbl\" má po rozbalení 1\u00A0073\u00A0741\u00A0828\u00A0bajtů, víc "
+              "než povolených 128\u00A0kB.",
      {}},
     {"HiddenAndFolderEntries", "hidden-and-folder", "", showsMembersOnly},
     {"HundredThousandEntries", "many-entries", "", showsMembersOnly},
@@ -159,6 +161,13 @@ TEST_P(HostileCards, OpenWithinBoundsOrSayWhy) {
         EXPECT_EQ(scripted.prompts.errors, QStringList{QString::fromStdString(c.error)});
         EXPECT_FALSE(state.cardOpen);
     }
+    // TEMP holds nothing but the card's members: no other entry is unpacked.
+    std::set<std::string> unpacked;
+    for (const fs::directory_entry& entry : fs::directory_iterator(programPath("TEMP")))
+        unpacked.insert(entry.path().filename().string());
+    const std::set<std::string> members{"Karta.tbl", "Karta.txt", "Karta1.bmp"};
+    EXPECT_TRUE(std::includes(members.begin(), members.end(), unpacked.begin(), unpacked.end()))
+        << unpacked.size() << " entries in TEMP";
     EXPECT_EQ(filesOutsideTemp(folder.path()), before);
     EXPECT_EQ(readFile(card), cardBytes);
 

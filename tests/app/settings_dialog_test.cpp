@@ -1,8 +1,8 @@
 #include "cards/card_workspace.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
-#include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
+#include "dialogs/print_dialog.h"
 #include "dialogs/search_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "main_window_fixture.h"
@@ -36,7 +36,7 @@ protected:
             std::make_unique<DeleteCardDialog>(scripted.platform, state, &form, form.management());
         search = std::make_unique<SearchDialog>(scripted.platform, state, &form, form,
                                                 form.workspace().librarySearch());
-        print = std::make_unique<PrintDialog>(scripted.platform, state, &form);
+        print = std::make_unique<PrintDialog>(scripted.platform, state, &form, form.printSource());
         form.setDialogs({settings.get(), about.get(), newCard.get(), deleteCard.get(), search.get(),
                          print.get()});
         showActive(form);

@@ -3,10 +3,12 @@
 
 #include "archive/replacing_file.h"
 #include "cards/card_management.h"
+#include "cards/card_workspace.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
-#include "dialogs/dialog_frames.h"
 #include "dialogs/new_card_dialog.h"
+#include "dialogs/print_dialog.h"
+#include "dialogs/search_dialog.h"
 #include "dialogs/settings_dialog.h"
 
 #include <QApplication>
@@ -274,8 +276,8 @@ TEST_P(BlockedFolderTest, IsReportedOnceAndNothingIsDeletedOrOpened) {
     AboutDialog about(scripted.platform, state, &form);
     NewCardDialog newCard(scripted.platform, state, &form, form.management());
     DeleteCardDialog deleteCard(scripted.platform, state, &form, form.management());
-    SearchDialog search(scripted.platform, state, &form);
-    PrintDialog print(scripted.platform, state, &form);
+    SearchDialog search(scripted.platform, state, &form, form, form.workspace().librarySearch());
+    PrintDialog print(scripted.platform, state, &form, form.printSource());
     QString problem = c.problem;
     problem.replace(QStringLiteral("PROGRAM"), programFolder);
     EXPECT_EQ(scripted.prompts.errors, QStringList{problem});

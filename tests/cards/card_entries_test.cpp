@@ -56,21 +56,21 @@ std::function<void(const fs::path&)> hostile(const std::string& kind, const std:
 
 const RefusedCase refusedCases[] = {
     {"TableOneByteOverItsLimit", hostile("table-lines:131073", "Karta"), "Karta",
-     "Kartu \"Karta\" nelze otevřít: její tabulka \"Karta.tbl\" má po rozbalení 131 073 bajtů, "
-     "víc než povolených 128 kB."},
+     "Kartu \"Karta\" nelze otevřít: její tabulka \"Karta.tbl\" má po rozbalení "
+     "131\u00A0073\u00A0bajtů, víc než povolených 128\u00A0kB."},
     {"TableOfAGigabyteOfShortLines", hostile("table-short-lines-1g", "Karta"), "Karta",
-     "Kartu \"Karta\" nelze otevřít: její tabulka \"Karta.tbl\" má po rozbalení 1 073 741 824 "
-     "bajtů, víc než povolených 128 kB."},
+     "Kartu \"Karta\" nelze otevřít: její tabulka \"Karta.tbl\" má po rozbalení "
+     "1\u00A0073\u00A0741\u00A0824\u00A0bajtů, víc než povolených 128\u00A0kB."},
     {"NoteOneByteOverItsLimit", hostile("note-lines:131073", "Karta"), "Karta",
-     "Kartu \"Karta\" nelze otevřít: její poznámka \"Karta.txt\" má po rozbalení 131 073 bajtů, "
-     "víc než povolených 128 kB."},
+     "Kartu \"Karta\" nelze otevřít: její poznámka \"Karta.txt\" má po rozbalení "
+     "131\u00A0073\u00A0bajtů, víc než povolených 128\u00A0kB."},
     {"PictureOfFourGigabytes", hostile("picture-4g", "Karta"), "Karta",
-     "Kartu \"Karta\" nelze otevřít: její obrázek \"Karta1.bmp\" má po rozbalení 4 294 967 298 "
-     "bajtů, víc než povolených 16 MB."},
+     "Kartu \"Karta\" nelze otevřít: její obrázek \"Karta1.bmp\" má po rozbalení "
+     "4\u00A0294\u00A0967\u00A0298\u00A0bajtů, víc než povolených 16\u00A0MB."},
     // The limit holds for members under another name too, and names them as stored.
     {"MemberOfAnotherNameOverItsLimit", hostile("table-short-lines-1g", "Vizitka"), "Karta",
-     "Kartu \"Karta\" nelze otevřít: její tabulka \"Vizitka.tbl\" má po rozbalení 1 073 741 824 "
-     "bajtů, víc než povolených 128 kB."},
+     "Kartu \"Karta\" nelze otevřít: její tabulka \"Vizitka.tbl\" má po rozbalení "
+     "1\u00A0073\u00A0741\u00A0824\u00A0bajtů, víc než povolených 128\u00A0kB."},
     // Looked at before the engine reads the file's list of entries, however long.
     {"CardFileOverItsLimit",
      [](const fs::path& file) {
@@ -78,7 +78,8 @@ const RefusedCase refusedCases[] = {
          fs::resize_file(file, CardFileLimit + 1);
      },
      "Karta",
-     "Kartu \"Karta\" nelze otevřít: soubor karty má 33 554 433 bajtů, víc než povolených 32 MB."},
+     "Kartu \"Karta\" nelze otevřít: soubor karty má 33\u00A0554\u00A0433\u00A0bajtů, víc než "
+     "povolených 32\u00A0MB."},
     {"SeveralSetsOfMembersUnderOtherNames",
      [](const fs::path& file) {
          writeForeignZip(file, {{"Adresa.tbl", "a=1\r\n"},

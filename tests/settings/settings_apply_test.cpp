@@ -32,6 +32,7 @@ private:
 struct IndexCase {
     const char* text;
     int index;
+    friend void PrintTo(const IndexCase& c, std::ostream* out) { *out << c.text; }
 };
 
 class ChooserSelection : public ::testing::TestWithParam<IndexCase> {};

@@ -1,5 +1,6 @@
 #include "program_run.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +10,7 @@ extern char** environ;
 ProgramRun runProgram(const std::vector<std::string>& arguments, ErrorOutput errors) {
     ProgramRun run;
     int pipeEnds[2];
-    if (arguments.empty() || ::pipe(pipeEnds) != 0)
+    if (arguments.empty() || ::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return run;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

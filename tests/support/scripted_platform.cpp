@@ -1,5 +1,7 @@
 #include "scripted_platform.h"
 
+#include <QPainter>
+
 namespace {
 bool takeAnswer(std::deque<bool>& queue) {
     if (queue.empty())
@@ -48,4 +50,44 @@ std::optional<QString> ScriptedPrompts::chooseFolder(const QString& caption,
                                                      const QString& startFolder) {
     textPrompts << caption + u'|' + startFolder;
     return takeAnswer(folderAnswers);
+}
+
+namespace {
+class ImageJob final : public PrintJob {
+public:
+    ImageJob(QList<QImage>& pages, const bool& cancelRequested)
+        : pages_(pages), cancelRequested_(cancelRequested) {
+        newPage();
+    }
+    ~ImageJob() override { painter_.end(); }
+    QPainter& painter() override { return painter_; }
+    QSize pageSize() const override { return {413, 585}; }
+    void newPage() override {
+        if (painter_.isActive())
+            painter_.end();
+        pages_.append(QImage(pageSize(), QImage::Format_RGB32));
+        pages_.last().fill(Qt::white);
+        painter_.begin(&pages_.last());
+    }
+    bool cancelled() override { return cancelRequested_; }
+
+private:
+    QList<QImage>& pages_;
+    const bool& cancelRequested_;
+    QPainter painter_;
+};
+} // namespace
+
+PrintOutcome ScriptedPrinters::print(const QString& documentTitle,
+                                     const std::function<void(PrintJob&)>& draw) {
+    cancelRequested = false;
+    Document document{documentTitle, current, {}};
+    {
+        ImageJob job(document.pages, cancelRequested);
+        draw(job);
+    }
+    if (cancelRequested)
+        return PrintOutcome::Cancelled;
+    documents.append(document);
+    return PrintOutcome::Printed;
 }

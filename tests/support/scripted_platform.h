@@ -3,6 +3,8 @@
 #include "platform/platform.h"
 #include "qt_print.h"
 
+#include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -63,18 +65,34 @@ public:
     std::deque<int> exitCodes;
 };
 
+// Printers by script: the names and the default are the test's; a job is drawn on images of an
+// A4 page at 50 pixels an inch and kept, with its title.
 class ScriptedPrinters final : public Printers {
 public:
     QStringList printerNames() const override { return names; }
-    int currentPrinterIndex() const override { return current; }
-    void setCurrentPrinterIndex(int index) override { current = index; }
+    QString defaultPrinterName() const override { return defaultName; }
+    QString currentPrinterName() const override { return current; }
+    void setCurrentPrinterName(const QString& name) override { current = name; }
     bool showSetupDialog() override {
         ++setupDialogsShown;
         return true;
     }
+    PrintOutcome print(const QString& documentTitle,
+                       const std::function<void(PrintJob&)>& draw) override;
+    void cancelJob() override { cancelRequested = true; }
+
     QStringList names;
-    int current = -1;
+    QString defaultName;
+    QString current;
     int setupDialogsShown = 0;
+    bool cancelRequested = false;
+
+    struct Document {
+        QString title;
+        QString printer;
+        QList<QImage> pages;
+    };
+    QList<Document> documents;
 };
 
 // The whole scripted platform with a program folder chosen by the test.

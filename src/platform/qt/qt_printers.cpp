@@ -1,37 +1,142 @@
 #include "platform/qt/qt_printers.h"
 
+#include "platform/app_error.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 
-QtPrinters::QtPrinters() : currentPrinter_(QPrinterInfo::defaultPrinterName()) {}
+#include <cups/cups.h>
+
+namespace {
+std::string text(const QString& message) {
+    return message.toStdString();
+}
+
+QString quoted(const QString& name) {
+    return u'"' + name + u'"';
+}
+} // namespace
+
+class QtPrinters::Job final : public PrintJob {
+public:
+    Job(QPrinter& printer, QPainter& painter, const bool& cancelRequested)
+        : printer_(printer), painter_(painter), cancelRequested_(cancelRequested) {}
+
+    QPainter& painter() override { return painter_; }
+    QSize pageSize() const override { return {printer_.width(), printer_.height()}; }
+    void newPage() override {
+        if (!printer_.newPage())
+            throw AppError("Novou stránku tisku nelze začít");
+    }
+    bool cancelled() override {
+        QCoreApplication::processEvents();
+        return cancelRequested_;
+    }
+
+private:
+    QPrinter& printer_;
+    QPainter& painter_;
+    const bool& cancelRequested_;
+};
+
+QtPrinters::QtPrinters() : currentPrinter_(defaultPrinterName()) {}
 
 QStringList QtPrinters::printerNames() const {
     return QPrinterInfo::availablePrinterNames();
 }
 
-int QtPrinters::currentPrinterIndex() const {
-    const QStringList names = printerNames();
-    int index = static_cast<int>(names.indexOf(currentPrinter_));
-    if (index < 0 && !names.isEmpty())
-        return 0;
-    return index;
+QString QtPrinters::defaultPrinterName() const {
+    return QPrinterInfo::defaultPrinterName();
 }
 
-void QtPrinters::setCurrentPrinterIndex(int index) {
-    const QStringList names = printerNames();
-    if (index >= 0 && index < names.size())
-        currentPrinter_ = names.at(index);
+QString QtPrinters::currentPrinterName() const {
+    return currentPrinter_;
+}
+
+void QtPrinters::setCurrentPrinterName(const QString& name) {
+    currentPrinter_ = name;
 }
 
 bool QtPrinters::showSetupDialog() {
     QPrinter printer;
     if (!currentPrinter_.isEmpty())
         printer.setPrinterName(currentPrinter_);
+    if (pageLayout_ && pageLayoutPrinter_ == printer.printerName())
+        printer.setPageLayout(*pageLayout_);
     QPageSetupDialog dialog(&printer, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     currentPrinter_ = printer.printerName();
+    pageLayout_ = printer.pageLayout();
+    pageLayoutPrinter_ = currentPrinter_;
     return true;
+}
+
+PrintOutcome QtPrinters::print(const QString& documentTitle,
+                               const std::function<void(PrintJob&)>& draw) {
+    const QString name = currentPrinter_;
+    if (name.isEmpty() || !printerNames().contains(name))
+        throw AppError(text(u"Tiskárna " + quoted(name) + u" není k dispozici."));
+
+    // A spool file whose name does not end in ".pdf": Qt keeps the printer's own page set-up and
+    // writes the job there instead of sending it.
+    QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/kartoteka-print-XXXXXX.job"));
+    if (!spool.open())
+        throw AppError(text(u"Nelze vytvořit soubor tiskové úlohy: " + spool.errorString()));
+    spool.close();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(name);
+    if (pageLayout_ && pageLayoutPrinter_ == name)
+        printer.setPageLayout(*pageLayout_);
+    printer.setDocName(documentTitle);
+    printer.setFullPage(false);
+    printer.setOutputFileName(spool.fileName());
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw AppError(text(u"Tisk na tiskárnu " + quoted(name) + u" nelze zahájit."));
+    printing_ = true;
+    cancelRequested_ = false;
+    Job job(printer, painter, cancelRequested_);
+    try {
+        draw(job);
+    } catch (...) {
+        printing_ = false;
+        printer.abort();
+        painter.end();
+        throw;
+    }
+    printing_ = false;
+    if (cancelRequested_) {
+        printer.abort();
+        painter.end();
+        return PrintOutcome::Cancelled;
+    }
+    if (!painter.end())
+        throw AppError("Tiskovou úlohu nelze dokončit.");
+
+    cups_option_t* options = nullptr;
+    int optionCount = 0;
+    const QByteArray media = printer.pageLayout().pageSize().key().toUtf8();
+    if (!media.isEmpty())
+        optionCount = cupsAddOption("media", media.constData(), optionCount, &options);
+    const int jobId = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.toUtf8().constData(),
+                                     QFile::encodeName(spool.fileName()).constData(),
+                                     documentTitle.toUtf8().constData(), optionCount, options);
+    cupsFreeOptions(optionCount, options);
+    if (jobId == 0)
+        throw AppError(text(u"Tiskárna " + quoted(name) + u" úlohu nepřijala: " +
+                            QString::fromUtf8(cupsLastErrorString())));
+    return PrintOutcome::Printed;
+}
+
+void QtPrinters::cancelJob() {
+    if (printing_)
+        cancelRequested_ = true;
 }

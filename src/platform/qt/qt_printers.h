@@ -2,16 +2,32 @@
 
 #include "platform/printers.h"
 
+#include <QPageLayout>
 #include <QString>
+#include <optional>
 
+// The printers of the print system (CUPS). A job is drawn with Qt Print Support into a spool
+// file laid out for the printer, and handed to CUPS by this class, so that a printer that does
+// not take the job is reported instead of passing silently.
 class QtPrinters final : public Printers {
 public:
     QtPrinters();
     QStringList printerNames() const override;
-    int currentPrinterIndex() const override;
-    void setCurrentPrinterIndex(int index) override;
+    QString defaultPrinterName() const override;
+    QString currentPrinterName() const override;
+    void setCurrentPrinterName(const QString& name) override;
     bool showSetupDialog() override;
+    PrintOutcome print(const QString& documentTitle,
+                       const std::function<void(PrintJob&)>& draw) override;
+    void cancelJob() override;
 
 private:
+    class Job;
+
     QString currentPrinter_;
+    // The page the set-up dialog chose, for the printer it was chosen for.
+    std::optional<QPageLayout> pageLayout_;
+    QString pageLayoutPrinter_;
+    bool printing_ = false;
+    bool cancelRequested_ = false;
 };

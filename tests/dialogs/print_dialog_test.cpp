@@ -1,0 +1,513 @@
+// The print dialog with the real main window, printing through a private CUPS daemon whose PDF
+// printers turn each job into a file that the test reads back.
+
+#include "app/card_table.h"
+#include "app/main_window.h"
+#include "dialogs/print_dialog.h"
+#include "open_card.h"
+#include "page_ink.h"
+#include "platform/qt/qt_printers.h"
+#include "printing/card_page.h"
+#include "printing/print_source.h"
+#include "qt_print.h"
+#include "scripted_platform.h"
+#include "temp_folder.h"
+#include "test_print_system.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int W = CardPage::Width;
+constexpr int H = CardPage::Height;
+
+QImage solidPicture(QColor color) {
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(color);
+    return picture;
+}
+
+// A card with three table lines, a two-line note and, when given, a picture.
+CardContent threeLineCard(std::optional<QImage> picture) {
+    return {{{QStringLiteral("Jméno"), QStringLiteral("Jan")},
+             {QStringLiteral("Město"), QStringLiteral("Brno")},
+             {QStringLiteral("Narozen"), QStringLiteral("1950")}},
+            QStringLiteral("První řádek poznámky\r\nDruhý řádek poznámky"),
+            std::move(picture)};
+}
+
+// The rows of the rules of a page, merged where a rule is several pixel rows thick.
+QList<int> ruleRows(const QImage& page, int left, int right) {
+    QList<int> rules;
+    for (const int row : PageInk::fullRows(page, left, right))
+        if (rules.isEmpty() || row > rules.last() + 1)
+            rules << row;
+        else
+            rules.last() = row;
+    return rules;
+}
+
+// The window, the dialog and the real printers of a private print system.
+class PrintDialogTest : public ::testing::Test {
+protected:
+    // Starts the print system with these printers (none: a print system that has stopped), lets
+    // the test change it, then creates the window and the dialog as the program does.
+    void start(const QStringList& printerNames,
+               const std::function<void(TestPrintSystem&)>& prepare = {}) {
+        // The previous print system stops first: stopping leaves this process without one.
+        dialog.reset();
+        window.reset();
+        system.reset();
+        system = std::make_unique<TestPrintSystem>(printerNames);
+        if (printerNames.isEmpty())
+            system.reset();
+        else
+            ASSERT_TRUE(system->started()) << system->startError().toStdString();
+        if (prepare)
+            prepare(*system);
+        printers = std::make_unique<QtPrinters>();
+        platform = std::make_unique<Platform>(Platform{
+            scripted.prompts, scripted.shell, scripted.processEnd, *printers, programFolder});
+        window = std::make_unique<MainWindow>(*platform, state);
+        dialog =
+            std::make_unique<PrintDialog>(*platform, state, window.get(), window->printSource());
+        window->setDialogs({.printDialog = dialog.get()});
+        showActive(*window);
+    }
+
+    void openCard(const QString& name, const CardContent& content) {
+        openNewCard(*window, name, content);
+    }
+
+    QStringList listedPrinters() const {
+        QStringList names;
+        for (int row = 0; row < dialog->printerList->count(); ++row)
+            names << dialog->printerList->item(row)->text();
+        return names;
+    }
+
+    // The page text of the one PDF the printer made.
+    QStringList printedPages(const QString& printer) {
+        const QStringList pdfs = system->waitForPdfs(printer, 1);
+        EXPECT_EQ(pdfs.size(), 1);
+        return pdfs.isEmpty() ? QStringList() : PdfFile::pageTexts(pdfs.first());
+    }
+
+    TempFolder folder;
+    QString programFolder = QString::fromStdString(folder.withSlash());
+    ScriptedPlatform scripted{programFolder};
+    AppState state;
+    std::unique_ptr<TestPrintSystem> system;
+    std::unique_ptr<QtPrinters> printers;
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<PrintDialog> dialog;
+};
+
+TEST_F(PrintDialogTest, IsAFixedDialogTitledTisk) {
+    start({QStringLiteral("Kartoteka")});
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Tisk"));
+    EXPECT_EQ(dialog->size(), QSize(447, 311));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_FALSE(dialog->windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_FALSE(dialog->printingPanel->isVisible());
+}
+
+TEST_F(PrintDialogTest, ListsThePrintersWithTheDefaultSelectedUnlessItIsFirst) {
+    struct Case {
+        QStringList printers; // the first is the default
+        QString selected;     // empty: nothing selected
+    };
+    for (const Case& c :
+         {Case{{QStringLiteral("Zeta"), QStringLiteral("Alfa")}, QStringLiteral("Zeta")},
+          Case{{QStringLiteral("Alfa"), QStringLiteral("Zeta")}, QString()}}) {
+        start(c.printers);
+        QStringList sorted = c.printers;
+        sorted.sort();
+        EXPECT_EQ(listedPrinters(), sorted);
+        const QList<QListWidgetItem*> selected = dialog->printerList->selectedItems();
+        EXPECT_EQ(selected.isEmpty() ? QString() : selected.first()->text(), c.selected);
+    }
+}
+
+TEST_F(PrintDialogTest, WithoutDefaultPrinterTheFirstListedOneIsUsed) {
+    // Removing the default printer leaves the print system without a default.
+    start({QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gama")},
+          [](TestPrintSystem& printSystem) { printSystem.removePrinter(QStringLiteral("Alfa")); });
+    ASSERT_TRUE(printers->defaultPrinterName().isEmpty());
+    EXPECT_EQ(listedPrinters(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Gama")}));
+    EXPECT_TRUE(dialog->printerList->selectedItems().isEmpty());
+    window->printCardListAction->trigger();
+    dialog->printButton->click();
+    EXPECT_EQ(system->waitForPdfs(QStringLiteral("Beta"), 1).size(), 1);
+    EXPECT_TRUE(system->waitForPdfs(QStringLiteral("Gama"), 0).isEmpty());
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty())
+        << scripted.prompts.allBoxes().join(u'|').toStdString();
+}
+
+TEST_F(PrintDialogTest, CardPrintsAsOnePageOnTheChosenPrinter) {
+    start({QStringLiteral("Kartoteka"), QStringLiteral("Druha")});
+    openCard(QStringLiteral("Novák"), threeLineCard(solidPicture(Qt::blue)));
+    // An edit not yet saved is printed too.
+    window->noteEditor->appendPlainText(QStringLiteral("Třetí řádek neuložený"));
+
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->titleLabel->text(), QStringLiteral("Tisk: Novák"));
+    EXPECT_TRUE(dialog->printPictureCheck->isEnabled());
+    EXPECT_TRUE(dialog->printPictureCheck->isChecked());
+    EXPECT_FALSE(dialog->printGrayCheck->isChecked());
+    const QImage page = dialog->pageImage();
+    ASSERT_EQ(page.size(), QSize(W, H));
+    const QList<int> pageRules = ruleRows(page, 10, W - 11);
+    ASSERT_EQ(pageRules.size(), 4);
+    EXPECT_EQ(dialog->preview->pixmap().size(), QSize(210, 297));
+
+    dialog->printerList->setCurrentRow(
+        static_cast<int>(listedPrinters().indexOf(QStringLiteral("Druha"))));
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty())
+        << scripted.prompts.allBoxes().join(u'|').toStdString();
+
+    const QStringList pdfs = system->waitForPdfs(QStringLiteral("Druha"), 1);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(system->waitForPdfs(QStringLiteral("Kartoteka"), 0).isEmpty());
+    EXPECT_EQ(PdfFile::title(pdfs.first()),
+              QString::fromLatin1(QStringLiteral("Vorkelund Kartotéka - Novák").toUtf8()));
+    // Text is printed as text, so it is sharp at any resolution and reads back.
+    const QStringList pages = PdfFile::pageTexts(pdfs.first());
+    ASSERT_EQ(pages.size(), 1);
+    for (const QString& text :
+         {QStringLiteral("Novák"), QStringLiteral("Předmět"), QStringLiteral("Hodnota"),
+          QStringLiteral("Jméno"), QStringLiteral("Brno"), QStringLiteral("1950"),
+          QStringLiteral("První řádek poznámky"), QStringLiteral("Druhý řádek poznámky"),
+          QStringLiteral("Třetí řádek neuložený"), QStringLiteral("www.vorkelund.cz")})
+        EXPECT_TRUE(PdfFile::readableText(pages.first()).contains(PdfFile::readableText(text)))
+            << text.toStdString();
+
+    // The same layout over the printable area: the rules stand in the same proportions, and the
+    // blue picture is 320 x 240 page pixels scaled by the page's two factors.
+    const QList<QImage> sheets = PdfFile::pageImages(pdfs.first(), 100);
+    ASSERT_EQ(sheets.size(), 1);
+    const QImage& sheet = sheets.first();
+    int left = sheet.width(), right = -1, top = sheet.height(), bottom = -1;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QRgb pixel = sheet.pixel(x, y);
+            if (qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    ASSERT_GE(right, left);
+    // The rules above the picture, which is dark enough to count as ink itself.
+    const QList<int> sheetRules =
+        ruleRows(sheet.copy(0, 0, sheet.width(), top), left, sheet.width() / 2);
+    ASSERT_EQ(sheetRules.size(), 4);
+    const double scaleY =
+        double(sheetRules.last() - sheetRules.first()) / (pageRules.last() - pageRules.first());
+    for (int i = 1; i < 3; ++i)
+        EXPECT_NEAR(sheetRules.at(i) - sheetRules.first(),
+                    (pageRules.at(i) - pageRules.first()) * scaleY, 2.0)
+            << "rule " << i;
+    EXPECT_NEAR(bottom - top + 1, 240 * scaleY, 3.0);
+    EXPECT_NEAR(top - sheetRules.last(), 10 * scaleY, 3.0);
+}
+
+TEST_F(PrintDialogTest, GreyPrintTurnsTheRedPictureGrey) {
+    start({QStringLiteral("Kartoteka")});
+    openCard(QStringLiteral("Cervena"), threeLineCard(solidPicture(Qt::red)));
+    window->printCardAction->trigger();
+    dialog->printGrayCheck->click();
+    const QImage page = dialog->pageImage();
+    const QList<int> rules = ruleRows(page, 10, W - 11);
+    ASSERT_EQ(rules.size(), 4);
+    EXPECT_EQ(page.pixel(180, rules.last() + 130), qRgb(85, 85, 85));
+
+    dialog->printButton->click();
+    const QStringList pdfs = system->waitForPdfs(QStringLiteral("Kartoteka"), 1);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QImage sheet = PdfFile::pageImages(pdfs.first(), 50).value(0);
+    ASSERT_FALSE(sheet.isNull());
+    int greyPixels = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QRgb pixel = sheet.pixel(x, y);
+            ASSERT_LE(
+                std::abs(qRed(pixel) - qGreen(pixel)) + std::abs(qGreen(pixel) - qBlue(pixel)), 6)
+                << x << ',' << y;
+            greyPixels += std::abs(qGray(pixel) - 85) <= 4;
+        }
+    // The picture's area, 320 x 240 page pixels, at half the printer's scale or so.
+    EXPECT_GT(greyPixels, 5000);
+}
+
+TEST_F(PrintDialogTest, CardWithoutPictureFileHasThePictureOptionOff) {
+    start({QStringLiteral("Kartoteka")});
+    openCard(QStringLiteral("Bez"), threeLineCard(std::nullopt));
+    window->printCardAction->trigger();
+    EXPECT_FALSE(dialog->printPictureCheck->isChecked());
+    EXPECT_FALSE(dialog->printPictureCheck->isEnabled());
+    EXPECT_TRUE(dialog->printGrayCheck->isEnabled());
+    const QImage page = dialog->pageImage();
+    const QList<int> rules = ruleRows(page, 10, W - 11);
+    ASSERT_EQ(rules.size(), 4);
+    // Below the last rule only the web address, at the bottom.
+    EXPECT_FALSE(PageInk::hasInk(page, QRect(0, rules.last() + 1, W, H - 30 - rules.last())));
+    for (int y = rules.last() + 1; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(qRed(page.pixel(x, y)), qBlue(page.pixel(x, y))) << x << ',' << y;
+}
+
+TEST_F(PrintDialogTest, TablePrintsWhatItShowsInFull) {
+    start({QStringLiteral("Kartoteka")});
+    CardContent many = threeLineCard(std::nullopt);
+    many.lines.clear();
+    for (int i = 0; i < 30; ++i)
+        many.lines.append({QStringLiteral("K%1").arg(i), QStringLiteral("V%1").arg(i)});
+    openCard(QStringLiteral("Dlouha"), many);
+    CardTable& table = *window->cardTable;
+    const int lh = QFontMetrics(CardPage::bodyFont()).height();
+
+    struct Case {
+        const char* label;
+        int scrolledTo;
+        int valueWidth;
+        int columns;
+    };
+    // The vertical scroll bar takes part of the width: 167 + 300 fits, 167 + 400 does not.
+    for (const Case& c : {Case{"both columns", 0, 300, 2}, Case{"scrolled down", 5, 300, 2},
+                          Case{"value column widened", 0, 600, 1}}) {
+        table.setColumnWidth(1, c.valueWidth);
+        table.verticalScrollBar()->setValue(c.scrolledTo);
+        QApplication::processEvents();
+        // Every row is as high as the first; the title row is the header, outside the viewport,
+        // whose height depends on whether the columns need a horizontal scroll bar.
+        const int fullRows = table.viewport()->height() / table.rowHeight(0);
+        ASSERT_LT(fullRows, 30);
+        window->printCardAction->trigger();
+        const QImage page = dialog->pageImage();
+        const QList<int> rules = ruleRows(page, 10, W - 11);
+        ASSERT_EQ(rules.size(), 4) << c.label;
+        const int bodyTop = rules.at(1) + 15;
+        // As many rows as shown in full, from the first; then the rule 10 + C lines below.
+        const int shownRows = fullRows;
+        QList<bool> expected(shownRows, true);
+        expected << false;
+        EXPECT_EQ(PageInk::inkedLines(page, 20, 271, bodyTop, lh, shownRows + 1), expected)
+            << c.label;
+        EXPECT_EQ(rules.at(2), bodyTop + shownRows * lh + 10 + c.columns * lh) << c.label;
+        EXPECT_EQ(PageInk::hasInk(page, QRect(272, bodyTop, W - 272, shownRows * lh)),
+                  c.columns == 2)
+            << c.label;
+    }
+    // The printed rows start with the first line of the table, whatever its scroll position.
+    table.verticalScrollBar()->setValue(5);
+    table.setColumnWidth(1, 300);
+    QApplication::processEvents();
+    window->printCardAction->trigger();
+    dialog->printButton->click();
+    const QString text = printedPages(QStringLiteral("Kartoteka")).join(QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("K0"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("V0"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("K29"))) << text.toStdString();
+}
+
+TEST_F(PrintDialogTest, NoteBreaksAsANoteEditor625PixelsWide) {
+    start({QStringLiteral("Kartoteka")});
+    // Words of many lengths, so that the lines break at many different places.
+    QStringList words;
+    for (int i = 0; i < 160; ++i)
+        words << QStringLiteral("slovo").left(1 + i * 7 % 5) + QString(i * 3 % 7, u'x');
+    const QString note = QStringLiteral("Krátký řádek\n") + words.join(u' ') +
+                         QStringLiteral("\nKonec\n\nza prázdným řádkem");
+    openCard(QStringLiteral("Poznamka"), threeLineCard(std::nullopt));
+    window->noteEditor->setPlainText(note);
+
+    // A real note editor, 625 pixels wide, with the window's note editor's font and scroll bar.
+    QPlainTextEdit editor;
+    editor.setFont(window->noteEditor->font());
+    editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    editor.resize(625, 240);
+    editor.setAttribute(Qt::WA_DontShowOnScreen);
+    editor.show();
+    editor.setPlainText(note);
+    QApplication::processEvents();
+    QStringList editorLines;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
+        editor.document()->documentLayout()->blockBoundingRect(block);
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            editorLines << block.text().mid(line.textStart(), line.textLength());
+        }
+    }
+    ASSERT_GT(editorLines.size(), 8);
+
+    window->printCardAction->trigger();
+    EXPECT_EQ(CardPage(window->printSource().cardPageContent()).noteLines(1000), editorLines);
+    // And the page holds that many note lines between its rules.
+    const QImage page = dialog->pageImage();
+    const QList<int> rules = ruleRows(page, 10, W - 11);
+    ASSERT_EQ(rules.size(), 4);
+    const int lh = QFontMetrics(CardPage::bodyFont()).height();
+    EXPECT_EQ((rules.at(3) - 10 - lh - (rules.at(2) + 10)) / lh, editorLines.size());
+}
+
+TEST_F(PrintDialogTest, EmptyCardFolderListPrintsTheHeaderOnly) {
+    start({QStringLiteral("Kartoteka")});
+    window->printCardListAction->trigger();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->titleLabel->text(), QStringLiteral("Tisk: Seznam všech"));
+    EXPECT_FALSE(dialog->printPictureCheck->isEnabled());
+    EXPECT_FALSE(dialog->printGrayCheck->isEnabled());
+    const QImage preview = dialog->preview->pixmap().toImage();
+    EXPECT_TRUE(PageInk::hasInk(preview, QRect(5, 10, 120, 20)));
+    EXPECT_FALSE(PageInk::hasInk(preview, QRect(0, 40, 210, 257)));
+
+    QTest::keyClick(dialog.get(), Qt::Key_Enter);
+    EXPECT_FALSE(dialog->isVisible());
+    const QStringList pdfs = system->waitForPdfs(QStringLiteral("Kartoteka"), 1);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(PdfFile::title(pdfs.first()),
+              QString::fromLatin1(QStringLiteral("Vorkelund Kartotéka - Seznam souborů").toUtf8()));
+    const QStringList pages = PdfFile::pageTexts(pdfs.first());
+    ASSERT_EQ(pages.size(), 1);
+    QStringList lines = PdfFile::readableText(pages.first()).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    EXPECT_EQ(
+        lines,
+        (QStringList{PdfFile::readableText(QStringLiteral("Vorkelund Kartotéka - seznam souborů")),
+                     QStringLiteral("www.vorkelund.cz")}));
+}
+
+TEST_F(PrintDialogTest, LongListContinuesOnMorePages) {
+    QStringList names;
+    for (int i = 0; i < 150; ++i)
+        names << QStringLiteral("karta %1.krt").arg(i, 3, 10, QLatin1Char('0'));
+    for (const QString& name : names)
+        folder.write("FILES/" + name.toStdString(), "");
+    start({QStringLiteral("Kartoteka")});
+    ASSERT_EQ(window->cardList->names(), names);
+    window->printCardListAction->trigger();
+    dialog->printButton->click();
+    EXPECT_FALSE(dialog->isVisible());
+
+    const QStringList pages = printedPages(QStringLiteral("Kartoteka"));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_EQ(dialog->printingProgress->maximum(), pages.size());
+    EXPECT_EQ(dialog->printingProgress->value(), pages.size());
+    // Every name once, in the list's order, over the pages.
+    QStringList printed;
+    for (const QString& page : pages)
+        for (const QString& line : page.split(u'\n'))
+            if (line.trimmed().startsWith(QStringLiteral("karta ")))
+                printed << line.trimmed();
+    EXPECT_EQ(printed, names);
+    EXPECT_TRUE(pages.last().contains(names.last()));
+    EXPECT_FALSE(pages.first().contains(names.last()));
+}
+
+TEST_F(PrintDialogTest, WithoutPrinterTheDialogSaysSoAndPrintsNothing) {
+    start({});
+    openCard(QStringLiteral("Karta"), threeLineCard(std::nullopt));
+    window->printCardAction->trigger();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(scripted.prompts.messages, QStringList{QStringLiteral("Nenalezena žádná tiskárna.")});
+    EXPECT_EQ(listedPrinters(), QStringList{QStringLiteral("* Printers *")});
+    EXPECT_TRUE(dialog->pageImage().isNull());
+    dialog->printGrayCheck->click();
+    EXPECT_TRUE(dialog->pageImage().isNull());
+
+    scripted.prompts.messages.clear();
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    EXPECT_EQ(scripted.prompts.messages, QStringList{QStringLiteral("Nenalezena žádná tiskárna.")});
+    EXPECT_FALSE(dialog->printingPanel->isVisible());
+
+    scripted.prompts.messages.clear();
+    window->printerSetupAction->trigger();
+    EXPECT_EQ(scripted.prompts.messages, QStringList{QStringLiteral("Nenalezena žádná tiskárna!")});
+}
+
+TEST_F(PrintDialogTest, PrinterRefusingTheJobIsReportedAndThePanelGoes) {
+    struct Case {
+        const char* label;
+        void (MainWindow::*command)();
+        bool closes;
+    };
+    for (const Case& c : {Case{"card", &MainWindow::printSelectedCard, false},
+                          Case{"list", &MainWindow::printCardList, true}}) {
+        start({QStringLiteral("Kartoteka")});
+        openCard(QStringLiteral("Karta"), threeLineCard(std::nullopt));
+        system->rejectJobs(QStringLiteral("Kartoteka"));
+        ((*window).*c.command)();
+        dialog->printButton->click();
+        EXPECT_FALSE(dialog->printingPanel->isVisible()) << c.label;
+        EXPECT_EQ(dialog->isVisible(), !c.closes) << c.label;
+        if (c.closes) {
+            EXPECT_EQ(scripted.prompts.messages,
+                      QStringList{QStringLiteral("Nastala chyba. Zkontrolujte prosím, jestli je "
+                                                 "vaše tiskárna připojena.")});
+        } else {
+            ASSERT_EQ(scripted.prompts.errors.size(), 1) << c.label;
+            EXPECT_TRUE(scripted.prompts.errors.first().contains(QStringLiteral("Kartoteka")))
+                << scripted.prompts.errors.first().toStdString();
+        }
+        scripted.prompts.messages.clear();
+        scripted.prompts.errors.clear();
+    }
+}
+
+TEST_F(PrintDialogTest, EscapeWhilePrintingCancelsTheJobQuietly) {
+    for (int i = 0; i < 3; ++i)
+        folder.write("FILES/karta" + std::to_string(i) + ".krt", "");
+    start({QStringLiteral("Kartoteka")});
+    window->printCardListAction->trigger();
+    // The key waits in the queue until the job lets the window system handle input.
+    QCoreApplication::postEvent(dialog.get(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    dialog->printButton->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->printingPanel->isVisible());
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty())
+        << scripted.prompts.allBoxes().join(u'|').toStdString();
+    // Escape when nothing is printed closes the dialog.
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    // The cancelled job never reached the print system: the next one is its first job.
+    window->printCardListAction->trigger();
+    dialog->printButton->click();
+    const QStringList pdfs = system->waitForPdfs(QStringLiteral("Kartoteka"), 1);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(pdfs.first().endsWith(QStringLiteral("-job_1.pdf"))) << pdfs.first().toStdString();
+}
+
+TEST_F(PrintDialogTest, PreviewClickOpensTheOutputPictureWhenThereIsOne) {
+    start({QStringLiteral("Kartoteka")});
+    openCard(QStringLiteral("Karta"), threeLineCard(std::nullopt));
+    window->printCardAction->trigger();
+    QTest::mouseClick(dialog->preview, Qt::LeftButton);
+    EXPECT_TRUE(scripted.shell.openedAddresses.isEmpty());
+    const QString output = state.workFolder + QStringLiteral("Output.bmp");
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QTest::mouseClick(dialog->preview, Qt::LeftButton);
+    EXPECT_EQ(scripted.shell.openedAddresses, QStringList{output});
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "temp_folder.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A private CUPS daemon with one PDF printer per name (the first is the default), started for a
+// test by scripts/test_printers.sh and stopped with it. While it runs, this process's print
+// clients (Qt and libcups) talk to it alone, never to the machine's print system.
+class TestPrintSystem {
+public:
+    explicit TestPrintSystem(const QStringList& printers);
+    ~TestPrintSystem();
+    TestPrintSystem(const TestPrintSystem&) = delete;
+    TestPrintSystem& operator=(const TestPrintSystem&) = delete;
+
+    // Empty when the daemon did not start; the reason is in startError().
+    bool started() const { return started_; }
+    QString startError() const { return startError_; }
+
+    // Deletes a printer, or makes it refuse new jobs, while the daemon runs.
+    void removePrinter(const QString& name);
+    void rejectJobs(const QString& name);
+
+    // The PDF files the printer has made, waiting up to a minute until there are count of them;
+    // sorted by job number.
+    QStringList waitForPdfs(const QString& printer, int count) const;
+
+private:
+    TempFolder folder_;
+    bool started_ = false;
+    QString startError_;
+};
+
+// Reading a PDF back with poppler's tools.
+namespace PdfFile {
+int pageCount(const QString& path);
+// The text of each page, as pdftotext lays it out.
+QStringList pageTexts(const QString& path);
+// Text as the test printers keep it readable. Their PostScript step keeps letters of the Western
+// code page as text but may draw others (ř, ě, ů) as shapes only: compare texts through this.
+QString readableText(const QString& text);
+// Each page as an image at the resolution given in dots per inch.
+QList<QImage> pageImages(const QString& path, int dotsPerInch);
+// The document title recorded in the file.
+QString title(const QString& path);
+} // namespace PdfFile
