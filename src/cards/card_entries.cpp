@@ -122,13 +122,26 @@ std::int64_t cardMemberLimit(CardMember member) {
     return member == CardMember::Picture ? PictureLimit : TextMemberLimit;
 }
 
-void openCardFile(IArchiveReader& reader, const QString& cardPath, const QString& cardName) {
-    const std::int64_t size = QFileInfo(cardPath).size();
+namespace {
+
+void checkCardFileSize(std::int64_t size, const QString& cardName) {
     if (size > CardFileLimit)
         throw cannotOpen(cardName, QStringLiteral("soubor karty má ") + groupedDigits(size) +
                                        NoBreakSpace + QStringLiteral("bajtů, víc než povolených ") +
                                        limitText(CardFileLimit) + u'.');
+}
+
+} // namespace
+
+void openCardFile(IArchiveReader& reader, const QString& cardPath, const QString& cardName) {
+    checkCardFileSize(QFileInfo(cardPath).size(), cardName);
     reader.openArchiveFile(cardPath.toStdString());
+}
+
+void openCardStream(IArchiveReader& reader, sevenzip::IInStream* stream, std::int64_t size,
+                    const QString& cardName) {
+    checkCardFileSize(size, cardName);
+    reader.openArchiveStream(stream);
 }
 
 CardEntries chooseCardEntries(IArchiveReader& reader, const QString& cardName) {

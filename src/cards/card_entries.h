@@ -32,6 +32,9 @@ inline constexpr std::int64_t CardFileLimit = 32 * 1024 * 1024;
 // Opens the card file with the reader; throws AppError with a Czech text naming the card when
 // the file is larger than CardFileLimit, and the reader's error when it cannot be read.
 void openCardFile(IArchiveReader& reader, const QString& cardPath, const QString& cardName);
+// The same for a card file the caller opened itself as a stream of size bytes.
+void openCardStream(IArchiveReader& reader, sevenzip::IInStream* stream, std::int64_t size,
+                    const QString& cardName);
 
 // One member as the card file holds it.
 struct CardEntry {

@@ -21,10 +21,9 @@ int ContentSearch::defaultThreads() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
 }
 
-ContentSearch::ContentSearch(Request request, ArchiveLibrarySearch library, int threads,
-                             std::uint64_t memberLimit)
+ContentSearch::ContentSearch(Request request, ArchiveLibrarySearch library, int threads)
     : request_(std::move(request)), library_(std::move(library)),
-      threadCount_(std::max(1, threads)), memberLimit_(memberLimit),
+      threadCount_(std::max(1, threads)),
       findings_(static_cast<std::size_t>(request_.entries.size())) {}
 
 ContentSearch::~ContentSearch() {
@@ -71,7 +70,7 @@ QList<CardFindings> ContentSearch::takeFindings() {
 
 void ContentSearch::work() {
     try {
-        CardTextReader reader(library_, memberLimit_, &stop_);
+        CardTextReader reader(library_, &stop_);
         const SearchText wanted(request_.text, request_.sensitivity);
         const int count = static_cast<int>(request_.entries.size());
         while (!stop_) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "archive/engine_library.h"
-#include "search/text_member_limit.h"
 
 #include <QList>
 #include <QString>
@@ -37,8 +36,7 @@ public:
     // Both processor cores when there are two: reading a card is mostly the engine's unpacking.
     static int defaultThreads();
 
-    ContentSearch(Request request, ArchiveLibrarySearch library, int threads = defaultThreads(),
-                  std::uint64_t memberLimit = TextMemberLimit);
+    ContentSearch(Request request, ArchiveLibrarySearch library, int threads = defaultThreads());
     // Stops the search and waits for the workers.
     ~ContentSearch();
     ContentSearch(const ContentSearch&) = delete;
@@ -46,8 +44,8 @@ public:
 
     // Starts the workers and returns at once.
     void start();
-    // Asks the workers to stop; a card being read is given up within the engine's next progress
-    // report. Findings not yet taken of the cards before it stay.
+    // Asks the workers to stop; a card being read is given up at its next read from the disk.
+    // Findings not yet taken of the cards before it stay.
     void stop();
     // Blocks until every worker has ended.
     void wait();
@@ -68,7 +66,6 @@ private:
     const Request request_;
     const ArchiveLibrarySearch library_;
     const int threadCount_;
-    const std::uint64_t memberLimit_;
 
     std::atomic<bool> stop_{false};
     std::atomic<int> nextEntry_{0};

@@ -59,7 +59,8 @@ std::optional<std::string> readAt(int descriptor, std::uint64_t offset, std::uin
 
 } // namespace
 
-std::unique_ptr<SearchedCardFile> SearchedCardFile::open(const std::string& path, int& error) {
+std::unique_ptr<SearchedCardFile> SearchedCardFile::open(const std::string& path, int& error,
+                                                         const std::atomic<bool>* stop) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         error = errno;
@@ -74,13 +75,14 @@ std::unique_ptr<SearchedCardFile> SearchedCardFile::open(const std::string& path
     // Only small pieces of the file are read: read-ahead would pull in the rest.
     posix_fadvise(descriptor, 0, 0, POSIX_FADV_RANDOM);
     std::unique_ptr<SearchedCardFile> file(
-        new SearchedCardFile(descriptor, static_cast<std::uint64_t>(facts.st_size)));
+        new SearchedCardFile(descriptor, static_cast<std::uint64_t>(facts.st_size), stop));
     file->planSkippedRanges();
     return file;
 }
 
-SearchedCardFile::SearchedCardFile(int descriptor, std::uint64_t size)
-    : descriptor_(descriptor), size_(size) {}
+SearchedCardFile::SearchedCardFile(int descriptor, std::uint64_t size,
+                                   const std::atomic<bool>* stop)
+    : descriptor_(descriptor), size_(size), stop_(stop) {}
 
 SearchedCardFile::~SearchedCardFile() {
     close(descriptor_);
@@ -181,6 +183,8 @@ void SearchedCardFile::planSkippedRanges() {
 
 int SearchedCardFile::read(void* buffer, std::size_t size, std::size_t& done) {
     done = 0;
+    if (stop_ != nullptr && stop_->load(std::memory_order_relaxed))
+        return ECANCELED;
     auto* out = static_cast<char*>(buffer);
     while (done < size && position_ < size_) {
         std::uint64_t chunkEnd = std::min<std::uint64_t>(position_ + (size - done), size_);

@@ -2,6 +2,7 @@
 
 #include "archive/byte_stream.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,8 +20,11 @@
 // card's (Zip64 fields, many entries, members that overlap) leaves the whole file readable.
 class SearchedCardFile final : public ByteStream {
 public:
-    // Opens the file; on failure answers nullptr and sets error to the errno value.
-    static std::unique_ptr<SearchedCardFile> open(const std::string& path, int& error);
+    // Opens the file; on failure answers nullptr and sets error to the errno value. Once stop,
+    // when given, turns true, every read fails (ECANCELED), which ends the engine's work on
+    // the card at once, however many entries it lists.
+    static std::unique_ptr<SearchedCardFile> open(const std::string& path, int& error,
+                                                  const std::atomic<bool>* stop = nullptr);
 
     ~SearchedCardFile() override;
     SearchedCardFile(const SearchedCardFile&) = delete;
@@ -38,11 +42,12 @@ public:
     }
 
 private:
-    SearchedCardFile(int descriptor, std::uint64_t size);
+    SearchedCardFile(int descriptor, std::uint64_t size, const std::atomic<bool>* stop);
     void planSkippedRanges();
 
     int descriptor_;
     std::uint64_t size_;
     std::uint64_t position_ = 0;
+    const std::atomic<bool>* stop_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> skipped_;
 };

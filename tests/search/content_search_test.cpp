@@ -61,8 +61,8 @@ protected:
     // Runs a search to its end and gives every finding.
     std::vector<Found> search(const QStringList& entries, const QString& text,
                               Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive,
-                              int threads = 2, std::uint64_t limit = TextMemberLimit) const {
-        ContentSearch run({folder(), entries, text, sensitivity}, engineSearch(), threads, limit);
+                              int threads = 2) const {
+        ContentSearch run({folder(), entries, text, sensitivity}, engineSearch(), threads);
         run.start();
         run.wait();
         EXPECT_TRUE(run.isFinished());
@@ -105,8 +105,11 @@ TEST_F(ContentSearchTest, CountsEveryMatchingLineOfNoteAndTableInListOrder) {
     card_files::writeForeignZip(cards.path() / "Foto.krt", {{"Foto1.bmp", std::string(20000, 'p')},
                                                             {"Foto.txt", "Praha\r\nPRAHA"},
                                                             {"Foto.tbl", "Praha=Brno\r\n"}});
-    const QStringList entries{q(u"Brno.krt"), q(u"Praha.krt"), q(u"Prázdná.krt"), q(u"Přítel.krt"),
-                              q(u"Foto.krt")};
+    // A card file renamed outside the program: its members keep the old name.
+    card_files::writeForeignZip(cards.path() / "Nová.krt",
+                                {{"Stará.tbl", "Kde=Praha\r\n"}, {"Stará.txt", "praha"}});
+    const QStringList entries{q(u"Brno.krt"),   q(u"Praha.krt"), q(u"Prázdná.krt"),
+                              q(u"Přítel.krt"), q(u"Foto.krt"),  q(u"Nová.krt")};
     const auto before = folderFiles();
 
     const struct {
@@ -115,15 +118,15 @@ TEST_F(ContentSearchTest, CountsEveryMatchingLineOfNoteAndTableInListOrder) {
         std::vector<int> lines; // for each entry
     } cases[] = {
         // clang-format off
-        {u"praha", Qt::CaseInsensitive, {0, 4, 0, 1, 3}},
-        {u"praha", Qt::CaseSensitive,   {0, 1, 0, 1, 0}},
-        {u"Praha", Qt::CaseSensitive,   {0, 3, 0, 0, 2}},
-        {u"ŘEKA",  Qt::CaseInsensitive, {2, 1, 0, 1, 0}},
-        {u"řeka",  Qt::CaseSensitive,   {1, 0, 0, 0, 0}},
-        {u"o=V",   Qt::CaseInsensitive, {0, 0, 0, 0, 0}},
-        {u"a=V",   Qt::CaseInsensitive, {0, 1, 0, 0, 0}},
-        {u"a=B",   Qt::CaseInsensitive, {0, 0, 0, 0, 1}},
-        {u"",      Qt::CaseInsensitive, {0, 0, 0, 0, 0}},
+        {u"praha", Qt::CaseInsensitive, {0, 4, 0, 1, 3, 2}},
+        {u"praha", Qt::CaseSensitive,   {0, 1, 0, 1, 0, 1}},
+        {u"Praha", Qt::CaseSensitive,   {0, 3, 0, 0, 2, 1}},
+        {u"ŘEKA",  Qt::CaseInsensitive, {2, 1, 0, 1, 0, 0}},
+        {u"řeka",  Qt::CaseSensitive,   {1, 0, 0, 0, 0, 0}},
+        {u"o=V",   Qt::CaseInsensitive, {0, 0, 0, 0, 0, 0}},
+        {u"a=V",   Qt::CaseInsensitive, {0, 1, 0, 0, 0, 0}},
+        {u"a=B",   Qt::CaseInsensitive, {0, 0, 0, 0, 1, 0}},
+        {u"",      Qt::CaseInsensitive, {0, 0, 0, 0, 0, 0}},
         // clang-format on
     };
     for (int threads : {1, 2}) {
@@ -156,15 +159,16 @@ TEST_F(ContentSearchTest, AnUnreadableCardIsReportedAndTheSearchGoesOn) {
 }
 
 TEST_F(ContentSearchTest, AMemberOverTheLimitIsNotReadWhateverSizeItClaims) {
-    constexpr std::uint64_t limit = 4096;
-    const std::string bigTable =
-        std::string(limit, 'x') + encodeAnsi(q(u"=hledaný\r\n")).toStdString();
-    writeCard(q(u"Mala.krt"), {{{q(u"a"), q(u"hledaný")}}, QString(), {}});
+    // A card's table may unpack to 128 kB at most, as when a card is opened.
+    const auto table = [](std::size_t size) {
+        return std::string(size, 'x') + encodeAnsi(q(u"=hledaný\r\n")).toStdString();
+    };
+    card_files::writeForeignZip(cards.path() / "Mala.krt", {{"Mala.tbl", table(100'000)}});
     card_files::writeForeignZip(
         cards.path() / "Velka.krt",
-        {{"Velka.tbl", bigTable}, {"Velka.txt", encodeAnsi(q(u"hledaný")).toStdString()}});
-    // The same table whose headers claim 10 bytes: the engine is trusted with nothing.
-    card_files::writeForeignZip(cards.path() / "Lze.krt", {{"Lze.tbl", bigTable}});
+        {{"Velka.tbl", table(200'000)}, {"Velka.txt", encodeAnsi(q(u"hledaný")).toStdString()}});
+    // A table whose headers claim 10 bytes: the engine is trusted with nothing.
+    card_files::writeForeignZip(cards.path() / "Lze.krt", {{"Lze.tbl", table(4000)}});
     std::string lying = TempFolder::read(cards.path() / "Lze.krt");
     const auto patchSize = [&lying](std::size_t headerAt, std::size_t sizeOffset) {
         for (int i = 0; i < 4; ++i)
@@ -177,14 +181,9 @@ TEST_F(ContentSearchTest, AMemberOverTheLimitIsNotReadWhateverSizeItClaims) {
     const QStringList entries{q(u"Velka.krt"), q(u"Lze.krt"), q(u"Mala.krt")};
     const std::vector<Found> expected{
         {"Velka.krt", 0, true}, {"Lze.krt", 0, true}, {"Mala.krt", 1, false}};
-    EXPECT_EQ(search(entries, q(u"hledaný"), Qt::CaseInsensitive, 2, limit), expected);
+    EXPECT_EQ(search(entries, q(u"hledaný")), expected);
     EXPECT_TRUE(reasons[q(u"Velka.krt")].contains(q(u"Velka.tbl")))
         << reasons[q(u"Velka.krt")].toStdString();
-    // Under a limit it fits, the same card is searched.
-    EXPECT_EQ(
-        std::get<1>(
-            search({q(u"Velka.krt")}, q(u"hledaný"), Qt::CaseInsensitive, 1, 2 * limit).front()),
-        2);
 }
 
 TEST_F(ContentSearchTest, FindingsArriveInListOrderAndStopEndsTheSearchAtOnce) {
@@ -222,41 +221,42 @@ TEST_F(ContentSearchTest, FindingsArriveInListOrderAndStopEndsTheSearchAtOnce) {
     }
 }
 
-TEST_F(ContentSearchTest, StopGivesUpACardThatTakesLongToUnpack) {
-    // A note that unpacks to 128 MB of zeros from an eighth of a megabyte, under a limit that lets
-    // it through: only the stop can end its reading early.
+TEST_F(ContentSearchTest, StopEndsALongSearchAtOnce) {
+    // Many small cards, made by another Zip tool for speed: searching all of them takes a while
+    // on any machine.
     const ProgramRun made = runProgram(
         {"python3", "-c",
          "import sys, zipfile\n"
-         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:\n"
-         "    with z.open('Obri.txt', 'w', force_zip64=True) as member:\n"
-         "        block = bytes(1 << 20)\n"
-         "        for _ in range(128): member.write(block)\n",
-         (cards.path() / "Obri.krt").string()});
+         "for i in range(3000):\n"
+         "    name = 'Karta%04d' % i\n"
+         "    with zipfile.ZipFile(sys.argv[1] + name + '.krt', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+         "        z.writestr(name + '.tbl', 'Mesto=Praha\\r\\n' * 20)\n"
+         "        z.writestr(name + '.txt', 'Poznamka\\r\\n' * 20)\n",
+         cards.withSlash()});
     ASSERT_EQ(made.exitCode, 0);
-    const ContentSearch::Request request{folder(), {q(u"Obri.krt")}, q(u"x"), Qt::CaseInsensitive};
-    const std::uint64_t limit = std::uint64_t{1} << 30;
+    const QStringList entries = QDir(folder()).entryList({QStringLiteral("*.krt")}, QDir::Files);
+    const ContentSearch::Request request{folder(), entries, q(u"x"), Qt::CaseInsensitive};
     const auto timeToFinish = [](ContentSearch& run) {
         const auto from = std::chrono::steady_clock::now();
         while (!run.isFinished())
             std::this_thread::sleep_for(1ms);
         return std::chrono::steady_clock::now() - from;
     };
-    // Read to its end first, so the stop is measured against the same machine's reading time
-    // rather than against a clock that other work on the machine slows.
-    ContentSearch whole(request, engineSearch(), 1, limit);
+    // Searched to its end first, so the stop is measured against the same machine's searching
+    // time rather than against a clock that other work on the machine slows.
+    ContentSearch whole(request, engineSearch());
     whole.start();
     const auto wholeTime = timeToFinish(whole);
-    ASSERT_EQ(whole.takeFindings().size(), 1);
+    ASSERT_EQ(whole.takeFindings().size(), entries.size());
 
-    ContentSearch run(request, engineSearch(), 1, limit);
+    ContentSearch run(request, engineSearch());
     run.start();
     std::this_thread::sleep_for(wholeTime / 10);
-    ASSERT_FALSE(run.isFinished()) << "the card was read before it could be stopped";
+    ASSERT_FALSE(run.isFinished()) << "the search ended before it could be stopped";
     run.stop();
-    // Without the stop the rest of the reading, nine tenths of it, would still be to come.
+    // Without the stop the rest of the search, nine tenths of it, would still be to come.
     EXPECT_LT(timeToFinish(run), wholeTime / 2);
-    EXPECT_TRUE(run.takeFindings().isEmpty());
+    EXPECT_LT(run.takeFindings().size(), entries.size());
 }
 
 TEST_F(ContentSearchTest, WithoutTheEngineLibraryTheSearchFailsOnce) {
