@@ -3,7 +3,6 @@
 #include "cards/work_folder.h"
 #include "dialogs/dialog_button.h"
 #include "platform/printers.h"
-#include "platform/program_info.h"
 #include "printing/card_list_print.h"
 #include "printing/card_page_print.h"
 #include "printing/print_source.h"
