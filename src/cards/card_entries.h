@@ -10,9 +10,10 @@
 #include <functional>
 #include <optional>
 
-// Which entries of a card file make the card, and how much of them may be read. Every reader of
-// card files (opening a card, the content search) goes through here, so all of them read the
-// same members and none reads more than the limits below.
+// Which entries of a card file make the card, and how much of them may be read: one answer for
+// every reader of card files, so that all read the same members and none reads more than the
+// limits below. Opening a card unpacks them into the work folder; a reader that wants them in
+// memory hands unpackCardEntries streams of its own.
 
 enum class CardMember { Table, Note, Picture };
 inline constexpr std::array<CardMember, 3> AllCardMembers{CardMember::Table, CardMember::Note,
