@@ -197,12 +197,13 @@ TEST_F(ContentSearchTest, FindingsArriveInListOrderAndStopEndsTheSearchAtOnce) {
         ContentSearch run({folder(), entries, q(u"číslo"), Qt::CaseInsensitive}, engineSearch());
         run.start();
         QList<int> order;
-        while (!run.isFinished() || !order.isEmpty()) {
-            const QList<CardFindings> found = run.takeFindings();
-            if (found.isEmpty() && run.isFinished())
-                break;
-            for (const CardFindings& card : found)
+        for (;;) {
+            // Asked before taking, so the findings taken after the end are all there are.
+            const bool finished = run.isFinished();
+            for (const CardFindings& card : run.takeFindings())
                 order << card.entry;
+            if (finished)
+                break;
             std::this_thread::sleep_for(1ms);
         }
         QList<int> expected;
