@@ -4,6 +4,7 @@
 // engine library, which every reader pays when no other reader or writer keeps it loaded.
 
 #include "bare_engine.h"
+#include "interleaved.h"
 
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
@@ -221,7 +222,7 @@ BENCHMARK(BM_ExtractCardWithALoneReader)->Unit(benchmark::kMicrosecond)->Repetit
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    initializeInterleaved(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nOur layer against the bare engine, paired in the same iterations "
                 "(goal: at most 1.05)\n");

@@ -8,6 +8,7 @@
 
 #include "bare_engine.h"
 #include "fastest_reporter.h"
+#include "interleaved.h"
 #include "typical_card.h"
 
 #include "archive/archive_reader.h"
@@ -219,7 +220,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(picture.size()),
                 static_cast<long long>(fs::file_size(s.cardPath)));
 
-    benchmark::Initialize(&argc, argv);
+    initializeInterleaved(argc, argv);
     FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 // in a fresh process so that nothing this run allocated before can hide it.
 
 #include "fastest_reporter.h"
+#include "interleaved.h"
 
 #include "picture/card_picture.h"
 #include "picture/jpeg_decoder.h"
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
     std::printf("picture: %d x %d, %.1f MB JPEG of quality 90\n", PhotoWidth, PhotoHeight,
                 static_cast<double>(std::filesystem::file_size(photoPath)) / 1e6);
 
-    benchmark::Initialize(&argc, argv);
+    initializeInterleaved(argc, argv);
     FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -6,6 +6,7 @@
 // one frame).
 
 #include "fastest_reporter.h"
+#include "interleaved.h"
 
 #include "printing/card_page.h"
 #include "printing/gray_conversion.h"
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    initializeInterleaved(argc, argv);
     FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

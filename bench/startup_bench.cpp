@@ -10,9 +10,11 @@
 
 #include "card_folder.h"
 #include "fastest_reporter.h"
+#include "interleaved.h"
 
 #include "app/card_list.h"
 #include "app/main_window.h"
+#include "cards/card_files_read_ahead.h"
 #include "cards/card_workspace.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
@@ -56,10 +58,12 @@ ProgramFolders* folders = nullptr;
 
 // The program's windows as main() makes them.
 struct Program {
-    explicit Program(const fs::path& programFolder)
+    // readAhead: the card folder's list read ahead as main() reads it, or none.
+    Program(const fs::path& programFolder, CardFilesReadAhead* readAhead)
         : platform{prompts, shell, processEnd, printers,
                    QString::fromStdString(programFolder.string() + "/")},
-          mainWindow(platform, state), settingsDialog(platform, state, &mainWindow, mainWindow),
+          mainWindow(platform, state, readAhead),
+          settingsDialog(platform, state, &mainWindow, mainWindow),
           aboutDialog(platform, state, &mainWindow),
           newCardDialog(platform, state, &mainWindow, mainWindow.management()),
           deleteCardDialog(platform, state, &mainWindow, mainWindow.management()),
@@ -89,13 +93,14 @@ struct Program {
 
 // The start of the program in a process of its own, as main() starts it.
 [[noreturn]] void startProgram(int argc, char** argv, const fs::path& programFolder) {
+    CardFilesReadAhead readAhead(QString::fromStdString(programFolder.string() + "/FILES/"));
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kartoteka"));
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    Program program(programFolder);
+    Program program(programFolder, &readAhead);
     std::fflush(stdout);
     _exit(program.mainWindow.cardList->count() >= 0 ? 0 : 1);
 }
@@ -124,7 +129,7 @@ void BM_MainWindow(benchmark::State& state, bool withCards) {
     const fs::path& programFolder = withCards ? folders->cardsFolder : folders->emptyFolder;
     int listed = 0;
     for (auto _ : state) {
-        auto program = std::make_unique<Program>(programFolder);
+        auto program = std::make_unique<Program>(programFolder, nullptr);
         listed = program->mainWindow.cardList->count();
         state.PauseTiming();
         program.reset();
@@ -135,7 +140,7 @@ void BM_MainWindow(benchmark::State& state, bool withCards) {
 }
 
 void BM_RereadCardList(benchmark::State& state, bool withCards) {
-    Program program(withCards ? folders->cardsFolder : folders->emptyFolder);
+    Program program(withCards ? folders->cardsFolder : folders->emptyFolder, nullptr);
     for (auto _ : state) {
         program.mainWindow.cardList->reread();
         QApplication::processEvents();
@@ -196,7 +201,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(5);
     }
-    benchmark::Initialize(&argc, argv);
+    initializeInterleaved(argc, argv);
     FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,24 +1,17 @@
 #include "app/card_list.h"
 
+#include "cards/card_folder_listing.h"
 #include "platform/qt/key_state.h"
 
-#include <QCollator>
-#include <QFile>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
-#include <algorithm>
-#include <cstring>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <utility>
-#include <vector>
 
 namespace {
 
-// Every row is 16 pixels high. Given by the delegate rather than item by item, so the whole list
-// can be filled in one insertion.
+// Every row is 16 pixels high. Given by the delegate rather than row by row, so the whole list
+// is laid out without asking each row.
 class FixedRowHeight final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -27,90 +20,16 @@ public:
     }
 };
 
-// Whether name matches the mask, whose "*" stands for any run of characters and "?" for one;
-// letter case is ignored.
-bool matchesMask(QStringView name, QStringView mask) {
-    const auto same = [](QChar a, QChar b) {
-        if (a == b)
-            return true;
-        if (a.unicode() < 128 && b.unicode() < 128)
-            return (a.unicode() | 0x20) == (b.unicode() | 0x20) && (a.unicode() | 0x20) >= u'a' &&
-                   (a.unicode() | 0x20) <= u'z';
-        return a.toCaseFolded() == b.toCaseFolded();
-    };
-    qsizetype n = 0, m = 0;
-    qsizetype starAt = -1, resumeAt = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && mask[m] == u'*') {
-            starAt = m++;
-            resumeAt = n;
-        } else if (m < mask.size() && (mask[m] == u'?' || same(mask[m], name[n]))) {
-            ++m;
-            ++n;
-        } else if (starAt >= 0) {
-            m = starAt + 1;
-            n = ++resumeAt;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == u'*')
-        ++m;
-    return m == mask.size();
-}
-
-// The names of the files in folder that match mask: plain files and links to them, hidden ones
-// too (a card named ".krt" has an empty name, which Linux calls hidden). The folder is read once
-// and a file's kind comes from the listing itself, so no file is looked at one by one.
-QStringList filesMatching(const QString& folder, const QString& mask) {
-    QStringList names;
-    const QByteArray encodedFolder = QFile::encodeName(folder);
-    DIR* listing = opendir(encodedFolder.constData());
-    if (listing == nullptr)
-        return names;
-    while (const dirent* entry = readdir(listing)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (!matchesMask(name, mask))
-            continue;
-        bool isFile = entry->d_type == DT_REG;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat facts {};
-            isFile =
-                fstatat(dirfd(listing), entry->d_name, &facts, 0) == 0 && S_ISREG(facts.st_mode);
-        }
-        if (isFile)
-            names.append(name);
-    }
-    closedir(listing);
-    return names;
-}
-
-// Czech order, letter case ignored; ties broken by the plain text so the order is stable. Each
-// name's collation key is made once, which keeps a folder of thousands of cards quick to sort.
-void sortCzech(QStringList& names) {
-    QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
-    keyed.reserve(static_cast<std::size_t>(names.size()));
-    for (const QString& name : names)
-        keyed.emplace_back(collator.sortKey(name), name);
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : a.second < b.second;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        names[static_cast<qsizetype>(i)] = std::move(keyed[i].second);
-}
-
 } // namespace
 
-CardList::CardList(QWidget* parent) : QListWidget(parent) {
+CardList::CardList(QWidget* parent) : QListView(parent), names_(new QStringListModel(this)) {
+    setModel(names_);
+    // The names are file names: shown, never edited here.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setItemDelegate(new FixedRowHeight(this));
-    connect(this, &QListWidget::itemSelectionChanged, this, &CardList::listChanged);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CardList::listChanged);
 }
 
 void CardList::setFolder(const QString& folderWithSlash) {
@@ -123,62 +42,65 @@ void CardList::setMask(const QString& mask) {
     reread();
 }
 
+void CardList::setFolderListed(const QString& folderWithSlash, const QStringList& names) {
+    folder_ = folderWithSlash;
+    showNames(names);
+}
+
 void CardList::reread() {
-    QStringList names;
-    if (!folder_.isEmpty()) {
-        // Card files are matched like on the system the cards come from: "A.KRT" is a card too.
-        names = filesMatching(folder_, mask_);
-        sortCzech(names);
+    showNames(listCardFiles(folder_, mask_));
+}
+
+void CardList::showNames(const QStringList& names) {
+    {
+        QSignalBlocker blocker(selectionModel());
+        names_->setStringList(names);
+        selectionModel()->clear();
     }
-    QSignalBlocker blocker(this);
-    clear();
-    // All rows in one insertion: adding them one by one makes the list search itself each time.
-    addItems(names);
-    setCurrentRow(-1);
-    clearSelection();
-    blocker.unblock();
     emit listChanged();
 }
 
 QStringList CardList::names() const {
-    QStringList result;
-    for (int row = 0; row < count(); ++row)
-        result << item(row)->text();
-    return result;
+    return names_->stringList();
+}
+
+int CardList::count() const {
+    return names_->rowCount();
 }
 
 int CardList::selectedIndex() const {
-    const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? -1 : row(selected.constFirst());
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
 void CardList::selectIndex(int index) {
     if (index < 0 || index >= count()) {
-        clearSelection();
+        selectionModel()->clearSelection();
         return;
     }
-    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-    scrollToItem(item(index));
+    const QModelIndex row = names_->index(index);
+    selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    scrollTo(row);
 }
 
 bool CardList::selectName(const QString& name) {
+    const QStringList& shown = names_->stringList();
     // Linux keeps "Jan.krt" and "JAN.krt" apart: the exact name wins over another case.
     for (Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
-        for (int row = 0; row < count(); ++row) {
-            if (item(row)->text().compare(name, sensitivity) == 0) {
+        for (int row = 0; row < shown.size(); ++row) {
+            if (shown[row].compare(name, sensitivity) == 0) {
                 selectIndex(row);
                 return true;
             }
         }
     }
-    clearSelection();
-    setCurrentRow(-1);
+    selectionModel()->clear();
     return false;
 }
 
 QString CardList::selectedPath() const {
     const int index = selectedIndex();
-    return index < 0 ? QString() : folder_ + item(index)->text();
+    return index < 0 ? QString() : folder_ + names_->stringList().at(index);
 }
 
 namespace {
@@ -211,11 +133,11 @@ void CardList::keyPressEvent(QKeyEvent* event) {
             break;
         }
     }
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
 }
 
 void CardList::keyReleaseEvent(QKeyEvent* event) {
-    QListWidget::keyReleaseEvent(event);
+    QListView::keyReleaseEvent(event);
     if (isEnter(event)) {
         // A held key repeats as pairs of release and press; only the last release ends it.
         enterRepeating_ = event->isAutoRepeat() || isReleasedKeyStillDown(*event);
@@ -230,11 +152,11 @@ void CardList::focusOutEvent(QFocusEvent* event) {
     // A box that opens takes the rest of the key with it.
     enterPressed_ = false;
     enterRepeating_ = false;
-    QListWidget::focusOutEvent(event);
+    QListView::focusOutEvent(event);
 }
 
 void CardList::mouseDoubleClickEvent(QMouseEvent* event) {
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit entryDoubleClicked();
 }

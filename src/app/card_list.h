@@ -1,22 +1,28 @@
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 #include <QString>
+#include <QStringList>
 
 // The card list: the names of the plain files in one folder that match a mask, sorted without
 // regard to letter case. It is read when asked and does not watch the folder.
-class CardList : public QListWidget {
+class QStringListModel;
+
+class CardList : public QListView {
     Q_OBJECT
 public:
     explicit CardList(QWidget* parent = nullptr);
 
     void setFolder(const QString& folderWithSlash);
+    // The same with the folder's names already read by listCardFiles with the list's mask.
+    void setFolderListed(const QString& folderWithSlash, const QStringList& names);
     QString folder() const { return folder_; }
     void setMask(const QString& mask);
     // Reads the folder again; the selection is lost.
     void reread();
 
     QStringList names() const;
+    int count() const;
     // The selected entry's index, or -1.
     int selectedIndex() const;
     void selectIndex(int index);
@@ -42,6 +48,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void showNames(const QStringList& names);
+
+    // The names shown: one string list, which the view asks for the rows it paints, so even
+    // thousands of cards are shown at the cost of handing over the list.
+    QStringListModel* names_;
     QString folder_;
     QString mask_ = QStringLiteral("*");
     // An Enter pressed on the list and not yet released.

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/termination_signals.h"
+#include "cards/card_files_read_ahead.h"
 #include "cards/card_workspace.h"
 #include "cards/work_folder_lock.h"
 #include "dialogs/about_dialog.h"
@@ -20,6 +21,10 @@
 #include <QTranslator>
 
 int main(int argc, char** argv) {
+    // The usual card folder's list is read while the application and the windows are made.
+    const QString programFolder = runningProgramFolder();
+    CardFilesReadAhead cardFilesReadAhead(
+        programFolder.isEmpty() ? QString() : programFolder + QStringLiteral("FILES/"));
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kartoteka"));
     // No display name: Qt would append it to every window title on the desktop ("Nový soubor —
@@ -35,7 +40,7 @@ int main(int argc, char** argv) {
     QtShell shell;
     QtProcessEnd processEnd;
     QtPrinters printers;
-    const Platform platform{prompts, shell, processEnd, printers, runningProgramFolder()};
+    const Platform platform{prompts, shell, processEnd, printers, programFolder};
     // Every file of the program is built from its folder: without it, paths would fall back
     // to the current directory.
     if (platform.programFolder.isEmpty()) {
@@ -56,7 +61,7 @@ int main(int argc, char** argv) {
     processEnd.setLastStep([&lock]() { lock.release(); });
 
     AppState state;
-    MainWindow mainWindow(platform, state);
+    MainWindow mainWindow(platform, state, &cardFilesReadAhead);
     SettingsDialog settingsDialog(platform, state, &mainWindow, mainWindow);
     AboutDialog aboutDialog(platform, state, &mainWindow);
     NewCardDialog newCardDialog(platform, state, &mainWindow, mainWindow.management());

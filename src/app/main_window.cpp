@@ -7,6 +7,8 @@
 #include "app/long_lines.h"
 #include "app/menu_shortcuts_first.h"
 #include "app/window_print_source.h"
+#include "cards/card_files_read_ahead.h"
+#include "cards/card_folder_listing.h"
 #include "cards/card_folder_switch.h"
 #include "cards/card_format.h"
 #include "cards/card_management.h"
@@ -55,9 +57,10 @@ QFont pixelFont(int pixelSize, bool bold = false) {
 
 } // namespace
 
-MainWindow::MainWindow(const Platform& platform, AppState& state, QWidget* parent)
+MainWindow::MainWindow(const Platform& platform, AppState& state, CardFilesReadAhead* readAhead,
+                       QWidget* parent)
     : QMainWindow(parent), platform_(platform), state_(state), guard_(platform.prompts),
-      help_(platform) {
+      readAhead_(readAhead), help_(platform) {
     // The window's font first: the form's style sheets size their text relative to it.
     setFont(pixelFont(12));
     setupUi(this);
@@ -226,9 +229,13 @@ void MainWindow::startUp() {
     // trusted; the no-card state is set whatever happened, so an editor never shows without a
     // card behind it.
     guard_.run([&]() {
-        // The mask first, so the folder is read once.
+        // The folder is gone through here unless that was done while the program started.
         cardList->setMask(QStringLiteral("*.krt"));
-        cardList->setFolder(state_.cardFolder);
+        std::optional<QStringList> names =
+            readAhead_ ? readAhead_->take(state_.cardFolder) : std::nullopt;
+        if (!names)
+            names = tidyAndListCardFolder(state_.cardFolder);
+        cardList->setFolderListed(state_.cardFolder, *names);
         editMenu->menuAction()->setEnabled(false);
 
         // A program folder that could not be found has no files: never read the current one's.

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class CardFilesReadAhead;
 class CardFolderSwitch;
 class CardManagement;
 class CardWorkspace;
@@ -36,7 +37,9 @@ class MainWindow : public QMainWindow,
                    public Ui::MainWindow {
     Q_OBJECT
 public:
-    MainWindow(const Platform& platform, AppState& state, QWidget* parent = nullptr);
+    // readAhead, when given, holds the usual card folder's list read while the program started.
+    MainWindow(const Platform& platform, AppState& state, CardFilesReadAhead* readAhead = nullptr,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The dialogs are created after the main window; it learns of them here.
@@ -141,6 +144,7 @@ private:
     CardManagement* management_ = nullptr;
     std::unique_ptr<WindowPrintSource> printSource_;
     CardFolderSwitch* folderSwitch_ = nullptr;
+    CardFilesReadAhead* readAhead_ = nullptr;
     HelpCommands help_;
 
 public:

@@ -1,7 +1,5 @@
 #include "cards/program_folders.h"
 
-#include "archive/replacing_file.h"
-
 #include <QFile>
 #include <QStringList>
 
@@ -85,7 +83,5 @@ ProgramFolders prepareProgramFolders(const QString& programFolderWithSlash) {
         problems << problem;
     if (!problems.isEmpty())
         folders.problem = problems.join(u'\n') + u'\n' + cardsCannotBeOpened();
-    if (!folders.cardFolder.isEmpty())
-        removeAbandonedReplacements(QFile::encodeName(folders.cardFolder).toStdString());
     return folders;
 }

@@ -13,7 +13,7 @@ struct ProgramFolders {
 
 // Makes FILES and TEMP in the program folder when missing and checks that they can be used:
 // TEMP must be a real folder (a link may point at anybody's files) that the program can write.
-// Removes what saves killed half way left in FILES. An empty or relative program folder gives
+// An empty or relative program folder gives
 // no folder at all (the program does not start without its folder; this is the second guard).
 ProgramFolders prepareProgramFolders(const QString& programFolderWithSlash);
 

@@ -7,8 +7,8 @@
 #include <QToolButton>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 TEST_F(MainWindowTest, ListsCardFilesSortedWithoutRegardToCase) {
     for (const char* name : {"b.krt", "Čáp.krt", "a.KRT", "C.krt", "d.txt", "krt", "ch.krt"})
@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, ListsLinksToCardFilesButNoOtherKindOfFile) {
                            QStringLiteral("odkaz.krt")}));
     // Every row is 16 pixels high.
     form.show();
-    EXPECT_EQ(form.cardList->visualItemRect(form.cardList->item(2)).height(), 16);
+    EXPECT_EQ(form.cardList->visualRect(form.cardList->model()->index(2, 0)).height(), 16);
 }
 
 TEST_F(MainWindowTest, RereadingShowsNewFilesAndUpdatesTheHint) {

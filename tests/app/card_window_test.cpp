@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QImage>
-#include <QListWidgetItem>
 #include <QScrollBar>
 #include <QTest>
 
@@ -51,10 +50,11 @@ protected:
         return form;
     }
     void doubleClick(MainWindow& form, const QString& fileName) {
-        const QList<QListWidgetItem*> items = form.cardList->findItems(fileName, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1);
-        QTest::mouseDClick(form.cardList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           form.cardList->visualItemRect(items[0]).center());
+        const int row = static_cast<int>(form.cardList->names().indexOf(fileName));
+        ASSERT_GE(row, 0);
+        QTest::mouseDClick(
+            form.cardList->viewport(), Qt::LeftButton, Qt::NoModifier,
+            form.cardList->visualRect(form.cardList->model()->index(row, 0)).center());
     }
     void pressEnterOn(MainWindow& form, const QString& fileName) {
         ASSERT_TRUE(form.cardList->selectName(fileName));

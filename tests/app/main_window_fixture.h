@@ -4,6 +4,7 @@
 #include "app/card_table.h"
 #include "app/clickable_label.h"
 #include "app/main_window.h"
+#include "cards/card_files_read_ahead.h"
 #include "picture/placeholder_picture.h"
 #include "scripted_platform.h"
 #include "temp_folder.h"
@@ -58,8 +59,8 @@ protected:
         folder.write(name, bytes);
     }
 
-    MainWindow& createWindow() {
-        window = std::make_unique<MainWindow>(scripted.platform, state);
+    MainWindow& createWindow(CardFilesReadAhead* readAhead = nullptr) {
+        window = std::make_unique<MainWindow>(scripted.platform, state, readAhead);
         return *window;
     }
 

@@ -2,6 +2,7 @@
 #include "open_card.h"
 
 #include "archive/replacing_file.h"
+#include "cards/card_files_read_ahead.h"
 #include "cards/card_management.h"
 #include "cards/card_workspace.h"
 #include "dialogs/about_dialog.h"
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -333,10 +335,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // What saves killed half way left in the card folder goes at start; what a running save (of
-// another copy of the program on the same folder) is writing stays, as do files not ours.
-TEST_F(MainWindowTest, LeftoversOfKilledSavesAreRemovedAtStart) {
-    for (const char* name : {".kartoteka-0a1b2c3d", ".kartoteka-zzzzzzzz", ".kartoteka-ABCDEFGH",
-                             ".kartoteka-0a1b2c3", ".Jan.krt.new-1234-5-6", "Jan.krt", ".skryte"})
+// another copy of the program on the same folder) is writing stays, as do files not ours. The
+// same whether the folder was gone through while the program started or by the window.
+class LeftoversAtStartTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LeftoversAtStartTest, LeftoversOfKilledSavesAreRemovedAndTheCardsListed) {
+    for (const char* name :
+         {".kartoteka-0a1b2c3d", ".kartoteka-zzzzzzzz", ".kartoteka-ABCDEFGH", ".kartoteka-0a1b2c3",
+          ".Jan.krt.new-1234-5-6", "Jan.krt", ".skryte", "Eva.KRT"})
         writeProgramFile(std::string("FILES/") + name, "x");
     const auto hidden = [this]() {
         std::set<std::string> names;
@@ -351,9 +357,19 @@ TEST_F(MainWindowTest, LeftoversOfKilledSavesAreRemovedAtStart) {
         runningFiles.erase(name);
     ASSERT_EQ(runningFiles.size(), 1u);
 
-    createWindow();
+    std::optional<CardFilesReadAhead> readAhead;
+    if (GetParam())
+        readAhead.emplace(programFolder + QStringLiteral("FILES/"));
+    MainWindow& form = createWindow(readAhead ? &*readAhead : nullptr);
 
     EXPECT_EQ(hidden(), (std::set<std::string>{".kartoteka-ABCDEFGH", ".kartoteka-0a1b2c3",
                                                ".Jan.krt.new-1234-5-6", "Jan.krt", ".skryte",
-                                               *runningFiles.begin()}));
+                                               "Eva.KRT", *runningFiles.begin()}));
+    EXPECT_EQ(form.cardList->names(),
+              (QStringList{QStringLiteral("Eva.KRT"), QStringLiteral("Jan.krt")}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Start, LeftoversAtStartTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return std::string(test.param ? "ReadWhileStarting" : "ReadByWindow");
+                         });

@@ -13,6 +13,7 @@
 #include "scripted_platform.h"
 
 #include "cards/app_state.h"
+#include "cards/card_folder_listing.h"
 #include "cards/card_workspace.h"
 #include "cards/program_folders.h"
 #include "platform/app_error.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", folders.problem.toUtf8().constData());
         return 1;
     }
+    tidyAndListCardFolder(folders.cardFolder);
 
     AppState state;
     state.cardFolder = folders.cardFolder;

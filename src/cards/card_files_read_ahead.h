@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <future>
+#include <optional>
+
+// The usual card folder's start-up work (tidyAndListCardFolder), done on another thread while
+// the program starts: with thousands of cards, going through the folder twice would otherwise
+// add to every start.
+class CardFilesReadAhead {
+public:
+    // Starts the work on folderWithSlash; does nothing when the folder is not an absolute path,
+    // as nothing is ever read from the current directory.
+    explicit CardFilesReadAhead(const QString& folderWithSlash);
+    // Waits for the reading to end.
+    ~CardFilesReadAhead();
+    CardFilesReadAhead(const CardFilesReadAhead&) = delete;
+    CardFilesReadAhead& operator=(const CardFilesReadAhead&) = delete;
+
+    // The names listed, once, when the work was done on folderWithSlash and found cards;
+    // otherwise nothing, and the caller does the work itself (the folder may have been made
+    // since).
+    std::optional<QStringList> take(const QString& folderWithSlash);
+
+private:
+    const QString folder_;
+    std::future<QStringList> names_;
+};

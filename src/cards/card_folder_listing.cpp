@@ -1,0 +1,112 @@
+#include "cards/card_folder_listing.h"
+
+#include "archive/replacing_file.h"
+#include "cards/program_folders.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QLocale>
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Whether name matches the mask, whose "*" stands for any run of characters and "?" for one;
+// letter case is ignored.
+bool matchesMask(QStringView name, QStringView mask) {
+    const auto same = [](QChar a, QChar b) {
+        if (a == b)
+            return true;
+        if (a.unicode() < 128 && b.unicode() < 128)
+            return (a.unicode() | 0x20) == (b.unicode() | 0x20) && (a.unicode() | 0x20) >= u'a' &&
+                   (a.unicode() | 0x20) <= u'z';
+        return a.toCaseFolded() == b.toCaseFolded();
+    };
+    qsizetype n = 0, m = 0;
+    qsizetype starAt = -1, resumeAt = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == u'*') {
+            starAt = m++;
+            resumeAt = n;
+        } else if (m < mask.size() && (mask[m] == u'?' || same(mask[m], name[n]))) {
+            ++m;
+            ++n;
+        } else if (starAt >= 0) {
+            m = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == u'*')
+        ++m;
+    return m == mask.size();
+}
+
+// The names of the files in folder that match mask: plain files and links to them, hidden ones
+// too (a card named ".krt" has an empty name, which Linux calls hidden). The folder is read once
+// and a file's kind comes from the listing itself, so no file is looked at one by one.
+QStringList filesMatching(const QString& folder, const QString& mask) {
+    QStringList names;
+    const QByteArray encodedFolder = QFile::encodeName(folder);
+    DIR* listing = opendir(encodedFolder.constData());
+    if (listing == nullptr)
+        return names;
+    while (const dirent* entry = readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!matchesMask(name, mask))
+            continue;
+        bool isFile = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat facts {};
+            isFile =
+                fstatat(dirfd(listing), entry->d_name, &facts, 0) == 0 && S_ISREG(facts.st_mode);
+        }
+        if (isFile)
+            names.append(name);
+    }
+    closedir(listing);
+    return names;
+}
+
+// Czech order, letter case ignored; ties broken by the plain text so the order is stable. Each
+// name's collation key is made once, which keeps a folder of thousands of cards quick to sort.
+void sortCzech(QStringList& names) {
+    QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
+    keyed.reserve(static_cast<std::size_t>(names.size()));
+    for (const QString& name : names)
+        keyed.emplace_back(collator.sortKey(name), name);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int order = a.first.compare(b.first);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        names[static_cast<qsizetype>(i)] = std::move(keyed[i].second);
+}
+
+} // namespace
+
+QStringList listCardFiles(const QString& folderWithSlash, const QString& mask) {
+    if (folderWithSlash.isEmpty())
+        return QStringList();
+    // Card files are matched like on the system the cards come from: "A.KRT" is a card too.
+    QStringList names = filesMatching(folderWithSlash, mask);
+    sortCzech(names);
+    return names;
+}
+
+QStringList tidyAndListCardFolder(const QString& folderWithSlash) {
+    if (!isAbsoluteFolderPath(folderWithSlash))
+        return QStringList();
+    removeAbandonedReplacements(QFile::encodeName(folderWithSlash).toStdString());
+    return listCardFiles(folderWithSlash, QStringLiteral("*.krt"));
+}

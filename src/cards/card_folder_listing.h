@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The names of the plain files (and links to them) in folderWithSlash that match mask, in the
+// card list's order: Czech order, letter case ignored; nothing when the folder is empty or
+// cannot be read. "*" in the mask stands for any run of characters, "?" for one, and letter
+// case is ignored, as on the system the cards come from.
+QStringList listCardFiles(const QString& folderWithSlash, const QString& mask);
+
+// What start-up does with a card folder: removes what saves killed half way left there, then
+// lists its card files ("*.krt"). Nothing for a folder that is not an absolute path.
+QStringList tidyAndListCardFolder(const QString& folderWithSlash);
