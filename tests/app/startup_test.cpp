@@ -342,7 +342,7 @@ class LeftoversAtStartTest : public MainWindowTest, public ::testing::WithParamI
 TEST_P(LeftoversAtStartTest, LeftoversOfKilledSavesAreRemovedAndTheCardsListed) {
     for (const char* name :
          {".kartoteka-0a1b2c3d", ".kartoteka-zzzzzzzz", ".kartoteka-ABCDEFGH", ".kartoteka-0a1b2c3",
-          ".Jan.krt.new-1234-5-6", "Jan.krt", ".skryte", "Eva.KRT"})
+          ".Jan.krt.new-999999999-5-6", "Jan.krt", ".skryte", "Eva.KRT"})
         writeProgramFile(std::string("FILES/") + name, "x");
     const auto hidden = [this]() {
         std::set<std::string> names;
@@ -362,9 +362,9 @@ TEST_P(LeftoversAtStartTest, LeftoversOfKilledSavesAreRemovedAndTheCardsListed) 
         readAhead.emplace(programFolder + QStringLiteral("FILES/"));
     MainWindow& form = createWindow(readAhead ? &*readAhead : nullptr);
 
-    EXPECT_EQ(hidden(), (std::set<std::string>{".kartoteka-ABCDEFGH", ".kartoteka-0a1b2c3",
-                                               ".Jan.krt.new-1234-5-6", "Jan.krt", ".skryte",
-                                               "Eva.KRT", *runningFiles.begin()}));
+    EXPECT_EQ(hidden(),
+              (std::set<std::string>{".kartoteka-ABCDEFGH", ".kartoteka-0a1b2c3", "Jan.krt",
+                                     ".skryte", "Eva.KRT", *runningFiles.begin()}));
     EXPECT_EQ(form.cardList->names(),
               (QStringList{QStringLiteral("Eva.KRT"), QStringLiteral("Jan.krt")}));
 }
