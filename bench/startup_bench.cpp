@@ -189,10 +189,13 @@ int main(int argc, char** argv) {
 
     for (const bool withCards : {false, true}) {
         const std::string which = withCards ? "cards" : "empty";
+        // Many short repetitions: a start takes tens of milliseconds and the machine's other work
+        // moves single ones by a fifth; the fastest of many is the start itself.
         benchmark::RegisterBenchmark(("BM_StartUp/" + which).c_str(), BM_StartUp, withCards)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->Repetitions(5);
+            ->Iterations(3)
+            ->Repetitions(30);
         benchmark::RegisterBenchmark(("BM_MainWindow/" + which).c_str(), BM_MainWindow, withCards)
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(5);

@@ -165,28 +165,34 @@ std::optional<long> legacyReplacementOwner(const std::string& fileName) {
 void removeAbandonedReplacements(const std::string& folder) {
     if (folder.empty())
         return;
+    std::vector<std::string> names;
+    if (DIR* listing = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(listing))
+            names.emplace_back(entry->d_name);
+        closedir(listing);
+    }
+    removeAbandonedReplacements(folder, names);
+}
+
+void removeAbandonedReplacements(const std::string& folder, const std::vector<std::string>& names) {
+    if (folder.empty())
+        return;
+    std::vector<std::string> candidates;
+    for (const std::string& name : names) {
+        if (isReplacementName(name)) {
+            candidates.push_back(name);
+        } else if (const std::optional<long> owner = legacyReplacementOwner(name)) {
+            // Earlier versions locked nothing but named the writing process: its file is
+            // abandoned once no process of that number runs.
+            if (kill(static_cast<pid_t>(*owner), 0) != 0 && errno == ESRCH)
+                candidates.push_back(name);
+        }
+    }
+    if (candidates.empty())
+        return;
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return;
-    std::vector<std::string> candidates;
-    // fdopendir takes over a duplicate, so that folderFd stays usable for the *at calls.
-    const int listingFd = dup(folderFd);
-    DIR* listing = listingFd >= 0 ? fdopendir(listingFd) : nullptr;
-    if (listing == nullptr && listingFd >= 0)
-        ::close(listingFd);
-    if (listing != nullptr) {
-        while (const dirent* entry = readdir(listing)) {
-            if (isReplacementName(entry->d_name)) {
-                candidates.emplace_back(entry->d_name);
-            } else if (const std::optional<long> owner = legacyReplacementOwner(entry->d_name)) {
-                // Earlier versions locked nothing but named the writing process: its file is
-                // abandoned once no process of that number runs.
-                if (kill(static_cast<pid_t>(*owner), 0) != 0 && errno == ESRCH)
-                    candidates.emplace_back(entry->d_name);
-            }
-        }
-        closedir(listing);
-    }
     for (const std::string& name : candidates) {
         const int fd = ::openat(folderFd, name.c_str(),
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

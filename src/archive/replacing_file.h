@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A new file written beside a target and put in the target's place only when it is complete:
 // until commit() succeeds the target keeps its old contents, even if the process is killed
@@ -51,3 +52,5 @@ std::optional<long> legacyReplacementOwner(const std::string& fileName);
 // whose writing process no longer runs. Failures are ignored: a file that
 // stays is only a hidden file more.
 void removeAbandonedReplacements(const std::string& folder);
+// The same among names already read from the folder's listing.
+void removeAbandonedReplacements(const std::string& folder, const std::vector<std::string>& names);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <string>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -50,8 +51,10 @@ bool matchesMask(QStringView name, QStringView mask) {
 
 // The names of the files in folder that match mask: plain files and links to them, hidden ones
 // too (a card named ".krt" has an empty name, which Linux calls hidden). The folder is read once
-// and a file's kind comes from the listing itself, so no file is looked at one by one.
-QStringList filesMatching(const QString& folder, const QString& mask) {
+// and a file's kind comes from the listing itself, so no file is looked at one by one. The
+// names that do not match go to others, when given.
+QStringList filesMatching(const QString& folder, const QString& mask,
+                          std::vector<std::string>* others = nullptr) {
     QStringList names;
     const QByteArray encodedFolder = QFile::encodeName(folder);
     DIR* listing = opendir(encodedFolder.constData());
@@ -61,8 +64,11 @@ QStringList filesMatching(const QString& folder, const QString& mask) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
         const QString name = QFile::decodeName(entry->d_name);
-        if (!matchesMask(name, mask))
+        if (!matchesMask(name, mask)) {
+            if (others != nullptr)
+                others->emplace_back(entry->d_name);
             continue;
+        }
         bool isFile = entry->d_type == DT_REG;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat facts {};
@@ -107,6 +113,11 @@ QStringList listCardFiles(const QString& folderWithSlash, const QString& mask) {
 QStringList tidyAndListCardFolder(const QString& folderWithSlash) {
     if (!isAbsoluteFolderPath(folderWithSlash))
         return QStringList();
-    removeAbandonedReplacements(QFile::encodeName(folderWithSlash).toStdString());
-    return listCardFiles(folderWithSlash, QStringLiteral("*.krt"));
+    // One pass over the folder for both: with thousands of cards each pass costs milliseconds.
+    // The new files of saves are never named like cards, so the list loses nothing by them.
+    std::vector<std::string> others;
+    QStringList names = filesMatching(folderWithSlash, QStringLiteral("*.krt"), &others);
+    removeAbandonedReplacements(QFile::encodeName(folderWithSlash).toStdString(), others);
+    sortCzech(names);
+    return names;
 }
