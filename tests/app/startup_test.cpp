@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -191,6 +192,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  {167, 400},
                                  {QStringLiteral("'zelená' is not a valid integer value.")}}),
     [](const ::testing::TestParamInfo<ConfigCase>& test) { return std::string(test.param.name); });
+
+// A button's hint names the key of the menu command it shares: the find button's hint once
+// offered F5, which prints.
+TEST_F(MainWindowTest, ButtonHintsNameTheKeysOfTheirCommands) {
+    MainWindow& form = createWindow();
+    const std::pair<QToolButton*, QAction*> pairs[] = {
+        {form.newCardButton, form.newCardAction},
+        {form.deleteCardButton, form.deleteCardAction},
+        {form.searchButton, form.searchAction},
+        {form.addLineButton, form.addLineAction},
+        {form.removeLineButton, form.removeLineAction},
+        {form.saveButton, form.saveAction},
+        {form.quitButton, form.quitAction}};
+    for (const auto& [button, action] : pairs)
+        EXPECT_TRUE(button->toolTip().endsWith(u'(' + action->shortcut().toString() + u')'))
+            << button->objectName().toStdString() << ": " << button->toolTip().toStdString();
+}
 
 TEST_F(MainWindowTest, ColourIsAppliedToTheWindowPanelsAndDialogs) {
     writeProgramFile("config.ini", "A;B\r\n255\r\n1\r\n");
