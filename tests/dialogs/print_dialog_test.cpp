@@ -15,12 +15,13 @@
 #include "test_print_system.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -224,6 +225,32 @@ TEST_F(PrintDialogTest, CardPrintsAsOnePageOnTheChosenPrinter) {
             << "rule " << i;
     EXPECT_NEAR(bottom - top + 1, 240 * scaleY, 3.0);
     EXPECT_NEAR(top - sheetRules.last(), 10 * scaleY, 3.0);
+}
+
+TEST_F(PrintDialogTest, CzechLettersArePrintedWhole) {
+    const QString sentence = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy");
+    start({QStringLiteral("Kartoteka")});
+    openCard(QStringLiteral("Kůň"), {{{QStringLiteral("Věta"), sentence},
+                                      {QStringLiteral("Ďábel"), QStringLiteral("Ůňěř")}},
+                                     sentence,
+                                     std::nullopt});
+    window->printCardAction->trigger();
+    dialog->printButton->click();
+    const QStringList pdfs = system->waitForPdfs(QStringLiteral("Kartoteka"), 1);
+    ASSERT_EQ(pdfs.size(), 1);
+    // The letters are checked on the page itself: read back as text, the test printers' PDFs
+    // lose some letters that the page shows (see PdfFile::readableText). Every letter with its
+    // mark makes the printed sheet hold as many pieces of ink as the page drawn here at about
+    // the printer's scale; one caron missing from the note already makes a difference.
+    const QImage sheet = PdfFile::pageImages(pdfs.first(), 300).value(0);
+    ASSERT_FALSE(sheet.isNull());
+    QImage drawn(sheet.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    painter.scale(double(sheet.width()) / W, double(sheet.height()) / H);
+    CardPage(window->printSource().cardPageContent()).paint(painter);
+    painter.end();
+    EXPECT_EQ(PageInk::pieceCount(sheet, sheet.rect()), PageInk::pieceCount(drawn, drawn.rect()));
 }
 
 TEST_F(PrintDialogTest, GreyPrintTurnsTheRedPictureGrey) {

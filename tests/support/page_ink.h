@@ -59,4 +59,38 @@ inline QList<bool> inkedLines(const QImage& image, int left, int right, int top,
     return lines;
 }
 
+// The separate pieces of ink inside area, pixels touching at a side or a corner joined: every
+// letter is one piece or more, a letter with an accent or a dot has the mark as a piece of its
+// own, so a letter drawn without its mark leaves one piece fewer.
+inline int pieceCount(const QImage& image, const QRect& area) {
+    const QRect inside = area.intersected(image.rect());
+    QList<bool> seen(qsizetype(inside.width()) * inside.height(), false);
+    const auto index = [&inside](int x, int y) {
+        return qsizetype(y - inside.top()) * inside.width() + (x - inside.left());
+    };
+    int pieces = 0;
+    QList<QPoint> stack;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (seen[index(x, y)] || !isInk(image.pixel(x, y)))
+                continue;
+            ++pieces;
+            seen[index(x, y)] = true;
+            stack << QPoint(x, y);
+            while (!stack.isEmpty()) {
+                const QPoint at = stack.takeLast();
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QPoint next = at + QPoint(dx, dy);
+                        if (!inside.contains(next) || seen[index(next.x(), next.y())] ||
+                            !isInk(image.pixel(next)))
+                            continue;
+                        seen[index(next.x(), next.y())] = true;
+                        stack << next;
+                    }
+            }
+        }
+    return pieces;
+}
+
 } // namespace PageInk

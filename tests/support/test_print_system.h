@@ -40,8 +40,12 @@ namespace PdfFile {
 int pageCount(const QString& path);
 // The text of each page, as pdftotext lays it out.
 QStringList pageTexts(const QString& path);
-// Text as the test printers keep it readable. Their PostScript step keeps letters of the Western
-// code page as text but may draw others (ř, ě, ů) as shapes only: compare texts through this.
+// Text as the test printers keep it readable. Their backend turns the job into PostScript
+// (poppler's cairo renderer) and back into PDF (ghostscript 10.00); on the way back ghostscript
+// makes the fonts' glyphs beyond the Western code page (ř, ě, ů) a Type 3 font with no map to
+// letters, and with them may scramble the map of a few other letters of the same font. The page
+// still shows every letter; pdftotext leaves those out. Compare texts through this, and check
+// letters that must be whole on the page image (PageInk::pieceCount).
 QString readableText(const QString& text);
 // Each page as an image at the resolution given in dots per inch.
 QList<QImage> pageImages(const QString& path, int dotsPerInch);
