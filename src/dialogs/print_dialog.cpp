@@ -78,6 +78,9 @@ void PrintDialog::prepareAndShow() {
     activateWindow();
     if (!hasPrinters_) {
         platform_.prompts.showMessage(noPrinterText);
+        // The box may belong to the main window, which takes the keys when it closes: Enter and
+        // Escape are the dialog's.
+        activateWindow();
         return;
     }
     guard_.run([this]() { applyBackgroundColor(); });
