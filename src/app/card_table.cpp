@@ -399,7 +399,12 @@ void CardTable::leaveByTab(bool forward) {
 }
 
 int CardTable::fullyShownColumns() const {
-    const int width = viewport()->width();
+    // The vertical scroll bar of a long table covers no more than the value column's last
+    // pixels: counted against the columns, every card with more lines than the window shows
+    // would print its keys without their values.
+    int width = viewport()->width();
+    if (verticalScrollBar()->isVisible())
+        width += verticalScrollBar()->width();
     int count = 0;
     for (int column = 0; column < columnCount(); ++column) {
         const int left = columnViewportPosition(column);

@@ -314,9 +314,11 @@ TEST_F(PrintDialogTest, TablePrintsWhatItShowsInFull) {
         int valueWidth;
         int columns;
     };
-    // The vertical scroll bar takes part of the width: 167 + 300 fits, 167 + 400 does not.
-    for (const Case& c : {Case{"both columns", 0, 300, 2}, Case{"scrolled down", 5, 300, 2},
-                          Case{"value column widened", 0, 600, 1}}) {
+    // The design widths 167 + 400 fill the table exactly: the scroll bar of a long table does
+    // not push the value column out of the page, a value column widened past the table does.
+    for (const Case& c :
+         {Case{"design widths", 0, 400, 2}, Case{"scrolled down", 5, 400, 2},
+          Case{"narrower value column", 0, 300, 2}, Case{"value column widened", 0, 600, 1}}) {
         table.setColumnWidth(1, c.valueWidth);
         table.verticalScrollBar()->setValue(c.scrolledTo);
         QApplication::processEvents();
