@@ -1,5 +1,6 @@
 #include "cards/card_folder_switch.h"
 
+#include "archive/replacing_file.h"
 #include "cards/app_state.h"
 #include "cards/card_editor.h"
 #include "cards/card_workspace.h"
@@ -103,5 +104,7 @@ void CardFolderSwitch::switchTo(const QString& folder) {
     if (const int error = folderError(path))
         throw fileError("Cannot open folder", path.toStdString(), error);
     state_.cardFolder = withTrailingSlash(path);
+    // A folder of cards may hold what saves killed half way left there, as FILES may at start.
+    removeAbandonedReplacements(QFile::encodeName(path).toStdString());
     editor_.rereadCardList();
 }

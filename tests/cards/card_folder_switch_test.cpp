@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -113,6 +114,21 @@ TEST_P(ChoosingAFolder, RemembersItWithoutTheSeparatorAndListsIt) {
     EXPECT_EQ(folderSwitch.refreshLastCardFolder(),
               QString::fromStdString(base) + QStringLiteral("/Karty ěš"));
     EXPECT_EQ(state.lastCardFolder, QString::fromStdString(base) + QStringLiteral("/Karty ěš"));
+}
+
+// A chosen folder loses what killed saves left there; cards and other files stay.
+TEST_F(CardFolderSwitchTest, AChosenFolderLosesTheLeftoversOfKilledSaves) {
+    for (const char* name :
+         {"Eva.krt", ".kartoteka-0a1b2c3d", ".Eva.krt.new-999999999-1-2", ".kartoteka-notours"})
+        writeFile(other.path() / name, "x");
+    prompts.folderAnswers.push_back(otherFolder());
+
+    EXPECT_EQ(run(&CardFolderSwitch::openCardFolder), std::nullopt);
+
+    std::set<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(other.path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"Eva.krt", ".kartoteka-notours"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
