@@ -4,10 +4,10 @@
 #include <QList>
 #include <QString>
 
-// Colour values as config.ini and the application state hold them: a signed 32-bit integer, either a
-// plain colour 0x00BBGGRR (red in the low byte) or, when negative, a system colour
-// 0xFF000000 + the index of a screen element (15 button face, 5 window, 8 window text …),
-// which stands for that element's current colour in the application palette.
+// Colour values as config.ini and the application state hold them: a signed 32-bit integer, either
+// a plain colour 0x00BBGGRR (red in the low byte) or, when negative, a system colour 0xFF000000 +
+// the index of a screen element (15 button face, 5 window, 8 window text …), which stands for that
+// element's current colour in the application palette.
 QColor colorFromValue(qint32 value);
 // The value of a plain colour (alpha ignored).
 qint32 colorToValue(const QColor& color);

@@ -15,8 +15,8 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
