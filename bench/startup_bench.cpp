@@ -14,22 +14,15 @@
 
 #include "app/card_list.h"
 #include "app/main_window.h"
+#include "app/program_windows.h"
 #include "cards/card_files_read_ahead.h"
 #include "cards/card_workspace.h"
-#include "dialogs/about_dialog.h"
-#include "dialogs/delete_card_dialog.h"
-#include "dialogs/new_card_dialog.h"
-#include "dialogs/print_dialog.h"
-#include "dialogs/search_dialog.h"
-#include "dialogs/settings_dialog.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
 #include "platform/qt/qt_prompts.h"
 #include "platform/qt/qt_shell.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 #include <benchmark/benchmark.h>
@@ -56,22 +49,13 @@ struct ProgramFolders {
 
 ProgramFolders* folders = nullptr;
 
-// The program's windows as main() makes them.
+// The program as main() makes it, over a program folder of the benchmark's.
 struct Program {
     // readAhead: the card folder's list read ahead as main() reads it, or none.
     Program(const fs::path& programFolder, CardFilesReadAhead* readAhead)
         : platform{prompts, shell, processEnd, printers,
                    QString::fromStdString(programFolder.string() + "/")},
-          mainWindow(platform, state, readAhead),
-          settingsDialog(platform, state, &mainWindow, mainWindow),
-          aboutDialog(platform, state, &mainWindow),
-          newCardDialog(platform, state, &mainWindow, mainWindow.management()),
-          deleteCardDialog(platform, state, &mainWindow, mainWindow.management()),
-          searchDialog(platform, state, &mainWindow, mainWindow,
-                       mainWindow.workspace().librarySearch()),
-          printDialog(platform, state, &mainWindow, mainWindow.printSource()) {
-        mainWindow.setDialogs({&settingsDialog, &aboutDialog, &newCardDialog, &deleteCardDialog,
-                               &searchDialog, &printDialog});
+          windows(platform, state, readAhead), mainWindow(windows.mainWindow) {
         mainWindow.show();
         QApplication::processEvents();
     }
@@ -82,24 +66,16 @@ struct Program {
     QtPrinters printers;
     Platform platform;
     AppState state;
-    MainWindow mainWindow;
-    SettingsDialog settingsDialog;
-    AboutDialog aboutDialog;
-    NewCardDialog newCardDialog;
-    DeleteCardDialog deleteCardDialog;
-    SearchDialog searchDialog;
-    PrintDialog printDialog;
+    ProgramWindows windows;
+    MainWindow& mainWindow;
 };
 
 // The start of the program in a process of its own, as main() starts it.
 [[noreturn]] void startProgram(int argc, char** argv, const fs::path& programFolder) {
     CardFilesReadAhead readAhead(QString::fromStdString(programFolder.string() + "/FILES/"));
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kartoteka"));
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    setUpApplication(qtTexts);
     Program program(programFolder, &readAhead);
     std::fflush(stdout);
     _exit(program.mainWindow.cardList->count() >= 0 ? 0 : 1);

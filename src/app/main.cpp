@@ -1,14 +1,9 @@
 #include "app/main_window.h"
+#include "app/program_windows.h"
 #include "app/termination_signals.h"
 #include "cards/card_files_read_ahead.h"
 #include "cards/card_workspace.h"
 #include "cards/work_folder_lock.h"
-#include "dialogs/about_dialog.h"
-#include "dialogs/delete_card_dialog.h"
-#include "dialogs/new_card_dialog.h"
-#include "dialogs/print_dialog.h"
-#include "dialogs/search_dialog.h"
-#include "dialogs/settings_dialog.h"
 #include "platform/program_folder.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
@@ -16,8 +11,6 @@
 #include "platform/qt/qt_shell.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 int main(int argc, char** argv) {
@@ -26,15 +19,8 @@ int main(int argc, char** argv) {
     CardFilesReadAhead cardFilesReadAhead(
         programFolder.isEmpty() ? QString() : programFolder + QStringLiteral("FILES/"));
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kartoteka"));
-    // No display name: Qt would append it to every window title on the desktop ("Nový soubor —
-    // Vorkelund Kartotéka"). Each window sets its whole caption, the boxes the program's title.
-
-    // The program speaks Czech; Qt's own boxes and dialogs ("Ano", "Zrušit", "Otevřít") too.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    setUpApplication(qtTexts);
 
     QtPrompts prompts;
     QtShell shell;
@@ -61,16 +47,8 @@ int main(int argc, char** argv) {
     processEnd.setLastStep([&lock]() { lock.release(); });
 
     AppState state;
-    MainWindow mainWindow(platform, state, &cardFilesReadAhead);
-    SettingsDialog settingsDialog(platform, state, &mainWindow, mainWindow);
-    AboutDialog aboutDialog(platform, state, &mainWindow);
-    NewCardDialog newCardDialog(platform, state, &mainWindow, mainWindow.management());
-    DeleteCardDialog deleteCardDialog(platform, state, &mainWindow, mainWindow.management());
-    SearchDialog searchDialog(platform, state, &mainWindow, mainWindow,
-                              mainWindow.workspace().librarySearch());
-    PrintDialog printDialog(platform, state, &mainWindow, mainWindow.printSource());
-    mainWindow.setDialogs({&settingsDialog, &aboutDialog, &newCardDialog, &deleteCardDialog,
-                           &searchDialog, &printDialog});
+    ProgramWindows windows(platform, state, &cardFilesReadAhead);
+    MainWindow& mainWindow = windows.mainWindow;
     mainWindow.show();
     // Being told to end (logout, shutdown, kill) is closing the window: the open card is saved
     // or asked about first.
