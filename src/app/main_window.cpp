@@ -27,6 +27,7 @@
 #include "platform/app_error.h"
 #include "platform/home_folder.h"
 #include "platform/program_info.h"
+#include "platform/qt/window_font.h"
 #include "printing/printer_setup.h"
 #include "settings/color_value.h"
 #include "settings/config_file.h"
@@ -48,13 +49,6 @@ namespace {
 constexpr int clientWidth = 787;
 constexpr int clientHeight = 520;
 
-QFont pixelFont(int pixelSize, bool bold = false) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
 MainWindow::MainWindow(const Platform& platform, AppState& state, CardFilesReadAhead* readAhead,
@@ -62,7 +56,7 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, CardFilesReadA
     : QMainWindow(parent), platform_(platform), state_(state), guard_(platform.prompts),
       readAhead_(readAhead), help_(platform) {
     // The window's font first: the form's style sheets size their text relative to it.
-    setFont(pixelFont(12));
+    setFont(windowFont());
     setupUi(this);
     setWindowIcon(ButtonImages::windowIcon());
     // Fixed size: minimise and close only.

@@ -2,15 +2,14 @@
 
 #include "dialogs/dialog_button.h"
 #include "platform/program_info.h"
+#include "platform/qt/window_font.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 AboutDialog::AboutDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
     : AppDialog(platform, state, mainWindow) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(windowFont());
     setupUi(this);
     fixFormSize();
     setModal(true);

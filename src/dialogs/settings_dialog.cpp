@@ -1,6 +1,7 @@
 #include "dialogs/settings_dialog.h"
 
 #include "dialogs/dialog_button.h"
+#include "platform/qt/window_font.h"
 #include "printing/printer_setup.h"
 #include "settings/color_value.h"
 #include "settings/delimited_titles.h"
@@ -13,9 +14,7 @@
 SettingsDialog::SettingsDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
                                SettingsTarget& target)
     : AppDialog(platform, state, mainWindow), target_(target) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(windowFont());
     setupUi(this);
     fixFormSize();
     setModal(true);
