@@ -63,15 +63,14 @@ void CardWorkspace::openSelectedCard() {
         return;
     }
     saveOrAsk();
-    clearWorkFolder(state_.workFolder);
-    state_.currentCardPath = path;
     if (!isFile(path)) {
-        // The work folder no longer holds the card shown so far, so a later save of it would drop
-        // its picture: close it rather than leave it editable.
-        closeCard();
+        // Nothing is opened, so the card shown so far stays as it was, its work files included:
+        // emptied first, the work folder would lose its picture before a later save of it.
         prompts_.showMessage(QStringLiteral("(L) Soubor nenalezen - ") + path);
         return;
     }
+    clearWorkFolder(state_.workFolder);
+    state_.currentCardPath = path;
     state_.currentCardName = cardNameOf(path);
     editor_.setCaption(ProgramInfo::title() + QStringLiteral(" - ") + state_.currentCardName);
     try {

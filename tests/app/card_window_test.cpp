@@ -164,6 +164,27 @@ TEST_F(CardWindowTest, RevertAfterChoosingAPictureBringsBackTheSavedOne) {
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
+// F11 on a card whose file was moved away while it was open: there is nothing to go back to,
+// which is said, and the card stays shown, picture included, so a save can store it anew.
+TEST_F(CardWindowTest, RevertToAFileThatIsGoneKeepsTheCardShown) {
+    writeCard("Kniha.krt", book);
+    MainWindow& form = showWindow();
+    pressEnterOn(form, QStringLiteral("Kniha.krt"));
+    ASSERT_TRUE(state.cardOpen);
+    form.noteEditor->setPlainText(QStringLiteral("rozepsáno"));
+    fs::rename(card("Kniha.krt"), programPath("Kniha.krt"));
+
+    form.revertAction->trigger();
+
+    EXPECT_EQ(scripted.prompts.messages,
+              QStringList{QStringLiteral("(L) Soubor nenalezen - ") + cardPath("Kniha")});
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_TRUE(form.noteEditor->isVisible());
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("rozepsáno"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Kniha"));
+    EXPECT_EQ(readFile(work("Kniha1.bmp")), picture64x48);
+}
+
 TEST_F(CardWindowTest, FailedOpenLeavesNoCardOpenAndNothingIsWrittenIntoIt) {
     writeCard("Kniha.krt", book);
     writeProgramFile("FILES/Vadna.krt", "Toto není archiv.\r\n");

@@ -279,24 +279,32 @@ TEST_F(CardWorkspaceTest, NothingOfThePreviousCardStaysInTheWorkFolder) {
     EXPECT_TRUE(editor.showsPlaceholder);
 }
 
-TEST_F(CardWorkspaceTest, AMissingCardFileIsReportedByOpenAndLeavesNoCardToSaveOver) {
+// Opening a card whose file is gone says so and leaves the card shown as it was: open, its edits
+// kept, its work files (the picture) in place, so that a save stores it whole under its own name.
+TEST_F(CardWorkspaceTest, AMissingCardFileIsReportedAndTheCardShownStaysWithItsEdits) {
     writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}, {"Zde1.bmp", smallPicture}});
     ASSERT_TRUE(open("Zde.krt"));
-    const std::string before = readFile(card("Zde.krt"));
-    const QString missing = state.cardFolder + QStringLiteral("Smazaná.krt");
+    const QString zde = state.cardFolder + QStringLiteral("Zde.krt");
+    editor.note = QStringLiteral("změna");
+    state.modified = true;
+    state.autoSave = false;
+    prompts.questionAnswers = {false}; // the edits are not saved before the other card
 
     EXPECT_TRUE(open("Smazaná.krt"));
-    // Even once a card of that name exists, nothing of the card shown before is written: its
-    // picture left the work folder with the failed open.
-    writeForeignZip(card("Smazaná.krt"), {});
-    workspace.saveCard();
 
-    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("(L) Soubor nenalezen - ") + missing});
-    EXPECT_EQ(state.currentCardPath, missing);
-    EXPECT_FALSE(state.cardOpen);
-    EXPECT_FALSE(state.modified);
-    EXPECT_TRUE(workFiles().empty());
-    EXPECT_EQ(readFile(card("Zde.krt")), before);
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("(L) Soubor nenalezen - ") +
+                                            state.cardFolder + QStringLiteral("Smazaná.krt")});
+    EXPECT_EQ(state.currentCardPath, zde);
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_TRUE(state.modified);
+    EXPECT_EQ(editor.note, QStringLiteral("změna"));
+    EXPECT_EQ(workFiles().count("Zde1.bmp"), 1u);
+
+    workspace.saveCard();
+    EXPECT_EQ(readZip(card("Zde.krt")), (std::vector<ZipEntry>{{"Zde.tbl", "a=1\r\n", false},
+                                                               {"Zde.txt", "zm\xECna", false},
+                                                               {"Zde1.bmp", smallPicture, false}}));
+    EXPECT_FALSE(fs::exists(card("Smazaná.krt")));
 }
 
 // ---- The card file changed or deleted on disk while the card is open (another copy of the
