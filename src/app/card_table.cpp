@@ -11,6 +11,26 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+namespace {
+
+// The text with every line break (CR LF, a lone CR or LF, a Unicode line or paragraph separator)
+// and every NUL, which ends a table file's text, made a space.
+QString withoutLineBreaks(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            continue; // CR LF is one break
+        const bool isBreak =
+            c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0);
+        result.append(isBreak ? QChar(u' ') : c);
+    }
+    return result;
+}
+
+} // namespace
+
 // The cell editor's keys: Enter asks for a new line instead of ending the edit, the keys that
 // move between cells go to the table (Left and Right only at the edge of the text, as the editor
 // stays open and needs them inside the text too), Tab leaves the table. The text reaches the
@@ -243,6 +263,13 @@ QString CardTable::keyAt(int row) const {
 void CardTable::onItemChanged(QTableWidgetItem* changed) {
     if (filling_)
         return;
+    // A line of the table is a line of the card's table file: a break pasted into a cell would
+    // split it in two at the next save. Breaks become spaces, as the cell already shows them.
+    if (const QString oneLine = withoutLineBreaks(changed->text()); oneLine != changed->text()) {
+        filling_ = true;
+        changed->setText(oneLine);
+        filling_ = false;
+    }
     emit linesChanging();
     const int row = changed->row();
     if (row >= 0 && row < lines_.size()) {

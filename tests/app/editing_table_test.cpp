@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 #include "open_card.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -185,6 +186,22 @@ TEST_F(TableEditingTest, TypingIntoTheEmptyRowMakesTheFirstLineAndTheSaveKeepsIt
     EXPECT_EQ(
         readCardFile(state.cardFolder + QStringLiteral("Jan.krt"), QStringLiteral("Jan")).lines,
         tableOf({"Barva=modrá"}));
+}
+
+// Text pasted into a cell may hold line breaks; the table line stays one line, in the window and
+// in the saved card, with a space for each break.
+TEST_F(TableEditingTest, LineBreaksPastedIntoACellBecomeSpaces) {
+    MainWindow& form = openCard(tableOf({"Jméno=Oto"}));
+    QLineEdit* editor = editCell(form, 0, 1);
+    ASSERT_NE(editor, nullptr);
+    editor->end(false);
+    QApplication::clipboard()->setText(QStringLiteral(" První řádek\nDruhý=řádek\r\nTřetí"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+
+    const QList<TableLine> expected = tableOf({"Jméno=Oto První řádek Druhý=řádek Třetí"});
+    EXPECT_EQ(form.cardTable->lines(), expected);
+    form.saveAction->trigger();
+    EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).lines, expected);
 }
 
 TEST_F(TableEditingTest, TypingInsideTheTextKeepsTheCursorWhereItIs) {
