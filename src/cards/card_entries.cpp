@@ -122,6 +122,16 @@ std::int64_t cardMemberLimit(CardMember member) {
     return member == CardMember::Picture ? PictureLimit : TextMemberLimit;
 }
 
+void checkMemberToStore(CardMember member, std::int64_t size) {
+    if (size > cardMemberLimit(member))
+        throw AppError(QString(QStringLiteral("její ") + memberWord(member) +
+                               QStringLiteral(" má ") + groupedDigits(size) + NoBreakSpace +
+                               QStringLiteral("bajtů, víc než povolených ") +
+                               limitText(cardMemberLimit(member)) +
+                               QStringLiteral(", a karta by se pak nedala otevřít. Zkraťte ji."))
+                           .toStdString());
+}
+
 namespace {
 
 void checkCardFileSize(std::int64_t size, const QString& cardName) {

@@ -25,6 +25,10 @@ QString cardMemberSuffix(CardMember member);
 // The most a member may unpack to, in bytes (the reasons are with the numbers).
 std::int64_t cardMemberLimit(CardMember member);
 
+// Throws AppError with a Czech text when a member of size bytes is more than its limit: a card
+// stored with it could not be opened again.
+void checkMemberToStore(CardMember member, std::int64_t size);
+
 // The largest card file that is opened at all: its members' limits together, with room to
 // spare. The engine reads the list of every entry when it opens an archive, so this bounds that
 // work too: a file of this size holds some 320 000 entries at the most, opened in about 0.5 s.

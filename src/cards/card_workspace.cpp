@@ -1,6 +1,7 @@
 #include "cards/card_workspace.h"
 
 #include "cards/card_editor.h"
+#include "cards/card_entries.h"
 #include "cards/card_format.h"
 #include "cards/card_members.h"
 #include "cards/program_folders.h"
@@ -148,8 +149,13 @@ bool CardWorkspace::saveCard() {
     if (!mayWriteCardFile())
         return false;
     try {
-        saveTableFile(memberPath(QStringLiteral(".tbl")), editor_.tableLines());
-        saveNoteFile(memberPath(QStringLiteral(".txt")), editor_.noteText());
+        // Never store a card that opening would refuse as too large.
+        const QByteArray table = serializeTable(editor_.tableLines());
+        const QByteArray note = serializeNote(editor_.noteText());
+        checkMemberToStore(CardMember::Table, table.size());
+        checkMemberToStore(CardMember::Note, note.size());
+        writeWholeFile(memberPath(QStringLiteral(".tbl")), table);
+        writeWholeFile(memberPath(QStringLiteral(".txt")), note);
         packCard(cardPath, state_.workFolder, state_.currentCardName, librarySearch_,
                  archiveWriterSlot_);
     } catch (const AppError& error) {

@@ -519,6 +519,59 @@ TEST_F(CardWorkspaceTest, OpenWithNothingSelectedLeavesTheOpenCardAlone) {
     EXPECT_EQ(editor.note, QStringLiteral("změna"));
 }
 
+// The editor holds what the user typed or pasted, of any length; a save never stores a member
+// that opening would refuse as too large: it says why and keeps the edits and the card file.
+// At the limit the card saves and opens again.
+struct OversizedMemberCase {
+    const char* label;
+    qsizetype tableBytes;
+    qsizetype noteBytes;
+    const char* error; // empty when the save goes through
+    friend void PrintTo(const OversizedMemberCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class OversizedMember : public CardWorkspaceTest,
+                        public ::testing::WithParamInterface<OversizedMemberCase> {};
+
+TEST_P(OversizedMember, IsNotStoredAndTheEditsStay) {
+    const OversizedMemberCase& c = GetParam();
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}, {"Zde.txt", "p"}});
+    ASSERT_TRUE(open("Zde.krt"));
+    const std::string before = readFile(card("Zde.krt"));
+    // "k=" and CR LF around the value make a table line of tableBytes.
+    editor.lines = {{QStringLiteral("k"), QString(c.tableBytes - 4, u'x')}};
+    editor.note = QString(c.noteBytes, u'y');
+    state.modified = true;
+
+    const bool saved = guard.run([this] { workspace.saveCard(); });
+
+    if (std::string(c.error).empty()) {
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(open("Zde.krt"));
+        EXPECT_EQ(editor.note.size(), c.noteBytes);
+    } else {
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(prompts.errors, QStringList{QString::fromUtf8(c.error)});
+        EXPECT_EQ(readFile(card("Zde.krt")), before);
+        EXPECT_TRUE(state.modified);
+        EXPECT_EQ(editor.note.size(), c.noteBytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, OversizedMember,
+    ::testing::Values(
+        OversizedMemberCase{"BothAtTheirLimits", 131072, 131072, ""},
+        OversizedMemberCase{"NoteOverItsLimit", 10, 146013,
+                            "Karta \"Zde\" nebyla uložena: její poznámka má 146\u00A0013\u00A0"
+                            "bajtů, víc než povolených 128\u00A0kB, a karta by se pak nedala "
+                            "otevřít. Zkraťte ji."},
+        OversizedMemberCase{"TableOverItsLimit", 131073, 10,
+                            "Karta \"Zde\" nebyla uložena: její tabulka má 131\u00A0073\u00A0"
+                            "bajtů, víc než povolených 128\u00A0kB, a karta by se pak nedala "
+                            "otevřít. Zkraťte ji."}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
 TEST_F(CardWorkspaceTest, TwoSavesInARowWriteTheSameEntries) {
     writeForeignZip(card("Zde.krt"),
                     {{"Zde.tbl", "a=1\r\n"}, {"Zde.txt", "x"}, {"Zde1.bmp", smallPicture}});
