@@ -2,7 +2,9 @@
 #include "main_window_fixture.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
@@ -183,6 +185,27 @@ TEST_F(CardWindowTest, RevertToAFileThatIsGoneKeepsTheCardShown) {
     EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("rozepsáno"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Kniha"));
     EXPECT_EQ(readFile(work("Kniha1.bmp")), picture64x48);
+}
+
+// Ctrl+V in the note with nothing on the clipboard does nothing (Qt's own paste crashed there);
+// with text on it, the text goes in.
+TEST_F(CardWindowTest, PastingIntoTheNoteTakesTextAndNothingFromAnEmptyClipboard) {
+    writeCard("Kniha.krt", book);
+    MainWindow& form = showWindow();
+    pressEnterOn(form, QStringLiteral("Kniha.krt"));
+    form.noteEditor->setFocus();
+    form.noteEditor->moveCursor(QTextCursor::End);
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(form.noteEditor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Krátká\npoznámka"));
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(form.noteEditor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Krátká\npoznámka"));
+
+    QApplication::clipboard()->setText(QStringLiteral(" a další"));
+    QTest::keyClick(form.noteEditor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Krátká\npoznámka a další"));
 }
 
 TEST_F(CardWindowTest, FailedOpenLeavesNoCardOpenAndNothingIsWrittenIntoIt) {
