@@ -227,6 +227,9 @@ void CardTable::setLines(const QList<TableLine>& newLines) {
             fillRow(row, lines_.at(row));
         filling_ = false;
         setCurrentCell(0, 0);
+        // A card's table shows from its first line and first column, wherever the last one was.
+        scrollToTop();
+        horizontalScrollBar()->setValue(0);
     });
     emit linesChanged();
 }

@@ -127,6 +127,11 @@ TEST_F(CardWindowTest, ScrollingTheTableMarksTheCardAndLeavingItAsks) {
     EXPECT_EQ(readFile(card("Dlouha.krt")), saved);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Jina"));
     EXPECT_FALSE(state.modified);
+
+    // A card opens at the top of its table, wherever the last one was scrolled to.
+    doubleClick(form, QStringLiteral("Dlouha.krt"));
+    EXPECT_EQ(form.cardTable->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(state.modified);
 }
 
 TEST_F(CardWindowTest, TypingMarksTheCardAndSaveWritesIt) {
