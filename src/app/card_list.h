@@ -4,10 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// The card list: the names of the plain files in one folder that match a mask, sorted without
-// regard to letter case. It is read when asked and does not watch the folder.
 class QStringListModel;
 
+// The card list: the names of the plain files in one folder that match a mask, sorted without
+// regard to letter case. It is read when asked and does not watch the folder.
 class CardList : public QListView {
     Q_OBJECT
 public:
