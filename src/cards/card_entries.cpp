@@ -161,8 +161,9 @@ CardEntries chooseCardEntries(IArchiveReader& reader, const QString& cardName) {
     const std::uint32_t count = reader.itemCount();
     for (std::uint32_t index = 0; index < count; ++index) {
         const QString path = QString::fromStdWString(reader.itemPath(index));
-        // Members sit at the top level; Windows tools may write "\" between folders.
-        if (path.contains(u'/') || path.contains(u'\\'))
+        // Members sit at the top level; Windows tools may write "\" between folders, but a
+        // card whose own name holds a "\" (made on Linux) still has its members.
+        if (path.contains(u'/'))
             continue;
         QString before;
         const std::optional<CardMember> member = memberByEnding(path, before);
@@ -171,7 +172,7 @@ CardEntries chooseCardEntries(IArchiveReader& reader, const QString& cardName) {
         const CardEntry entry{index, path, reader.itemSize(index)};
         if (const auto rank = nameMatch(path, cardName + cardMemberSuffix(*member)))
             offer(own[slotOf(*member)], {entry, *rank});
-        else
+        else if (!path.contains(u'\\'))
             offer(others[before.toLower()][slotOf(*member)], {entry, 0});
     }
 

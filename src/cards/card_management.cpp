@@ -61,12 +61,19 @@ CardManagement::CardManagement(AppState& state, Prompts& prompts, CardEditor& ed
     : state_(state), prompts_(prompts), editor_(editor), workspace_(workspace) {}
 
 QString CardManagement::cardNameProblem(const QString& name) {
-    // A separator or a folder link in the name would put the card file outside the card folder.
-    if (name.contains(u'/') || name.contains(QChar(0)) || name == QStringLiteral(".") ||
-        name == QStringLiteral(".."))
+    // A separator or a folder link in the name would put the card file outside the card folder;
+    // "\\" separates folders inside card files made on Windows, so such members would not be
+    // the card's.
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0)) ||
+        name == QStringLiteral(".") || name == QStringLiteral(".."))
         return QStringLiteral("Název \"") + name +
-               QStringLiteral("\" nelze použít. Název nesmí obsahovat lomítko \"/\" a nesmí "
-                              "být \".\" ani \"..\".");
+               QStringLiteral("\" nelze použít. Název nesmí obsahovat lomítko \"/\" ani \"\\\", "
+                              "a nesmí být \".\" ani \"..\".");
+    if (QFile::encodeName(name).size() > MaxCardNameBytes)
+        return QStringLiteral("Název \"") + name +
+               QStringLiteral("\" je příliš dlouhý. Název karty může mít nejvýš ") +
+               QString::number(MaxCardNameBytes) +
+               QStringLiteral(" bajtů (písmeno s háčkem či čárkou zabere dva).");
     return QString();
 }
 

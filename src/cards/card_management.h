@@ -22,7 +22,11 @@ public:
     // Renames the open card, asking for the new name.
     void renameCard();
 
-    // The text that refuses a name that would leave the card folder, or empty when it is fine.
+    // The longest card name in bytes: its picture's work file, the name and "1.bmp", must fit
+    // the 255 bytes a file name may have.
+    static constexpr int MaxCardNameBytes = 250;
+    // The text that refuses a name that would leave the card folder, could not be a card's or is
+    // too long for its files; empty when the name is fine.
     static QString cardNameProblem(const QString& name);
 
 private:

@@ -3,6 +3,8 @@
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/new_card_dialog.h"
 #include "main_window_fixture.h"
+
+#include "cards/card_management.h"
 #include "open_card.h"
 
 #include <QDir>
@@ -142,8 +144,9 @@ TEST_F(ManagementTest, AnEmptyNameMakesTheCardDotKrtOnce) {
 TEST_F(ManagementTest, NamesWithASlashOrDotsAreRefused) {
     MainWindow& form = createWindowWithDialogs();
     const std::set<std::string> before = everythingBelow(folder.path().string());
-    const QStringList names{QStringLiteral("a/b"), QStringLiteral("../venku"), QStringLiteral(".."),
-                            QStringLiteral("."), QStringLiteral("/tmp/x")};
+    const QStringList names{QStringLiteral("a/b"),    QStringLiteral("../venku"),
+                            QStringLiteral(".."),     QStringLiteral("."),
+                            QStringLiteral("/tmp/x"), QStringLiteral("a\\b")};
     for (const QString& name : names) {
         form.showNewCardDialog();
         newCardDialog->nameEdit->setText(name);
@@ -154,10 +157,31 @@ TEST_F(ManagementTest, NamesWithASlashOrDotsAreRefused) {
     QStringList expected;
     for (const QString& name : names)
         expected << QStringLiteral("Název \"") + name +
-                        QStringLiteral("\" nelze použít. Název nesmí obsahovat lomítko \"/\" a "
-                                       "nesmí být \".\" ani \"..\".");
+                        QStringLiteral("\" nelze použít. Název nesmí obsahovat lomítko \"/\" "
+                                       "ani \"\\\", a nesmí být \".\" ani \"..\".");
     EXPECT_EQ(scripted.prompts.messages, expected);
     EXPECT_EQ(everythingBelow(folder.path().string()), before);
+}
+
+// A name as long as its files allow makes a card; one byte more is refused, a Czech letter
+// counting two.
+TEST_F(ManagementTest, NamesLongerThanTheirFilesAllowAreRefused) {
+    MainWindow& form = createWindowWithDialogs();
+    const QString longest(CardManagement::MaxCardNameBytes, u'A');
+    const QStringList tooLong{longest + u'A',
+                              QString(CardManagement::MaxCardNameBytes / 2, u'ř') + u'x'};
+    for (const QString& name : tooLong + QStringList{longest}) {
+        form.showNewCardDialog();
+        newCardDialog->nameEdit->setText(name);
+        QTest::keyClick(newCardDialog->nameEdit, Qt::Key_Return);
+    }
+    QStringList expected;
+    for (const QString& name : tooLong)
+        expected << QStringLiteral("Název \"") + name +
+                        QStringLiteral("\" je příliš dlouhý. Název karty může mít nejvýš 250 "
+                                       "bajtů (písmeno s háčkem či čárkou zabere dva).");
+    EXPECT_EQ(scripted.prompts.messages, expected);
+    EXPECT_EQ(form.cardList->names(), QStringList{longest + QStringLiteral(".krt")});
 }
 
 TEST_F(ManagementTest, NewCardLeavesTheOpenModifiedCardAsItWas) {

@@ -1,4 +1,6 @@
 #include "main_window_fixture.h"
+
+#include "cards/card_management.h"
 #include "open_card.h"
 
 #include <QDir>
@@ -154,14 +156,14 @@ INSTANTIATE_TEST_SUITE_P(Names, RenameOntoAnotherCardTest,
 
 TEST_F(RenameTest, ANameWithASlashOrDotsIsRefusedAndNothingMoves) {
     MainWindow& form = openJan();
-    for (const char* name : {"../Petr", "a/b", "..", "."}) {
+    for (const char* name : {"../Petr", "a/b", "..", ".", "H\\z"}) {
         scripted.prompts.textAnswers.push_back(QString::fromUtf8(name));
         form.renameCard();
     }
-    EXPECT_EQ(scripted.prompts.messages.size(), 4);
+    EXPECT_EQ(scripted.prompts.messages.size(), 5);
     EXPECT_EQ(scripted.prompts.messages.value(0),
               QStringLiteral("Název \"../Petr\" nelze použít. Název nesmí obsahovat lomítko "
-                             "\"/\" a nesmí být \".\" ani \"..\"."));
+                             "\"/\" ani \"\\\", a nesmí být \".\" ani \"..\"."));
     EXPECT_EQ(cardFiles(), QStringList{QStringLiteral("Jan.krt")});
     EXPECT_FALSE(QFile::exists(programFolder + QStringLiteral("Petr.krt")));
     EXPECT_EQ(QDir(state.workFolder).entryList(QDir::Files),
@@ -223,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A name as long as the file system allows (255 bytes with ".krt"): the card file and its table
 // and note fit, and the save's own new file must not be what fails. The picture's work file
 // ("NAME1.bmp") would be one byte too long: then nothing is renamed and the user is told.
-TEST_F(RenameTest, ToTheLongestNameTheFileSystemAllows) {
-    const QString longName(251, u'd');
+TEST_F(RenameTest, ToTheLongestNameACardMayHave) {
+    const QString longName(CardManagement::MaxCardNameBytes, u'd');
     MainWindow& form = createWindow();
     showActive(form);
     openNewCard(form, QStringLiteral("Jan"), {janLines, QStringLiteral("poznámka"), std::nullopt});
@@ -248,7 +250,7 @@ TEST_F(RenameTest, ToTheLongestNameTheFileSystemAllows) {
 }
 
 TEST_F(RenameTest, ToANameTooLongForThePictureRenamesNothing) {
-    const QString longName(251, u'd');
+    const QString longName(CardManagement::MaxCardNameBytes + 1, u'd');
     MainWindow& form = openJan();
     const std::string janBytes = TempFolder::read(cardPath(QStringLiteral("Jan")).toStdString());
     addUnsavedLine(form);
@@ -256,10 +258,10 @@ TEST_F(RenameTest, ToANameTooLongForThePictureRenamesNothing) {
 
     form.renameCard();
 
-    EXPECT_EQ(scripted.prompts.errors,
-              QStringList{QStringLiteral("Kartu \"Jan\" nelze přejmenovat na \"") + longName +
-                          QStringLiteral("\": ") +
-                          QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)) + u'.'});
+    EXPECT_EQ(scripted.prompts.messages,
+              QStringList{QStringLiteral("Název \"") + longName +
+                          QStringLiteral("\" je příliš dlouhý. Název karty může mít nejvýš 250 "
+                                         "bajtů (písmeno s háčkem či čárkou zabere dva).")});
     EXPECT_EQ(cardFiles(), QStringList{QStringLiteral("Jan.krt")});
     EXPECT_EQ(TempFolder::read(cardPath(QStringLiteral("Jan")).toStdString()), janBytes);
     EXPECT_EQ(QDir(state.workFolder).entryList(QDir::Files),

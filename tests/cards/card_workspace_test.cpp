@@ -201,6 +201,18 @@ const ShapeCase shapeCases[] = {
      QString(),
      true,
      {{"Děčín.tbl", "m=1\r\n", true}, {"Děčín.txt", "", true}, {"Děčín1.bmp", smallPicture, true}}},
+    // A card named on Linux with a "\" in its name: the members are its own, not files in a
+    // folder of a Windows archive.
+    {"ABackslashInTheCardsOwnName",
+     "back\\slash.krt",
+     {{"back\\slash.tbl", "a=1\r\n"}, {"back\\slash.txt", "p"}, {"back\\slash1.bmp", smallPicture}},
+     {{"back\\slash.tbl", "a=1\r\n"}, {"back\\slash.txt", "p"}, {"back\\slash1.bmp", smallPicture}},
+     {{QStringLiteral("a"), QStringLiteral("1")}},
+     QStringLiteral("p"),
+     true,
+     {{"back\\slash.tbl", "a=1\r\n", false},
+      {"back\\slash.txt", "p", false},
+      {"back\\slash1.bmp", smallPicture, false}}},
     {"Utf8NameWithoutTheFlag",
      "Čáp.krt",
      {{"Čáp.tbl", "k=v\r\n"}, {"Čáp.txt", "n"}},
