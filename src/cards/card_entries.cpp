@@ -2,6 +2,7 @@
 
 #include "archive/engine_stream.h"
 #include "cards/dos_entry_names.h"
+#include "platform/ansi_text_file.h"
 #include "platform/app_error.h"
 
 #include <QFileInfo>
@@ -130,6 +131,22 @@ void checkMemberToStore(CardMember member, std::int64_t size) {
                                limitText(cardMemberLimit(member)) +
                                QStringLiteral(", a karta by se pak nedala otevřít. Zkraťte ji."))
                            .toStdString());
+}
+
+void checkCharactersToStore(CardMember member, const QString& text) {
+    const QStringList outside = charactersOutsideAnsi(text);
+    if (outside.isEmpty())
+        return;
+    // A few are enough to find them; a pasted foreign text may hold hundreds.
+    constexpr qsizetype shown = 10;
+    QString list = outside.mid(0, shown).join(u' ');
+    if (outside.size() > shown)
+        list += QStringLiteral(" …");
+    throw AppError(QString(QStringLiteral("její ") + memberWord(member) +
+                           QStringLiteral(" obsahuje znaky, které karta neumí uložit: ") + list +
+                           QStringLiteral(". Odstraňte je nebo je nahraďte, jinak by se uložily "
+                                          "jako otazníky."))
+                       .toStdString());
 }
 
 namespace {

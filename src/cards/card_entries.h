@@ -28,6 +28,9 @@ std::int64_t cardMemberLimit(CardMember member);
 // Throws AppError with a Czech text when a member of size bytes is more than its limit: a card
 // stored with it could not be opened again.
 void checkMemberToStore(CardMember member, std::int64_t size);
+// Throws AppError with a Czech text naming the characters of a member's text that the card's
+// code page (Windows-1250) cannot hold: stored, they would come back as "?".
+void checkCharactersToStore(CardMember member, const QString& text);
 
 // The largest card file that is opened at all: its members' limits together, with room to
 // spare. The engine reads the list of every entry when it opens an archive, so this bounds that

@@ -149,9 +149,17 @@ bool CardWorkspace::saveCard() {
     if (!mayWriteCardFile())
         return false;
     try {
-        // Never store a card that opening would refuse as too large.
-        const QByteArray table = serializeTable(editor_.tableLines());
-        const QByteArray note = serializeNote(editor_.noteText());
+        // Never store a card that opening would refuse as too large, nor letters the card's
+        // code page cannot hold (they would come back as "?").
+        const QList<TableLine> lines = editor_.tableLines();
+        const QString noteText = editor_.noteText();
+        QString tableText;
+        for (const TableLine& line : lines)
+            tableText += line.key + line.value;
+        checkCharactersToStore(CardMember::Table, tableText);
+        checkCharactersToStore(CardMember::Note, noteText);
+        const QByteArray table = serializeTable(lines);
+        const QByteArray note = serializeNote(noteText);
         checkMemberToStore(CardMember::Table, table.size());
         checkMemberToStore(CardMember::Note, note.size());
         writeWholeFile(memberPath(QStringLiteral(".tbl")), table);

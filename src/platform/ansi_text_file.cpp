@@ -104,6 +104,24 @@ QByteArray encodeAnsi(const QString& text) {
     return result;
 }
 
+QStringList charactersOutsideAnsi(const QString& text) {
+    const CodePageTables& t = tables();
+    QStringList found;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0 || t.fromUnicode[c] != 0)
+            continue;
+        const qsizetype length =
+            QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (!found.contains(character))
+            found << character;
+        i += length - 1;
+    }
+    return found;
+}
+
 QString decodeAnsi(const QByteArray& bytes) {
     const CodePageTables& t = tables();
     QString result(bytes.size(), Qt::Uninitialized);

@@ -11,6 +11,9 @@
 // QString -> Windows-1250 bytes. A character the code page cannot hold becomes one "?" (a
 // surrogate pair counts as one character), so saving never fails on an odd character.
 QByteArray encodeAnsi(const QString& text);
+// The characters of text that encodeAnsi would store as "?", each once, in the order they
+// first appear; empty when the code page holds the whole text.
+QStringList charactersOutsideAnsi(const QString& text);
 // Windows-1250 bytes -> QString. Every byte has a meaning: the five bytes the code page leaves
 // undefined (0x81, 0x83, 0x88, 0x90, 0x98) become U+0081 … U+0098 as on Windows, and
 // encodeAnsi gives them back, so foreign bytes survive an open and save unchanged.

@@ -584,6 +584,33 @@ INSTANTIATE_TEST_SUITE_P(
                             "otevřít. Zkraťte ji."}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
+// Letters Windows-1250 cannot hold would come back from the card as "?": the save names them
+// and stores nothing, and the edits stay for the user to mend.
+TEST_F(CardWorkspaceTest, LettersTheCardCannotHoldAreNamedAndNothingIsStored) {
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}, {"Zde.txt", "p"}});
+    ASSERT_TRUE(open("Zde.krt"));
+    const std::string before = readFile(card("Zde.krt"));
+    for (const bool inTable : {true, false}) {
+        editor.lines = {{QStringLiteral("a"), inTable ? QStringLiteral("Ωmega ≥ Ω") : QString()}};
+        editor.note = inTable ? QStringLiteral("p") : QStringLiteral("ivan Ωд≥");
+        state.modified = true;
+        prompts.errors.clear();
+
+        EXPECT_FALSE(guard.run([this] { workspace.saveCard(); }));
+
+        const QString expected =
+            inTable ? QStringLiteral("Karta \"Zde\" nebyla uložena: její tabulka obsahuje znaky, "
+                                     "které karta neumí uložit: Ω ≥. Odstraňte je nebo je "
+                                     "nahraďte, jinak by se uložily jako otazníky.")
+                    : QStringLiteral("Karta \"Zde\" nebyla uložena: její poznámka obsahuje znaky, "
+                                     "které karta neumí uložit: Ω д ≥. Odstraňte je nebo je "
+                                     "nahraďte, jinak by se uložily jako otazníky.");
+        EXPECT_EQ(prompts.errors, QStringList{expected});
+        EXPECT_EQ(readFile(card("Zde.krt")), before);
+        EXPECT_TRUE(state.modified);
+    }
+}
+
 TEST_F(CardWorkspaceTest, TwoSavesInARowWriteTheSameEntries) {
     writeForeignZip(card("Zde.krt"),
                     {{"Zde.tbl", "a=1\r\n"}, {"Zde.txt", "x"}, {"Zde1.bmp", smallPicture}});

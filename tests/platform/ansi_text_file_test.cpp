@@ -77,6 +77,13 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeOneQuestionMarkEach) {
     EXPECT_EQ(encodeAnsi(QStringLiteral("x\U0001F600y")), QByteArray("x?y"));
     // A lone surrogate is no character at all; it must not swallow its neighbour.
     EXPECT_EQ(encodeAnsi(QString::fromUtf16(u"\xd800z", 2)), QByteArray("?z"));
+
+    // The same characters are named, each once, before a save would store them so.
+    EXPECT_EQ(charactersOutsideAnsi(QStringLiteral("Жa日本Ж x\U0001F600y")),
+              (QStringList{QStringLiteral("Ж"), QStringLiteral("日"), QStringLiteral("本"),
+                           QStringLiteral("\U0001F600")}));
+    EXPECT_TRUE(
+        charactersOutsideAnsi(QStringLiteral("Příliš žluťoučký kůň „úpěl“ – 5 €")).isEmpty());
 }
 
 TEST(WholeFile, WritesReplacingLongerContentAndReadsBack) {
