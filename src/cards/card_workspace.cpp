@@ -63,7 +63,14 @@ void CardWorkspace::openSelectedCard() {
                                             "programu (TEMP) nelze použít."));
         return;
     }
-    saveOrAsk();
+    try {
+        saveOrAsk();
+    } catch (...) {
+        // The card shown stays open: the list shows it selected again, not the one not opened.
+        if (state_.cardOpen)
+            editor_.selectCardEntry(QFileInfo(state_.currentCardPath).fileName());
+        throw;
+    }
     if (!isFile(path)) {
         // Nothing is opened, so the card shown so far stays as it was, its work files included:
         // emptied first, the work folder would lose its picture before a later save of it.

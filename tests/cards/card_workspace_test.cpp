@@ -864,6 +864,8 @@ TEST_F(CardWorkspaceTest, WorkFilesThatCannotBeWrittenFailTheSaveAndTheOpenThatR
     EXPECT_EQ(editor.lines, (QList<TableLine>{{QStringLiteral("a"), QStringLiteral("1")}}));
     EXPECT_EQ(editor.note, QStringLiteral("změna"));
     EXPECT_EQ(workFiles(), (Files{{"Jedna.txt", "p\xF9vodn\xED"}}));
+    // The list shows the card that stayed open, not the one that was not opened.
+    EXPECT_EQ(editor.selected, QStringLiteral("Jedna.krt"));
 }
 
 // ---- Leaving a modified card: open another one, open it again, or exit.
