@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -58,7 +59,25 @@ std::optional<QString> CardFolderSwitch::readLastFile() const {
     const QString folder = reader.readLine();
     if (folder.isEmpty())
         return std::nullopt;
+    // A folder whose name Windows-1250 cannot hold is remembered in UTF-8 (see rememberFolder);
+    // the same bytes read as Windows-1250 name no folder.
+    const QByteArray bytes = encodeAnsi(folder);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString asUtf8 = utf8.decode(bytes);
+    if (!utf8.hasError() && asUtf8 != folder && !QFileInfo(folder).isDir() &&
+        QFileInfo(asUtf8).isDir())
+        return asUtf8;
     return folder;
+}
+
+void CardFolderSwitch::rememberFolder(const QString& folder) const {
+    // last.file is Windows-1250 like the other configuration files; a folder it cannot name
+    // (Cyrillic, say) is written in UTF-8 rather than with "?" in place of its letters.
+    if (charactersOutsideAnsi(folder).isEmpty()) {
+        writeAnsiLines(lastFilePath(), {folder});
+        return;
+    }
+    writeWholeFile(lastFilePath(), folder.toUtf8() + "\r\n");
 }
 
 std::optional<QString> CardFolderSwitch::refreshLastCardFolder() {
@@ -79,7 +98,7 @@ void CardFolderSwitch::openCardFolder() {
         return;
     closeCard();
     const QString folder = withoutTrailingSlash(*chosen);
-    writeAnsiLines(lastFilePath(), {folder});
+    rememberFolder(folder);
     switchTo(folder);
 }
 

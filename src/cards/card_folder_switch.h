@@ -32,6 +32,8 @@ public:
 private:
     // The first line of last.file; nothing when the file is missing or that line is empty.
     std::optional<QString> readLastFile() const;
+    // Writes the folder into last.file; throws AppError when it cannot be written.
+    void rememberFolder(const QString& folder) const;
     void closeCard();
     // Points cardFolder and the list at the folder; throws, changing neither, when the folder
     // cannot be read.

@@ -80,6 +80,7 @@ protected:
 // What the chooser answers, and what last.file and cardFolder become.
 struct ChosenCase {
     const char* label;
+    std::string folder; // made in the other folder
     std::string chosen; // below the other folder's parent
     std::string lastFileLine;
 };
@@ -94,7 +95,7 @@ class ChoosingAFolder : public CardFolderSwitchTest,
 TEST_P(ChoosingAFolder, RemembersItWithoutTheSeparatorAndListsIt) {
     const ChosenCase& c = GetParam();
     const std::string base = other.path().string();
-    fs::create_directories(other.path() / "Karty ěš");
+    fs::create_directories(other.path() / c.folder);
     prompts.folderAnswers.push_back(QString::fromStdString(base + c.chosen));
 
     EXPECT_EQ(run(&CardFolderSwitch::openCardFolder), std::nullopt);
@@ -104,16 +105,15 @@ TEST_P(ChoosingAFolder, RemembersItWithoutTheSeparatorAndListsIt) {
     EXPECT_EQ(prompts.textPrompts,
               QStringList{QStringLiteral("Vyberte Adresář|") + program + QStringLiteral("FILES")});
     EXPECT_EQ(readFile(lastFile()), base + c.lastFileLine + "\r\n");
-    const QString expected = QString::fromStdString(base) + QStringLiteral("/Karty ěš/");
+    const QString expected = QString::fromStdString(base + "/" + c.folder + "/");
     EXPECT_EQ(state.cardFolder, expected);
     EXPECT_EQ(editor.listedFolder, expected);
     EXPECT_FALSE(state.cardOpen);
     EXPECT_FALSE(editor.shownOpen);
 
     // The submenu's last entry names it from now on.
-    EXPECT_EQ(folderSwitch.refreshLastCardFolder(),
-              QString::fromStdString(base) + QStringLiteral("/Karty ěš"));
-    EXPECT_EQ(state.lastCardFolder, QString::fromStdString(base) + QStringLiteral("/Karty ěš"));
+    EXPECT_EQ(folderSwitch.refreshLastCardFolder(), QString::fromStdString(base + "/" + c.folder));
+    EXPECT_EQ(state.lastCardFolder, QString::fromStdString(base + "/" + c.folder));
 }
 
 // A chosen folder loses what killed saves left there; cards and other files stay.
@@ -135,8 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ChoosingAFolder,
     ::testing::Values(
         // last.file is Windows-1250 like the other configuration files.
-        ChosenCase{"AsTheChooserGivesIt", "/Karty ěš", "/Karty \xEC\x9A"},
-        ChosenCase{"WithTrailingSeparators", "/Karty ěš//", "/Karty \xEC\x9A"}),
+        ChosenCase{"AsTheChooserGivesIt", "Karty ěš", "/Karty ěš", "/Karty \xEC\x9A"},
+        ChosenCase{"WithTrailingSeparators", "Karty ěš", "/Karty ěš//", "/Karty \xEC\x9A"},
+        // A name Windows-1250 cannot hold is kept in UTF-8 rather than as question marks.
+        ChosenCase{"LettersOutsideTheCodePage", "Картотека", "/Картотека", "/Картотека"}),
     [](const ::testing::TestParamInfo<ChosenCase>& test) { return test.param.label; });
 
 TEST_F(CardFolderSwitchTest, TheRootFolderKeepsItsOwnSeparatorOnly) {
