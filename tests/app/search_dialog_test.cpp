@@ -3,6 +3,7 @@
 #include "dialogs/search_dialog.h"
 #include "dialogs/search_results.h"
 #include "main_window_fixture.h"
+#include "many_cards.h"
 #include "open_card.h"
 #include "platform/ansi_text_file.h"
 
@@ -320,19 +321,8 @@ TEST_F(SearchDialogTest, TheOpenCardsWorkFilesStayAsTheyWere) {
 }
 
 TEST_F(SearchDialogTest, EscapeStopsALongSearchAtOnce) {
-    // Many small cards, made by another Zip tool for speed: a search over all of them takes a
-    // while on any machine.
     fs::create_directories(programPath("FILES"));
-    const ProgramRun made = runProgram(
-        {"python3", "-c",
-         "import sys, zipfile\n"
-         "for i in range(3000):\n"
-         "    name = 'Karta%04d' % i\n"
-         "    with zipfile.ZipFile(sys.argv[1] + name + '.krt', 'w', zipfile.ZIP_DEFLATED) as z:\n"
-         "        z.writestr(name + '.tbl', 'Mesto=Praha\\r\\n' * 20)\n"
-         "        z.writestr(name + '.txt', 'Poznamka\\r\\n' * 20)\n",
-         programPath("FILES/")});
-    ASSERT_EQ(made.exitCode, 0);
+    ASSERT_TRUE(writeManySmallCards(programPath("FILES/"), 3000));
     createWindowWithDialog();
     // Searched to its end first: the stop is measured against this machine's reading time.
     const auto started = std::chrono::steady_clock::now();

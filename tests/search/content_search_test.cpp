@@ -3,6 +3,7 @@
 #include "../cards/foreign_card_files.h"
 #include "card_files.h"
 #include "cards/dos_entry_names.h"
+#include "many_cards.h"
 #include "platform/ansi_text_file.h"
 #include "temp_folder.h"
 
@@ -223,18 +224,7 @@ TEST_F(ContentSearchTest, FindingsArriveInListOrderAndStopEndsTheSearchAtOnce) {
 }
 
 TEST_F(ContentSearchTest, StopEndsALongSearchAtOnce) {
-    // Many small cards, made by another Zip tool for speed: searching all of them takes a while
-    // on any machine.
-    const ProgramRun made = runProgram(
-        {"python3", "-c",
-         "import sys, zipfile\n"
-         "for i in range(3000):\n"
-         "    name = 'Karta%04d' % i\n"
-         "    with zipfile.ZipFile(sys.argv[1] + name + '.krt', 'w', zipfile.ZIP_DEFLATED) as z:\n"
-         "        z.writestr(name + '.tbl', 'Mesto=Praha\\r\\n' * 20)\n"
-         "        z.writestr(name + '.txt', 'Poznamka\\r\\n' * 20)\n",
-         cards.withSlash()});
-    ASSERT_EQ(made.exitCode, 0);
+    ASSERT_TRUE(writeManySmallCards(cards.withSlash(), 3000));
     const QStringList entries = QDir(folder()).entryList({QStringLiteral("*.krt")}, QDir::Files);
     const ContentSearch::Request request{folder(), entries, q(u"x"), Qt::CaseInsensitive};
     const auto timeToFinish = [](ContentSearch& run) {
