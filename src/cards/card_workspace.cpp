@@ -153,11 +153,9 @@ bool CardWorkspace::saveCard() {
     const QString cardPath = state_.currentCardPath;
     if (!cardPath.startsWith(u'/') || !isAbsoluteFolderPath(state_.workFolder))
         throw AppError("No card file to save into");
-    if (!mayWriteCardFile())
-        return false;
     try {
         // Never store a card that opening would refuse as too large, nor letters the card's
-        // code page cannot hold (they would come back as "?").
+        // code page cannot hold (they would come back as "?"); checked before any question.
         const QList<TableLine> lines = editor_.tableLines();
         const QString noteText = editor_.noteText();
         QString tableText;
@@ -169,6 +167,8 @@ bool CardWorkspace::saveCard() {
         const QByteArray note = serializeNote(noteText);
         checkMemberToStore(CardMember::Table, table.size());
         checkMemberToStore(CardMember::Note, note.size());
+        if (!mayWriteCardFile())
+            return false;
         writeWholeFile(memberPath(QStringLiteral(".tbl")), table);
         writeWholeFile(memberPath(QStringLiteral(".txt")), note);
         packCard(cardPath, state_.workFolder, state_.currentCardName, librarySearch_,
