@@ -34,8 +34,6 @@ CardPageContent fullPage() {
     content.note = QStringLiteral("Poznámka k této kartě, která se zalomí do více řádků, protože "
                                   "je delší než šířka stránky. ")
                        .repeated(8);
-    content.noteFont = CardPage::bodyFont();
-    content.noteWidth = 600;
     QImage picture(320, 240, QImage::Format_RGB32);
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x)

@@ -6,12 +6,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextDocument>
-
-namespace {
-// The page's note is as wide as the note editor would be on a sheet (525 + 100 pixels).
-constexpr int noteEditorWidthOnPage = 625;
-} // namespace
 
 WindowPrintSource::WindowPrintSource(const AppState& state, const CardTable& table,
                                      const QPlainTextEdit& note, const QLabel& picture,
@@ -32,12 +26,6 @@ CardPageContent WindowPrintSource::cardPageContent() const {
         content.shownRows << cells;
     }
     content.note = note_.toPlainText();
-    content.noteFont = note_.font();
-    // The editor's frame and scroll bar take their part of the width, the document's margins
-    // theirs.
-    const int chrome = note_.width() - note_.viewport()->width();
-    const auto margins = static_cast<int>(2 * note_.document()->documentMargin());
-    content.noteWidth = noteEditorWidthOnPage - chrome - margins;
     content.picture = picture_.pixmap().toImage();
     return content;
 }

@@ -8,8 +8,8 @@ class QLabel;
 class QPlainTextEdit;
 struct AppState;
 
-// The main window's card as printing sees it: the table as far as it shows in full, the note
-// broken as the note editor would break it 625 pixels wide, and the picture shown.
+// The main window's card as printing sees it: the table as far as it shows in full, the note's
+// text and the picture shown.
 class WindowPrintSource final : public PrintSource {
 public:
     WindowPrintSource(const AppState& state, const CardTable& table, const QPlainTextEdit& note,

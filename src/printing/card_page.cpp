@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -32,6 +31,12 @@ QFont fontWithLineHeight(int lineHeight, bool bold) {
 void drawText(QPainter& painter, const QFont& font, int x, int y, const QString& text) {
     painter.setFont(font);
     painter.drawText(QPoint(x, y + QFontMetrics(font).ascent()), text);
+}
+
+// Text wider than the room it has is cut to that width and ends with "…", so that the reader
+// sees that something is missing.
+QString fitted(const QFont& font, const QString& text, int width) {
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(width, 0));
 }
 
 void drawRule(QPainter& painter, int y) {
@@ -70,14 +75,14 @@ QStringList CardPage::noteLines(int maxLines) const {
         text.chop(1);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const qreal width =
-        content_.noteWidth > 0 ? content_.noteWidth : std::numeric_limits<float>::max();
+    // Broken in the font it is drawn in, so that every line fits the page.
+    const QFont font = bodyFont();
     for (const QString& paragraph : text.split(u'\n')) {
-        QTextLayout layout(paragraph, content_.noteFont);
+        QTextLayout layout(paragraph, font);
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
+            line.setLineWidth(NoteWidth);
             lines << paragraph.mid(line.textStart(), line.textLength());
             if (lines.size() == maxLines)
                 break;
@@ -100,19 +105,24 @@ void CardPage::paint(QPainter& painter, bool grayPicture) const {
 
     const QFont title = titleFont();
     const QFontMetrics titleMetrics(title);
-    drawText(painter, title, Width / 2 - titleMetrics.horizontalAdvance(content.cardName) / 2 - 10,
-             20, content.cardName);
+    const QString name = fitted(title, content.cardName, Width - 40);
+    drawText(painter, title, Width / 2 - titleMetrics.horizontalAdvance(name) / 2 - 10, 20, name);
     const int y1 = 20 + titleMetrics.height() + 10;
     drawRule(painter, y1);
 
     const int titleCount = static_cast<int>(content.columnTitles.size());
     const int step = (Width - 20) / std::max(titleCount, 1);
+    // A column's text stops short of the next column; the last one 20 pixels from the edge.
+    const auto columnWidth = [step](int column, int columns) {
+        return column + 1 < columns ? step - 8 : Width - 20 - (20 + column * step);
+    };
     int y2 = y1;
     // Without column titles the page has no title row.
     if (titleCount > 0) {
         const QFont columnTitle = columnTitleFont();
         for (int i = 0; i < titleCount; ++i)
-            drawText(painter, columnTitle, 20 + i * step, y1 + 10, content.columnTitles.at(i));
+            drawText(painter, columnTitle, 20 + i * step, y1 + 10,
+                     fitted(columnTitle, content.columnTitles.at(i), columnWidth(i, titleCount)));
         y2 = y1 + 10 + QFontMetrics(columnTitle).height() + 10;
         drawRule(painter, y2);
     }
@@ -122,8 +132,9 @@ void CardPage::paint(QPainter& painter, bool grayPicture) const {
     int maxY = 0;
     for (int column = 0; column < content.shownColumns; ++column) {
         int y = y2 + 15;
+        const int width = columnWidth(column, std::max(titleCount, content.shownColumns));
         for (const QStringList& row : content.shownRows) {
-            drawText(painter, body, 20 + column * step, y, row.value(column));
+            drawText(painter, body, 20 + column * step, y, fitted(body, row.value(column), width));
             y += lineHeight;
         }
         maxY = std::max(maxY, y);
@@ -131,14 +142,27 @@ void CardPage::paint(QPainter& painter, bool grayPicture) const {
     const int y3 = maxY + 10 + content.shownColumns * lineHeight;
     drawRule(painter, y3);
 
+    const QFont footer = footerFont();
+    const QFontMetrics footerMetrics(footer);
+    const int footerTop = Height - footerMetrics.height() - 10;
+
     int y = y3 + 10;
-    // Lines below the page would only be cut off; the rest of the page still moves down by them.
-    const int linesOnPage = std::max(0, (Height - y) / lineHeight + 1);
-    const QStringList lines = noteLines(linesOnPage);
+    // The note's lines stop above the footer; the last one shown ends with "…" when more follow.
+    const int linesOnPage = std::max(0, (footerTop - y) / lineHeight);
+    QStringList lines = noteLines(linesOnPage + 1);
+    const bool noteCut = lines.size() > linesOnPage;
+    if (noteCut) {
+        lines = lines.mid(0, linesOnPage);
+        if (!lines.isEmpty())
+            lines.last() = fitted(body, lines.last().trimmed() + u'…', NoteWidth);
+    }
     for (const QString& line : lines) {
         drawText(painter, body, 20, y, line);
         y += lineHeight;
     }
+    // A note cut short still pushes the rest of the page off its bottom, as the whole note would.
+    if (noteCut)
+        y = Height;
     const int y4 = y + 10 + lineHeight;
     drawRule(painter, y4);
 
@@ -153,8 +177,6 @@ void CardPage::paint(QPainter& painter, bool grayPicture) const {
         }
     }
 
-    const QFont footer = footerFont();
-    const QFontMetrics footerMetrics(footer);
     const QString address = ProgramInfo::webAddressText();
     drawText(painter, footer, Width - footerMetrics.horizontalAdvance(address) - 10,
              Height - footerMetrics.height() - 10, address);

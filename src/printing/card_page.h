@@ -17,10 +17,6 @@ struct CardPageContent {
     int shownColumns = 0;
     QList<QStringList> shownRows;
     QString note;
-    // The note breaks into lines as the note editor breaks it with this font when its text is
-    // this wide.
-    QFont noteFont;
-    int noteWidth = 0;
     QImage picture;
     bool printPicture = false;
     bool printGray = false;
@@ -31,6 +27,8 @@ class CardPage {
 public:
     static constexpr int Width = 525;
     static constexpr int Height = 742;
+    // The note, like the table, keeps 20 pixels from each side of the page.
+    static constexpr int NoteWidth = Width - 40;
 
     explicit CardPage(CardPageContent content);
 
@@ -48,7 +46,7 @@ public:
     static QFont columnTitleFont(); // 13, bold
     static QFont bodyFont();        // 13
     static QFont footerFont();      // 10
-    // The note split into the lines the note editor shows, at most maxLines of them.
+    // The note broken into lines of at most NoteWidth in the body font, at most maxLines of them.
     QStringList noteLines(int maxLines) const;
 
 private:

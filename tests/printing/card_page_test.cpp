@@ -5,8 +5,13 @@
 #include "printing/card_page.h"
 #include "printing/gray_conversion.h"
 #include "qt_print.h"
+#include "temp_folder.h"
+#include "test_print_system.h"
 
 #include <QFontMetrics>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,8 +39,6 @@ CardPageContent threeRowCard() {
                          {QStringLiteral("DEF"), QStringLiteral("456")},
                          {QStringLiteral("GHI"), QStringLiteral("789")}};
     content.note = QStringLiteral("První řádek\r\nDruhý řádek");
-    content.noteFont = CardPage::bodyFont();
-    content.noteWidth = 600;
     content.picture = solidPicture(Qt::blue);
     content.printPicture = true;
     return content;
@@ -176,18 +179,20 @@ TEST(CardPage, LongNoteIsCutAtTheBottomOfThePage) {
     ASSERT_EQ(page.size(), QSize(W, H));
     const Rows r = headerRows(true);
     const int y3 = r.bodyTop + 3 * r.lh + 10 + 2 * r.lh;
-    // The rule below the note and the picture fall off the page.
+    // The rule below the note and the picture fall off the page; the note's lines stop just
+    // above the footer's line and leave it to the web address.
     EXPECT_EQ(rules(page), (QList<int>{r.y1, r.y2, y3}));
-    EXPECT_TRUE(PageInk::hasInk(page, QRect(20, H - 2 * r.lh, 100, r.lh)));
+    const int footerTop = H - lineHeight(CardPage::footerFont()) - 10;
+    EXPECT_TRUE(PageInk::hasInk(page, QRect(20, footerTop - 2 * r.lh, 100, 2 * r.lh)));
+    EXPECT_FALSE(PageInk::hasInk(page, QRect(0, footerTop, W / 2, H - footerTop)));
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             ASSERT_NE(page.pixel(x, y), qRgb(0, 0, 255)) << x << ',' << y;
 }
 
-TEST(CardPage, NoteBreaksAtWordsWithinItsWidth) {
+TEST(CardPage, NoteBreaksAtWordsWithinThePage) {
     CardPageContent content = threeRowCard();
-    content.note = QStringLiteral("slovo ").repeated(40).trimmed();
-    content.noteWidth = 150;
+    content.note = QStringLiteral("slovo ").repeated(120).trimmed();
     content.printPicture = false;
     const QImage page = CardPage(content).render();
     const Rows r = headerRows(true);
@@ -197,9 +202,11 @@ TEST(CardPage, NoteBreaksAtWordsWithinItsWidth) {
     ASSERT_GE(n, 5);
     const int y4 = y3 + 10 + n * r.lh + 10 + r.lh;
     EXPECT_EQ(rules(page), (QList<int>{r.y1, r.y2, y3, y4}));
+    // From x 20 to 20 pixels before the right edge, and nearly that wide.
     const QRect note = PageInk::bounds(page, QRect(0, y3 + 1, W, y4 - y3 - 1));
     EXPECT_GE(note.left(), 20);
-    EXPECT_LE(note.right(), 20 + 150);
+    EXPECT_LE(note.right(), W - 20);
+    EXPECT_GE(note.right(), W - 80);
     QList<bool> expected(n, true);
     expected << false;
     EXPECT_EQ(PageInk::inkedLines(page, 0, W - 1, y3 + 10, r.lh, n + 1), expected);
@@ -208,6 +215,73 @@ TEST(CardPage, NoteBreaksAtWordsWithinItsWidth) {
         const QStringList words = line.trimmed().split(u' ');
         EXPECT_EQ(words.count(QStringLiteral("slovo")), words.size()) << line.toStdString();
     }
+}
+
+// The page as a printer gets it, text drawn as text on an A4 sheet, read back as words.
+QStringList printedWords(const CardPage& page) {
+    const TempFolder folder;
+    const QString path = QString::fromStdString((folder.path() / "page.pdf").string());
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        painter.scale(double(writer.width()) / W, double(writer.height()) / H);
+        page.paint(painter);
+    }
+    const QString text = PdfFile::pageTexts(path).join(u'\n');
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+TEST(CardPage, EveryWordReachesThePaperOrEndsInAMark) {
+    const QString sentence =
+        QStringLiteral("Odstavec jedna: Příliš žluťoučký kůň úpěl ďábelské ódy.");
+    const QString longKey = QStringLiteral("Nejdelší") + QStringLiteral("klíč").repeated(20);
+    const QString longValue = QStringLiteral("Hodnota ") + QStringLiteral("dlouhá ").repeated(20) +
+                              QStringLiteral("KONEC");
+    const QString longName = QStringLiteral("Karta ") + QStringLiteral("jménojméno ").repeated(10) +
+                             QStringLiteral("KONEC");
+    CardPageContent base = threeRowCard();
+    base.shownRows.clear();
+    base.shownColumns = 2;
+    base.note.clear();
+    base.printPicture = false;
+
+    // The note wraps within the page, and every word is on it in order.
+    CardPageContent note = base;
+    note.note = QStringList(8, sentence).join(u' ');
+    QStringList expected{base.cardName, QStringLiteral("Předmět"), QStringLiteral("Hodnota")};
+    expected << note.note.split(u' ') << QStringLiteral("www.vorkelund.cz");
+    EXPECT_EQ(printedWords(CardPage(note)), expected);
+
+    // A key wider than its column stops with a mark before the value; a value at the page edge
+    // and a title wider than the page keep their start and end with the mark.
+    CardPageContent table = base;
+    table.cardName = longName;
+    table.shownRows = {{longKey, QStringLiteral("krátká")}, {QStringLiteral("klíč"), longValue}};
+    const QStringList words = printedWords(CardPage(table));
+    ASSERT_GE(words.size(), 8) << words.join(u' ').toStdString();
+    EXPECT_EQ(words.mid(0, 2),
+              (QStringList{QStringLiteral("Karta"), QStringLiteral("jménojméno")}));
+    const QString text = words.join(u' ');
+    EXPECT_FALSE(text.contains(QStringLiteral("KONEC"))) << text.toStdString();
+    const QRegularExpression cutKey(QStringLiteral("Nejdelší\\S*… krátká klíč Hodnota dlouhá"));
+    EXPECT_TRUE(cutKey.match(text).hasMatch()) << text.toStdString();
+    EXPECT_EQ(text.count(u'…'), 3) << text.toStdString();
+
+    // A note longer than the page ends with the mark on its last line.
+    CardPageContent overflow = base;
+    QStringList lines;
+    for (int i = 0; i < 80; ++i)
+        lines << QStringLiteral("řádek %1 ").arg(i) + sentence;
+    overflow.note = lines.join(u'\n');
+    const QStringList overflowWords = printedWords(CardPage(overflow));
+    ASSERT_GE(overflowWords.size(), 3);
+    EXPECT_TRUE(overflowWords.at(overflowWords.size() - 2).endsWith(u'…'))
+        << overflowWords.join(u' ').toStdString();
+    EXPECT_FALSE(overflowWords.contains(QStringLiteral("79")))
+        << overflowWords.join(u' ').toStdString();
 }
 
 TEST(CardPage, GreyPageTurnsPureRedIntoEqualThirds) {
