@@ -8,6 +8,7 @@
 #                                                 (the first is the default); prints the socket
 #   test_printers.sh remove FOLDER PRINTER        delete a printer while the daemon runs
 #   test_printers.sh reject FOLDER PRINTER        make a printer refuse new jobs
+#   test_printers.sh pause FOLDER PRINTER         stop a printer: it keeps new jobs queued
 #   test_printers.sh stop FOLDER                  stop the daemon
 #
 # A client reaches the daemon with CUPS_SERVER=FOLDER/cups.sock. The PDF of each job lands in
@@ -35,7 +36,7 @@ socket_answers() { [[ $(CUPS_SERVER=$socket lpstat -r 2>/dev/null) == *"is runni
 
 case $command in
 start)
-    for tool in cupsd lpadmin lpstat cupsreject unshare; do
+    for tool in cupsd lpadmin lpstat cupsreject cupsdisable unshare; do
         command -v "$tool" >/dev/null || {
             echo "test_printers: $tool is missing (scripts/setup.sh installs it)" >&2
             exit 1
@@ -146,6 +147,9 @@ remove)
     ;;
 reject)
     CUPS_SERVER=$socket cupsreject "${1:?printer}"
+    ;;
+pause)
+    CUPS_SERVER=$socket cupsdisable "${1:?printer}"
     ;;
 stop)
     # Waits until the daemon has ended: it writes its state as it stops, and the caller removes

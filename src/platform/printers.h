@@ -23,6 +23,7 @@ public:
 
 enum class PrintOutcome {
     Printed,   // the job went to the printer
+    Queued,    // the printer took the job but is paused: it waits in the printer's queue
     Cancelled, // cancelled while it was drawn; nothing went to the printer
 };
 

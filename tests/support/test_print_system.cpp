@@ -60,6 +60,17 @@ void TestPrintSystem::rejectJobs(const QString& name) {
     runProgram({script(), "reject", folder_.path().string(), name.toStdString()});
 }
 
+void TestPrintSystem::pausePrinter(const QString& name) {
+    runProgram({script(), "pause", folder_.path().string(), name.toStdString()});
+}
+
+int TestPrintSystem::queuedJobs() {
+    cups_job_t* jobs = nullptr;
+    const int active = cupsGetJobs(&jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(active, jobs);
+    return active;
+}
+
 QStringList TestPrintSystem::waitForPdfs(const QString& printer, int count) const {
     const QDir folder(pdfFolder(folder_, printer));
     QElapsedTimer timer;
@@ -140,6 +151,19 @@ QString title(const QString& path) {
             return title;
         }
     return {};
+}
+
+QList<QSize> pictureSizes(const QString& path) {
+    const ProgramRun run = runProgram({"pdfimages", "-list", path.toStdString()});
+    QList<QSize> sizes;
+    // Two header lines, then: page, num, type, width, height, ...
+    const QStringList lines = QString::fromStdString(run.output).split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).simplified().split(u' ');
+        if (fields.size() > 4)
+            sizes << QSize(fields.at(3).toInt(), fields.at(4).toInt());
+    }
+    return sizes;
 }
 
 } // namespace PdfFile

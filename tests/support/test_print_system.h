@@ -21,9 +21,13 @@ public:
     bool started() const { return started_; }
     QString startError() const { return startError_; }
 
-    // Deletes a printer, or makes it refuse new jobs, while the daemon runs.
+    // Deletes a printer, makes it refuse new jobs, or stops it so that it keeps them queued,
+    // while the daemon runs.
     void removePrinter(const QString& name);
     void rejectJobs(const QString& name);
+    void pausePrinter(const QString& name);
+    // The number of jobs waiting in the print system's queues.
+    static int queuedJobs();
 
     // The PDF files the printer has made, waiting up to a minute until there are count of them;
     // sorted by job number.
@@ -51,4 +55,6 @@ QString readableText(const QString& text);
 QList<QImage> pageImages(const QString& path, int dotsPerInch);
 // The document title recorded in the file.
 QString title(const QString& path);
+// The width and height in pixels of each picture the file holds, as pdfimages lists them.
+QList<QSize> pictureSizes(const QString& path);
 } // namespace PdfFile

@@ -6,13 +6,31 @@
 #include <QDir>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
 
+#include <cstring>
 #include <cups/cups.h>
+#include <unistd.h>
 
 namespace {
+// Where Qt's print engine keeps the print system's options that its dialogs set, such as pages
+// per sheet: a list of names and values.
+constexpr auto cupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// True when the print system has stopped the printer: it keeps the jobs it takes.
+bool printerPaused(const QString& name) {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
+    if (!dest)
+        return false;
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const bool paused = state && std::strcmp(state, "5") == 0;
+    cupsFreeDests(1, dest);
+    return paused;
+}
+
 std::string text(const QString& message) {
     return message.toStdString();
 }
@@ -66,13 +84,16 @@ bool QtPrinters::showSetupDialog() {
     QPrinter printer;
     if (!currentPrinter_.isEmpty())
         printer.setPrinterName(currentPrinter_);
-    if (pageLayout_ && pageLayoutPrinter_ == printer.printerName())
+    if (pageLayout_ && pageLayoutPrinter_ == printer.printerName()) {
         printer.setPageLayout(*pageLayout_);
+        printer.printEngine()->setProperty(cupsOptionsProperty, setupOptions_);
+    }
     QPageSetupDialog dialog(&printer, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     currentPrinter_ = printer.printerName();
     pageLayout_ = printer.pageLayout();
+    setupOptions_ = printer.printEngine()->property(cupsOptionsProperty).toStringList();
     pageLayoutPrinter_ = currentPrinter_;
     return true;
 }
@@ -84,11 +105,14 @@ PrintOutcome QtPrinters::print(const QString& documentTitle,
         throw AppError(text(u"Tiskárna " + quoted(name) + u" není k dispozici."));
 
     // A spool file whose name does not end in ".pdf": Qt keeps the printer's own page set-up and
-    // writes the job there instead of sending it.
+    // writes the job there instead of sending it. Its name goes at once and the job reaches it
+    // through our descriptor, so a program that ends in the middle of a job leaves nothing.
     QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/kartoteka-print-XXXXXX.job"));
     if (!spool.open())
         throw AppError(text(u"Nelze vytvořit soubor tiskové úlohy: " + spool.errorString()));
-    spool.close();
+    spool.setAutoRemove(false);
+    ::unlink(QFile::encodeName(spool.fileName()).constData());
+    const QString spoolPath = QStringLiteral("/proc/self/fd/") + QString::number(spool.handle());
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(name);
@@ -96,7 +120,7 @@ PrintOutcome QtPrinters::print(const QString& documentTitle,
         printer.setPageLayout(*pageLayout_);
     printer.setDocName(documentTitle);
     printer.setFullPage(false);
-    printer.setOutputFileName(spool.fileName());
+    printer.setOutputFileName(spoolPath);
 
     QPainter painter;
     if (!painter.begin(&printer))
@@ -126,14 +150,19 @@ PrintOutcome QtPrinters::print(const QString& documentTitle,
     const QByteArray media = printer.pageLayout().pageSize().key().toUtf8();
     if (!media.isEmpty())
         optionCount = cupsAddOption("media", media.constData(), optionCount, &options);
+    if (pageLayoutPrinter_ == name)
+        for (qsizetype i = 0; i + 1 < setupOptions_.size(); i += 2)
+            optionCount =
+                cupsAddOption(setupOptions_.at(i).toUtf8().constData(),
+                              setupOptions_.at(i + 1).toUtf8().constData(), optionCount, &options);
     const int jobId = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.toUtf8().constData(),
-                                     QFile::encodeName(spool.fileName()).constData(),
+                                     QFile::encodeName(spoolPath).constData(),
                                      documentTitle.toUtf8().constData(), optionCount, options);
     cupsFreeOptions(optionCount, options);
     if (jobId == 0)
         throw AppError(text(u"Tiskárna " + quoted(name) + u" úlohu nepřijala: " +
                             QString::fromUtf8(cupsLastErrorString())));
-    return PrintOutcome::Printed;
+    return printerPaused(name) ? PrintOutcome::Queued : PrintOutcome::Printed;
 }
 
 void QtPrinters::cancelJob() {

@@ -25,8 +25,10 @@ private:
     class Job;
 
     QString currentPrinter_;
-    // The page the set-up dialog chose, for the printer it was chosen for.
+    // The page the set-up dialog chose, and the print system's options it set (pages per sheet
+    // and their order, as name and value pairs), for the printer they were chosen for.
     std::optional<QPageLayout> pageLayout_;
+    QStringList setupOptions_;
     QString pageLayoutPrinter_;
     bool printing_ = false;
     bool cancelRequested_ = false;

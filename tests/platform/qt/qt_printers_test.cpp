@@ -5,10 +5,17 @@
 #include "platform/app_error.h"
 #include "platform/qt/qt_printers.h"
 #include "qt_print.h"
+#include "temp_folder.h"
 #include "test_print_system.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
 #include <QPainter>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -117,6 +124,77 @@ TEST(QtPrinters, CancelledJobNeverReachesThePrinter) {
     EXPECT_TRUE(PdfFile::pageTexts(pdfs.first()).join(QString()).contains(QStringLiteral("AFTER")));
     EXPECT_FALSE(
         PdfFile::pageTexts(pdfs.first()).join(QString()).contains(QStringLiteral("CANCELLED")));
+}
+
+TEST(QtPrinters, JobLeavesNoFileInTheTemporaryFolder) {
+    TestPrintSystem system({QStringLiteral("Kartoteka")});
+    ASSERT_TRUE(system.started()) << system.startError().toStdString();
+    // The temporary folder of this test alone, so that other programs' files do not count.
+    const TempFolder temporary;
+    const std::optional<QByteArray> previous =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", QByteArray::fromStdString(temporary.path().string()));
+    const QDir folder(QString::fromStdString(temporary.path().string()));
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QtPrinters printers;
+    QStringList whileDrawn;
+    const PrintOutcome outcome = printers.print(QStringLiteral("x"), [&](PrintJob& job) {
+        textPages({QStringLiteral("SPOOLED")})(job);
+        // A program killed at this moment leaves what the folder holds now.
+        whileDrawn = folder.entryList(all);
+    });
+    if (previous)
+        qputenv("TMPDIR", *previous);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(outcome, PrintOutcome::Printed);
+    EXPECT_EQ(whileDrawn, QStringList());
+    EXPECT_EQ(folder.entryList(all), QStringList());
+    const QStringList pdfs = system.waitForPdfs(QStringLiteral("Kartoteka"), 1);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(
+        PdfFile::pageTexts(pdfs.first()).join(QString()).contains(QStringLiteral("SPOOLED")));
+}
+
+TEST(QtPrinters, PausedPrinterKeepsTheJobInItsQueue) {
+    TestPrintSystem system({QStringLiteral("Kartoteka")});
+    ASSERT_TRUE(system.started()) << system.startError().toStdString();
+    system.pausePrinter(QStringLiteral("Kartoteka"));
+    QtPrinters printers;
+    EXPECT_EQ(printers.print(QStringLiteral("x"), textPages({QStringLiteral("WAITING")})),
+              PrintOutcome::Queued);
+    EXPECT_EQ(TestPrintSystem::queuedJobs(), 1);
+}
+
+TEST(QtPrinters, PagesPerSheetChosenInTheSetupDialogReachThePrinter) {
+    TestPrintSystem system({QStringLiteral("Kartoteka")});
+    ASSERT_TRUE(system.started()) << system.startError().toStdString();
+    QtPrinters printers;
+    // The real set-up dialog, answered as a person would: two pages on a sheet, then OK.
+    QStringList offered;
+    QTimer::singleShot(0, [&offered]() {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* perSheet = dialog->findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo"));
+        if (perSheet) {
+            for (int i = 0; i < perSheet->count(); ++i)
+                offered << perSheet->itemText(i);
+            perSheet->setCurrentIndex(static_cast<int>(offered.indexOf(QStringLiteral("2 (2x1)"))));
+        }
+        dialog->accept();
+    });
+    ASSERT_TRUE(printers.showSetupDialog());
+    ASSERT_TRUE(offered.contains(QStringLiteral("2 (2x1)"))) << offered.join(u' ').toStdString();
+    ASSERT_EQ(printers.print(QStringLiteral("x"),
+                             textPages({QStringLiteral("PAGE ONE"), QStringLiteral("PAGE TWO")})),
+              PrintOutcome::Printed);
+    const QStringList pdfs = system.waitForPdfs(QStringLiteral("Kartoteka"), 1);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QStringList sheets = PdfFile::pageTexts(pdfs.first());
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_TRUE(sheets.first().contains(QStringLiteral("PAGE ONE")));
+    EXPECT_TRUE(sheets.first().contains(QStringLiteral("PAGE TWO")));
 }
 
 } // namespace
