@@ -1,20 +1,23 @@
-// The card page of the print dialog: rendering a full page, its grey conversion and its preview,
-// each against a baseline in the same run. Rendering is compared with drawing the same texts,
-// rules and picture at fixed places (no measuring, no line breaking); the grey conversion with
-// Qt's own conversion to 8-bit grey; the preview with Qt's nearest-pixel scaling. Prints the
-// ratios, and each time as a share of a 60 Hz frame (goal: render and grey together well under
-// one frame).
+// The card page of the print dialog: rendering a full page, its grey conversion, its preview and
+// writing it as a PDF file, each against a baseline in the same run. Rendering is compared with
+// drawing the same texts, rules and picture at fixed places (no measuring, no line breaking); the
+// grey conversion with Qt's own conversion to 8-bit grey; the preview with Qt's nearest-pixel
+// scaling. Prints the The PDF file is compared with rendering the page alone. Prints the ratios,
+// and each time as a share of a 60 Hz frame (goal: render and grey together well under one frame).
 
 #include "fastest_reporter.h"
 #include "interleaved.h"
 
 #include "printing/card_page.h"
+#include "printing/card_page_print.h"
 #include "printing/gray_conversion.h"
+#include "printing/pdf_file_writer.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +89,19 @@ void BM_BaselineDrawFixed(benchmark::State& state) {
     }
 }
 
+// The card as "Uložit do PDF…" writes it: the page drawn at 300 dpi with its text as text, the
+// picture embedded, the file written and replaced.
+void BM_WriteCardPdf(benchmark::State& state) {
+    const CardPage page(fullPage());
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("karta.pdf"));
+    PdfFileWriter writer;
+    for (auto _ : state) {
+        writer.write(path, QStringLiteral("Vorkelund Kartotéka - karta"),
+                     [&page](PrintJob& job) { printCardPage(job, page); });
+    }
+}
+
 void BM_ConvertToGray(benchmark::State& state) {
     const QImage page = CardPage(fullPage()).render();
     for (auto _ : state) {
@@ -121,6 +137,7 @@ void BM_BaselineNearestScale(benchmark::State& state) {
 
 BENCHMARK(BM_RenderPage)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_BaselineDrawFixed)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_WriteCardPdf)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_ConvertToGray)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_BaselineQtGrayscale)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_Preview)->Unit(benchmark::kMicrosecond)->Repetitions(3);
@@ -145,6 +162,7 @@ int main(int argc, char** argv) {
     const double frameNanoseconds = 1e9 / 60;
     for (const Pair& pair :
          {Pair{"render / drawing at fixed places", "BM_RenderPage", "BM_BaselineDrawFixed"},
+          Pair{"card PDF file / page rendering", "BM_WriteCardPdf", "BM_RenderPage"},
           Pair{"grey conversion / Qt's 8-bit grey", "BM_ConvertToGray", "BM_BaselineQtGrayscale"},
           Pair{"preview / nearest-pixel scaling", "BM_Preview", "BM_BaselineNearestScale"}}) {
         const auto ratio = FastestReporter::ratio(reporter.cpu, pair.measured, pair.baseline);

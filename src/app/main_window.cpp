@@ -298,6 +298,9 @@ void MainWindow::applyCardUiState() {
     popupRemovePictureAction->setEnabled(open);
     if (!open)
         setWindowTitle(ProgramInfo::title());
+    // An open print dialog follows the card, so that it never prints another one than it names.
+    if (dialogs_.printDialog)
+        dialogs_.printDialog->openCardChanged();
 }
 
 void MainWindow::showCardCount() {
@@ -379,6 +382,9 @@ bool MainWindow::selectCardEntry(const QString& fileName) {
 
 void MainWindow::rereadCardList() {
     cardList->setFolder(state_.cardFolder);
+    // A rename changes the open card's name.
+    if (dialogs_.printDialog)
+        dialogs_.printDialog->openCardChanged();
 }
 
 // SettingsTarget

@@ -2,6 +2,7 @@
 
 #include "cards/work_folder.h"
 #include "dialogs/dialog_button.h"
+#include "platform/home_folder.h"
 #include "platform/printers.h"
 #include "printing/card_list_print.h"
 #include "printing/card_page_print.h"
@@ -10,10 +11,15 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
-const QString noPrinterText = QStringLiteral("Nenalezena žádná tiskárna.");
+const QString listTitle = QStringLiteral("Seznam souborů");
 } // namespace
+
+QString PrintDialog::pdfEntryText() {
+    return QStringLiteral("Uložit do PDF…");
+}
 
 PrintDialog::PrintDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
                          const PrintSource& source)
@@ -32,41 +38,50 @@ PrintDialog::PrintDialog(const Platform& platform, AppState& state, QWidget* mai
     connect(printPictureCheck, &QCheckBox::toggled, this, &PrintDialog::setPrintPicture);
     connect(printGrayCheck, &QCheckBox::toggled, this, &PrintDialog::setPrintGray);
 
-    // The printers of this moment; printers added later appear after the next start.
+    // The printers of this moment; printers added later appear after the next start. A PDF file
+    // can always be written, so the page is always rendered.
     const QStringList names = platform_.printers.printerNames();
-    if (names.isEmpty())
-        return;
     printerList->clear();
     printerList->addItems(names);
-    // The default printer is selected, except when it is the first entry.
+    printerList->addItem(pdfEntryText());
+    // The default printer is selected, except when it is the first entry; without a printer
+    // the PDF entry, which is then the only one.
     const qsizetype current = names.indexOf(platform_.printers.defaultPrinterName());
     if (current > 0)
         printerList->setCurrentRow(static_cast<int>(current));
-    hasPrinters_ = true;
+    else if (names.isEmpty())
+        printerList->setCurrentRow(0);
     pageImage_ = QImage(CardPage::Width, CardPage::Height, QImage::Format_RGB32);
     pageImage_.fill(Qt::white);
 }
 
 void PrintDialog::showForCard() {
-    state_.printMode = PrintMode::Card;
-    titleLabel->setText(QStringLiteral("Tisk: ") + state_.currentCardName);
-    prepareAndShow();
-    // The picture option only when the card has a picture file.
-    const bool hasPicture = QFileInfo::exists(
-        memberPath(state_.workFolder, state_.currentCardName, QStringLiteral("1.bmp")));
-    if (hasPicture) {
-        printPictureCheck->setEnabled(true);
-        printPictureCheck->setChecked(true);
-    } else {
-        printPictureCheck->setChecked(false);
-        printPictureCheck->setEnabled(false);
+    if (printing_) {
+        pendingCommand_ = PrintMode::Card;
+        return;
     }
+    state_.printMode = PrintMode::Card;
+    prepareAndShow();
+    // Each showing starts in colour.
+    {
+        const QSignalBlocker grayBlocker(printGrayCheck);
+        printGrayCheck->setChecked(false);
+    }
+    printGray_ = false;
+    prepareForCard();
 }
 
 void PrintDialog::showForCardList() {
+    if (printing_) {
+        pendingCommand_ = PrintMode::CardList;
+        return;
+    }
     state_.printMode = PrintMode::CardList;
     titleLabel->setText(QStringLiteral("Tisk: Seznam všech"));
     prepareAndShow();
+    showPreviewText(listTitle);
+    printPictureCheck->setEnabled(false);
+    printGrayCheck->setEnabled(false);
 }
 
 void PrintDialog::prepareAndShow() {
@@ -76,32 +91,51 @@ void PrintDialog::prepareAndShow() {
     show();
     raise();
     activateWindow();
-    if (!hasPrinters_) {
-        platform_.prompts.showMessage(noPrinterText);
-        // The box may belong to the main window, which takes the keys when it closes: Enter and
-        // Escape are the dialog's.
-        activateWindow();
-        return;
-    }
     guard_.run([this]() { applyBackgroundColor(); });
-    if (state_.printMode == PrintMode::CardList) {
-        showPreviewText(QStringLiteral("Seznam souborů"));
-        printPictureCheck->setEnabled(false);
-        printGrayCheck->setEnabled(false);
+}
+
+void PrintDialog::prepareForCard() {
+    preparedCardPath_ = state_.currentCardPath;
+    preparedCardName_ = state_.currentCardName;
+    titleLabel->setText(QStringLiteral("Tisk: ") + state_.currentCardName);
+    // The picture option only when the card has a picture file; one rendering with the options
+    // set, rather than one for each.
+    const bool hasPicture = hasPictureFile();
+    {
+        const QSignalBlocker pictureBlocker(printPictureCheck);
+        printPictureCheck->setChecked(hasPicture);
+    }
+    printPictureCheck->setEnabled(hasPicture);
+    printGrayCheck->setEnabled(true);
+    printPicture_ = hasPicture;
+    renderPage();
+}
+
+void PrintDialog::openCardChanged() {
+    // The window is in the middle of its command: its table and note may not be filled yet.
+    if (followQueued_)
+        return;
+    followQueued_ = true;
+    QTimer::singleShot(0, this, &PrintDialog::followOpenCard);
+}
+
+void PrintDialog::followOpenCard() {
+    followQueued_ = false;
+    // A job being sent has its page already; the dialog closes or is prepared again after it.
+    if (!isVisible() || printing_ || state_.printMode == PrintMode::CardList)
+        return;
+    if (!state_.cardOpen) {
+        close();
         return;
     }
-    printPictureCheck->setEnabled(true);
-    printGrayCheck->setEnabled(true);
-    {
-        // One rendering with both options set, rather than one for each.
-        const QSignalBlocker pictureBlocker(printPictureCheck);
-        const QSignalBlocker grayBlocker(printGrayCheck);
-        printPictureCheck->setChecked(true);
-        printGrayCheck->setChecked(false);
-    }
-    printPicture_ = true;
-    printGray_ = false;
-    renderPage();
+    if (state_.currentCardPath != preparedCardPath_ || state_.currentCardName != preparedCardName_)
+        prepareForCard();
+}
+
+bool PrintDialog::hasPictureFile() const {
+    return state_.cardOpen &&
+           QFileInfo::exists(
+               memberPath(state_.workFolder, state_.currentCardName, QStringLiteral("1.bmp")));
 }
 
 void PrintDialog::showPreviewText(const QString& text) {
@@ -119,10 +153,9 @@ void PrintDialog::showPreviewText(const QString& text) {
 }
 
 void PrintDialog::renderPage() {
-    if (!hasPrinters_)
-        return;
     CardPageContent content = source_.cardPageContent();
-    content.printPicture = printPicture_;
+    // The picture box shows a placeholder when the card has no picture: that is never printed.
+    content.printPicture = printPicture_ && hasPictureFile();
     content.printGray = printGray_;
     page_.emplace(std::move(content));
     pageImage_ = page_->render();
@@ -139,48 +172,93 @@ void PrintDialog::setPrintGray(bool on) {
     renderPage();
 }
 
+bool PrintDialog::pdfChosen() const {
+    const QList<QListWidgetItem*> selected = printerList->selectedItems();
+    if (!selected.isEmpty())
+        return selected.first()->text() == pdfEntryText() &&
+               printerList->row(selected.first()) == printerList->count() - 1;
+    // Nothing selected: the default printer, else the first entry, which is the PDF entry when
+    // there is no printer.
+    return platform_.printers.defaultPrinterName().isEmpty() && printerList->count() == 1;
+}
+
+std::optional<QString> PrintDialog::askPdfPath() {
+    const QString name =
+        state_.printMode == PrintMode::CardList ? listTitle : state_.currentCardName;
+    QString home = userHomeFolder();
+    if (home.isEmpty())
+        home = QStringLiteral("/");
+    if (!home.endsWith(u'/'))
+        home += u'/';
+    return platform_.prompts.chooseSaveFile(
+        QStringLiteral("Uložit do PDF"), home + name + QStringLiteral(".pdf"),
+        {QStringLiteral("Dokument PDF"), QStringLiteral("*.pdf")});
+}
+
 void PrintDialog::print() {
     if (printing_)
         return;
-    if (!hasPrinters_) {
-        platform_.prompts.showMessage(noPrinterText);
+    if (state_.printMode == PrintMode::Card && !state_.cardOpen) {
+        close();
         return;
     }
-    Printers& printers = platform_.printers;
-    const QList<QListWidgetItem*> selected = printerList->selectedItems();
-    QString printer = selected.isEmpty() ? printers.defaultPrinterName() : selected.first()->text();
-    // A print system may have printers and no default one: the first of the list serves then.
-    if (printer.isEmpty())
-        printer = printerList->item(0)->text();
-    printers.setCurrentPrinterName(printer);
+    const bool toPdf = pdfChosen();
+    JobRunner run;
+    if (toPdf) {
+        const std::optional<QString> path = askPdfPath();
+        if (!path)
+            return;
+        run = [this, file = *path](const QString& title,
+                                   const std::function<void(PrintJob&)>& draw) {
+            return pdfWriter_.write(file, title, draw);
+        };
+    } else {
+        Printers& printers = platform_.printers;
+        const QList<QListWidgetItem*> selected = printerList->selectedItems();
+        QString printer =
+            selected.isEmpty() ? printers.defaultPrinterName() : selected.first()->text();
+        // A print system may have printers and no default one: the first of the list serves then.
+        if (printer.isEmpty())
+            printer = printerList->item(0)->text();
+        printers.setCurrentPrinterName(printer);
+        run = [&printers](const QString& title, const std::function<void(PrintJob&)>& draw) {
+            return printers.print(title, draw);
+        };
+    }
     printingProgress->setVisible(state_.printMode == PrintMode::CardList);
     printingProgress->setValue(0);
     printingPanel->show();
     printingPanel->raise();
     printing_ = true;
+    writingPdf_ = toPdf;
     if (state_.printMode == PrintMode::CardList)
-        printList();
+        printList(run, toPdf);
     else
-        printCard();
+        printCard(run);
     printing_ = false;
+    writingPdf_ = false;
+    servePendingCommand();
 }
 
-void PrintDialog::printCard() {
-    if (!page_)
-        renderPage();
+void PrintDialog::printCard(const JobRunner& run) {
+    // The page always shows the card open now.
+    if (!page_ || state_.currentCardPath != preparedCardPath_ ||
+        state_.currentCardName != preparedCardName_)
+        prepareForCard();
     PrintOutcome outcome = PrintOutcome::Cancelled;
-    const bool ran = guard_.run([this, &outcome]() {
-        outcome = platform_.printers.print(QStringLiteral("Vorkelund Kartotéka - ") +
-                                               state_.currentCardName,
-                                           [this](PrintJob& job) { printCardPage(job, *page_); });
+    const bool ran = guard_.run([this, &run, &outcome]() {
+        outcome = run(QStringLiteral("Vorkelund Kartotéka - ") + preparedCardName_,
+                      [this](PrintJob& job) { printCardPage(job, *page_); });
     });
     printingPanel->hide();
     // A failed or cancelled job leaves the dialog open, to try again or choose another printer.
-    if (ran && outcome == PrintOutcome::Printed)
+    if (ran && outcome != PrintOutcome::Cancelled)
         close();
+    if (outcome == PrintOutcome::Queued)
+        sayJobWaits();
 }
 
-void PrintDialog::printList() {
+void PrintDialog::printList(const JobRunner& run, bool toPdf) {
     const QStringList names = source_.cardFileNames();
     const auto drawList = [this, &names](PrintJob& job) {
         printCardList(job, names, [this](int page, int pageCount) {
@@ -189,21 +267,49 @@ void PrintDialog::printList() {
         });
     };
     PrintOutcome outcome = PrintOutcome::Printed;
-    try {
-        outcome = platform_.printers.print(QStringLiteral("Vorkelund Kartotéka - Seznam souborů"),
-                                           drawList);
-    } catch (const std::exception&) {
-        platform_.prompts.showMessage(QStringLiteral(
-            "Nastala chyba. Zkontrolujte prosím, jestli je vaše tiskárna připojena."));
+    if (toPdf) {
+        // A file that cannot be written is named in its own message; the dialog stays open.
+        if (!guard_.run([&]() {
+                outcome = run(QStringLiteral("Vorkelund Kartotéka - ") + listTitle, drawList);
+            }))
+            outcome = PrintOutcome::Cancelled;
+    } else {
+        try {
+            outcome = run(QStringLiteral("Vorkelund Kartotéka - ") + listTitle, drawList);
+        } catch (const std::exception&) {
+            platform_.prompts.showMessage(QStringLiteral(
+                "Nastala chyba. Zkontrolujte prosím, jestli je vaše tiskárna připojena."));
+        }
     }
     printingPanel->hide();
     // A cancelled job ends quietly with the dialog open.
-    if (outcome == PrintOutcome::Printed)
+    if (outcome != PrintOutcome::Cancelled)
         close();
+    if (outcome == PrintOutcome::Queued)
+        sayJobWaits();
+}
+
+void PrintDialog::sayJobWaits() {
+    platform_.prompts.showMessage(QStringLiteral("Tiskárna \"") +
+                                  platform_.printers.currentPrinterName() +
+                                  QStringLiteral("\" je pozastavena: úloha čeká v její frontě, "
+                                                 "dokud tiskárnu znovu nespustíte."));
+}
+
+void PrintDialog::servePendingCommand() {
+    const std::optional<PrintMode> command = pendingCommand_;
+    pendingCommand_.reset();
+    if (command == PrintMode::CardList)
+        showForCardList();
+    else if (command == PrintMode::Card && state_.cardOpen)
+        showForCard();
 }
 
 void PrintDialog::abortPrinting() {
-    platform_.printers.cancelJob();
+    if (writingPdf_)
+        pdfWriter_.cancel();
+    else
+        platform_.printers.cancelJob();
     printingPanel->hide();
 }
 

@@ -43,6 +43,11 @@ public:
     // A folder chooser starting at startFolder; the chosen folder without a trailing "/".
     virtual std::optional<QString> chooseFolder(const QString& caption,
                                                 const QString& startFolder) = 0;
+    // A save-file dialog offering suggestedPath; the full path of the file to write, which the
+    // user has agreed to replace when it exists.
+    virtual std::optional<QString> chooseSaveFile(const QString& caption,
+                                                  const QString& suggestedPath,
+                                                  const FileFilter& filter) = 0;
 
 protected:
     virtual void showErrorBox(const QString& text) = 0;

@@ -100,6 +100,9 @@ void CardPage::paint(QPainter& painter, bool grayPicture) const {
     // Whatever falls outside the page is cut off; there is never a second page.
     painter.setClipRect(QRect(0, 0, Width, Height));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A PDF (a print job is one too) keeps the picture's pixels as they are: JPEG would blur
+    // fine lines and mix neighbouring colours.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.fillRect(QRect(0, 0, Width, Height), Qt::white);
     painter.setPen(Qt::black);
 

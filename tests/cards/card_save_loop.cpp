@@ -41,6 +41,10 @@ public:
     std::optional<QString> chooseFolder(const QString&, const QString&) override {
         return std::nullopt;
     }
+    std::optional<QString> chooseSaveFile(const QString&, const QString&,
+                                          const FileFilter&) override {
+        return std::nullopt;
+    }
 
 protected:
     void showErrorBox(const QString& text) override {

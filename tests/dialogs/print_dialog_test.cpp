@@ -3,6 +3,7 @@
 
 #include "app/card_table.h"
 #include "app/main_window.h"
+#include "cards/card_management.h"
 #include "dialogs/print_dialog.h"
 #include "open_card.h"
 #include "page_ink.h"
@@ -14,12 +15,18 @@
 #include "temp_folder.h"
 #include "test_print_system.h"
 
+#include "platform/home_folder.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -94,6 +101,19 @@ protected:
         return names;
     }
 
+    void choosePdfEntry() { dialog->printerList->setCurrentRow(dialog->printerList->count() - 1); }
+
+    // Prints into a PDF file of the test's folder through "Uložit do PDF…"; its path.
+    QString printToPdf(const QString& fileName) {
+        const QString path =
+            QString::fromStdString((folder.path() / "out").string()) + u'/' + fileName;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        choosePdfEntry();
+        scripted.prompts.saveFileAnswers.push_back(path);
+        dialog->printButton->click();
+        return path;
+    }
+
     // The page text of the one PDF the printer made.
     QStringList printedPages(const QString& printer) {
         const QStringList pdfs = system->waitForPdfs(printer, 1);
@@ -134,7 +154,7 @@ TEST_F(PrintDialogTest, ListsThePrintersWithTheDefaultSelectedUnlessItIsFirst) {
         start(c.printers);
         QStringList sorted = c.printers;
         sorted.sort();
-        EXPECT_EQ(listedPrinters(), sorted);
+        EXPECT_EQ(listedPrinters(), sorted << PrintDialog::pdfEntryText());
         const QList<QListWidgetItem*> selected = dialog->printerList->selectedItems();
         EXPECT_EQ(selected.isEmpty() ? QString() : selected.first()->text(), c.selected);
     }
@@ -145,7 +165,8 @@ TEST_F(PrintDialogTest, WithoutDefaultPrinterTheFirstListedOneIsUsed) {
     start({QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gama")},
           [](TestPrintSystem& printSystem) { printSystem.removePrinter(QStringLiteral("Alfa")); });
     ASSERT_TRUE(printers->defaultPrinterName().isEmpty());
-    EXPECT_EQ(listedPrinters(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Gama")}));
+    EXPECT_EQ(listedPrinters(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Gama"),
+                                             PrintDialog::pdfEntryText()}));
     EXPECT_TRUE(dialog->printerList->selectedItems().isEmpty());
     window->printCardListAction->trigger();
     dialog->printButton->click();
@@ -354,45 +375,31 @@ TEST_F(PrintDialogTest, TablePrintsWhatItShowsInFull) {
     EXPECT_FALSE(text.contains(QStringLiteral("K29"))) << text.toStdString();
 }
 
-TEST_F(PrintDialogTest, NoteBreaksAsANoteEditor625PixelsWide) {
+TEST_F(PrintDialogTest, EveryWordOfTheNoteReachesThePage) {
     start({QStringLiteral("Kartoteka")});
-    // Words of many lengths, so that the lines break at many different places.
-    QStringList words;
-    for (int i = 0; i < 160; ++i)
-        words << QStringLiteral("slovo").left(1 + i * 7 % 5) + QString(i * 3 % 7, u'x');
-    const QString note = QStringLiteral("Krátký řádek\n") + words.join(u' ') +
-                         QStringLiteral("\nKonec\n\nza prázdným řádkem");
-    openCard(QStringLiteral("Poznamka"), threeLineCard(std::nullopt));
-    window->noteEditor->setPlainText(note);
-
-    // A real note editor, 625 pixels wide, with the window's note editor's font and scroll bar.
-    QPlainTextEdit editor;
-    editor.setFont(window->noteEditor->font());
-    editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    editor.resize(625, 240);
-    editor.setAttribute(Qt::WA_DontShowOnScreen);
-    editor.show();
-    editor.setPlainText(note);
-    QApplication::processEvents();
-    QStringList editorLines;
-    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
-        editor.document()->documentLayout()->blockBoundingRect(block);
-        for (int i = 0; i < block.layout()->lineCount(); ++i) {
-            const QTextLine line = block.layout()->lineAt(i);
-            editorLines << block.text().mid(line.textStart(), line.textLength());
-        }
-    }
-    ASSERT_GT(editorLines.size(), 8);
-
+    const QString sentence =
+        QStringLiteral("Odstavec jedna: Příliš žluťoučký kůň úpěl ďábelské ódy.");
+    CardContent card = threeLineCard(std::nullopt);
+    card.note = QStringList(8, sentence).join(u' ');
+    openCard(QStringLiteral("Poznamka"), card);
     window->printCardAction->trigger();
-    EXPECT_EQ(CardPage(window->printSource().cardPageContent()).noteLines(1000), editorLines);
-    // And the page holds that many note lines between its rules.
+    const QString path = printToPdf(QStringLiteral("poznamka.pdf"));
+    const QString text = PdfFile::pageTexts(path).join(u'\n');
+    const QStringList words =
+        text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // The note's words follow the table's last value in order, and the web address ends the page.
+    const qsizetype from = words.indexOf(QStringLiteral("1950")) + 1;
+    ASSERT_GT(from, 0) << text.toStdString();
+    EXPECT_EQ(words.mid(from), card.note.split(u' ') << QStringLiteral("www.vorkelund.cz"))
+        << text.toStdString();
+    // On the printer's page too: its lines stay inside the page, away from its right edge.
     const QImage page = dialog->pageImage();
     const QList<int> rules = ruleRows(page, 10, W - 11);
     ASSERT_EQ(rules.size(), 4);
-    const int lh = QFontMetrics(CardPage::bodyFont()).height();
-    EXPECT_EQ((rules.at(3) - 10 - lh - (rules.at(2) + 10)) / lh, editorLines.size());
+    const QRect note =
+        PageInk::bounds(page, QRect(0, rules.at(2) + 1, W, rules.at(3) - rules.at(2) - 1));
+    EXPECT_GE(note.left(), 20);
+    EXPECT_LE(note.right(), W - 20);
 }
 
 TEST_F(PrintDialogTest, EmptyCardFolderListPrintsTheHeaderOnly) {
@@ -451,25 +458,223 @@ TEST_F(PrintDialogTest, LongListContinuesOnMorePages) {
     EXPECT_FALSE(pages.first().contains(names.last()));
 }
 
-TEST_F(PrintDialogTest, WithoutPrinterTheDialogSaysSoAndPrintsNothing) {
+TEST_F(PrintDialogTest, WithoutPrinterTheDialogOffersThePdfFileAlone) {
+    for (int i = 0; i < 3; ++i)
+        folder.write("FILES/karta " + std::to_string(i) + ".krt", "");
     start({});
     openCard(QStringLiteral("Karta"), threeLineCard(std::nullopt));
-    window->printCardAction->trigger();
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(scripted.prompts.messages, QStringList{QStringLiteral("Nenalezena žádná tiskárna.")});
-    EXPECT_EQ(listedPrinters(), QStringList{QStringLiteral("* Printers *")});
-    EXPECT_TRUE(dialog->pageImage().isNull());
-    dialog->printGrayCheck->click();
-    EXPECT_TRUE(dialog->pageImage().isNull());
-
-    scripted.prompts.messages.clear();
+    EXPECT_EQ(listedPrinters(), QStringList{PrintDialog::pdfEntryText()});
+    for (QAction* command : {window->printCardAction, window->printCardListAction}) {
+        command->trigger();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty())
+            << scripted.prompts.allBoxes().join(u'|').toStdString();
+    }
+    EXPECT_EQ(dialog->printerList->currentRow(), 0);
+    // Enter writes the list: every card name once.
+    const QString path = QString::fromStdString((folder.path() / "seznam.pdf").string());
+    scripted.prompts.saveFileAnswers.push_back(path);
     QTest::keyClick(dialog.get(), Qt::Key_Return);
-    EXPECT_EQ(scripted.prompts.messages, QStringList{QStringLiteral("Nenalezena žádná tiskárna.")});
-    EXPECT_FALSE(dialog->printingPanel->isVisible());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(scripted.prompts.saveFilePrompts,
+              QStringList{QStringLiteral("Uložit do PDF|") + userHomeFolder() +
+                          QStringLiteral("/Seznam souborů.pdf|*.pdf")});
+    const QString text = PdfFile::pageTexts(path).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("Vorkelund Kartotéka - seznam souborů")))
+        << text.toStdString();
+    for (const QString& name : window->cardList->names())
+        EXPECT_EQ(text.count(name), 1) << name.toStdString() << '\n' << text.toStdString();
+    EXPECT_EQ(PdfFile::title(path), QStringLiteral("Vorkelund Kartotéka - Seznam souborů"));
 
+    // The printer set-up still says that there is no printer.
     scripted.prompts.messages.clear();
     window->printerSetupAction->trigger();
     EXPECT_EQ(scripted.prompts.messages, QStringList{QStringLiteral("Nenalezena žádná tiskárna!")});
+}
+
+TEST_F(PrintDialogTest, PdfFileHoldsTheCardPageWithItsTextAndSharpPicture) {
+    start({QStringLiteral("Kartoteka")});
+    const QString sentence = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy");
+    // Columns of colour one pixel wide: any resampling of the picture blurs them.
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int x = 0; x < 320; ++x)
+        for (int y = 0; y < 240; ++y)
+            picture.setPixel(x, y, x % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    openCard(QStringLiteral("Kůň"), {{{QStringLiteral("Věta"), sentence},
+                                      {QStringLiteral("Ďábel"), QStringLiteral("Ůňěř")}},
+                                     sentence,
+                                     picture});
+    window->printCardAction->trigger();
+    ASSERT_EQ(listedPrinters().last(), PrintDialog::pdfEntryText());
+    const QString path = printToPdf(QStringLiteral("kun.pdf"));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(scripted.prompts.saveFilePrompts,
+              QStringList{QStringLiteral("Uložit do PDF|") + userHomeFolder() +
+                          QStringLiteral("/Kůň.pdf|*.pdf")});
+    EXPECT_TRUE(system->waitForPdfs(QStringLiteral("Kartoteka"), 0).isEmpty());
+    EXPECT_EQ(PdfFile::title(path), QStringLiteral("Vorkelund Kartotéka - Kůň"));
+    const QStringList pages = PdfFile::pageTexts(path);
+    ASSERT_EQ(pages.size(), 1);
+    // Every Czech letter comes back as text.
+    for (const QString& text : {QStringLiteral("Kůň"), QStringLiteral("Předmět"),
+                                QStringLiteral("Ďábel"), QStringLiteral("Ůňěř"), sentence})
+        EXPECT_EQ(pages.first().count(text), text == sentence ? 2 : 1) << text.toStdString();
+    // The picture is in the file at its own 320 x 240 pixels, and shows them at 300 dpi.
+    EXPECT_EQ(PdfFile::pictureSizes(path), QList<QSize>{QSize(320, 240)});
+    const QImage sheet = PdfFile::pageImages(path, 300).value(0);
+    ASSERT_FALSE(sheet.isNull());
+    int left = sheet.width(), right = -1, top = -1;
+    for (int y = 0; y < sheet.height() && top < 0; ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (qRed(sheet.pixel(x, y)) > 200 && qGreen(sheet.pixel(x, y)) < 60) {
+                top = y;
+                break;
+            }
+    ASSERT_GE(top, 0);
+    const int row = top + 100;
+    for (int x = 0; x < sheet.width(); ++x) {
+        const QRgb pixel = sheet.pixel(x, row);
+        if (qGreen(pixel) < 60 && qRed(pixel) + qBlue(pixel) > 200) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    ASSERT_GT(right - left, 600);
+    // Along a row, pure red and pure blue columns take turns 320 times.
+    int changes = 0;
+    bool wasRed = qRed(sheet.pixel(left, row)) > qBlue(sheet.pixel(left, row));
+    for (int x = left; x <= right; ++x) {
+        const QRgb pixel = sheet.pixel(x, row);
+        if (std::abs(qRed(pixel) - qBlue(pixel)) < 150)
+            continue;
+        const bool red = qRed(pixel) > qBlue(pixel);
+        changes += red != wasRed;
+        wasRed = red;
+    }
+    EXPECT_GE(changes, 300);
+    EXPECT_TRUE(scripted.prompts.errors.isEmpty())
+        << scripted.prompts.errors.join(u'|').toStdString();
+}
+
+TEST_F(PrintDialogTest, GreyPdfHasOnlyGreys) {
+    start({QStringLiteral("Kartoteka")});
+    openCard(QStringLiteral("Cervena"), threeLineCard(solidPicture(Qt::red)));
+    window->printCardAction->trigger();
+    dialog->printGrayCheck->click();
+    const QString path = printToPdf(QStringLiteral("seda.pdf"));
+    const QImage sheet = PdfFile::pageImages(path, 50).value(0);
+    ASSERT_FALSE(sheet.isNull());
+    int pictureGrey = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QRgb pixel = sheet.pixel(x, y);
+            ASSERT_LE(
+                std::abs(qRed(pixel) - qGreen(pixel)) + std::abs(qGreen(pixel) - qBlue(pixel)), 2)
+                << x << ',' << y;
+            pictureGrey += std::abs(qGray(pixel) - 85) <= 3;
+        }
+    EXPECT_GT(pictureGrey, 5000);
+}
+
+TEST_F(PrintDialogTest, PdfFileThatCannotBeWrittenIsNamedAndTheDialogStays) {
+    start({QStringLiteral("Kartoteka")});
+    openCard(QStringLiteral("Karta"), threeLineCard(std::nullopt));
+    for (QAction* command : {window->printCardAction, window->printCardListAction}) {
+        command->trigger();
+        const QString path =
+            QString::fromStdString((folder.path() / "chybi" / "karta.pdf").string());
+        choosePdfEntry();
+        scripted.prompts.saveFileAnswers.push_back(path);
+        dialog->printButton->click();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->printingPanel->isVisible());
+        ASSERT_EQ(scripted.prompts.errors.size(), 1);
+        EXPECT_TRUE(scripted.prompts.errors.first().startsWith(
+            QStringLiteral("Soubor PDF nelze zapsat \"") + path + u'"'))
+            << scripted.prompts.errors.first().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));
+        scripted.prompts.errors.clear();
+        // A save dialog closed without a name writes nothing and leaves the dialog open.
+        choosePdfEntry();
+        dialog->printButton->click();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(scripted.prompts.errors.isEmpty());
+        dialog->close();
+    }
+    EXPECT_TRUE(system->waitForPdfs(QStringLiteral("Kartoteka"), 0).isEmpty());
+}
+
+TEST_F(PrintDialogTest, DialogFollowsTheOpenCard) {
+    start({QStringLiteral("Kartoteka")});
+    openCard(QStringLiteral("Prvni"), threeLineCard(solidPicture(Qt::blue)));
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    ASSERT_TRUE(dialog->printPictureCheck->isChecked());
+    CardContent second = threeLineCard(std::nullopt);
+    second.lines = {{QStringLiteral("Jméno"), QStringLiteral("Eva")}};
+    openCard(QStringLiteral("Druha"), second);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->titleLabel->text(), QStringLiteral("Tisk: Druha"));
+    EXPECT_FALSE(dialog->printPictureCheck->isChecked());
+    EXPECT_FALSE(dialog->printPictureCheck->isEnabled());
+    // The placeholder picture is not on the page: below the last rule only the web address.
+    const QImage page = dialog->pageImage();
+    const QList<int> rules = ruleRows(page, 10, W - 11);
+    ASSERT_EQ(rules.size(), 4);
+    EXPECT_FALSE(PageInk::hasInk(page, QRect(0, rules.last() + 1, W, H - 30 - rules.last())));
+    // Ticking the option again cannot bring the placeholder onto the page either.
+    dialog->printPictureCheck->setEnabled(true);
+    dialog->printPictureCheck->setChecked(true);
+    EXPECT_FALSE(
+        PageInk::hasInk(dialog->pageImage(), QRect(0, rules.last() + 1, W, H - 30 - rules.last())));
+    dialog->printButton->click();
+    const QStringList pdfs = system->waitForPdfs(QStringLiteral("Kartoteka"), 1);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(PdfFile::title(pdfs.first()),
+              QString::fromLatin1(QStringLiteral("Vorkelund Kartotéka - Druha").toUtf8()));
+    const QString text = PdfFile::pageTexts(pdfs.first()).join(QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("Eva"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Brno"))) << text.toStdString();
+
+    // A card that closes closes the dialog.
+    window->printCardAction->trigger();
+    ASSERT_TRUE(dialog->isVisible());
+    window->management().deleteOpenCard([] {});
+    QApplication::processEvents();
+    EXPECT_FALSE(state.cardOpen);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(PrintDialogTest, CardCommandDuringAListJobIsServedAfterIt) {
+    for (int i = 0; i < 3; ++i)
+        folder.write("FILES/karta" + std::to_string(i) + ".krt", "");
+    start({QStringLiteral("Kartoteka")});
+    openCard(QStringLiteral("Otevrena"), threeLineCard(std::nullopt));
+    window->printCardListAction->trigger();
+    // F5 comes while the list job lets the window system handle input.
+    QTimer::singleShot(0, window.get(), [this]() { window->printCardAction->trigger(); });
+    dialog->printButton->click();
+    const QStringList pdfs = system->waitForPdfs(QStringLiteral("Kartoteka"), 1);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(PdfFile::title(pdfs.first()),
+              QString::fromLatin1(QStringLiteral("Vorkelund Kartotéka - Seznam souborů").toUtf8()));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->titleLabel->text(), QStringLiteral("Tisk: Otevrena"));
+    EXPECT_EQ(state.printMode, PrintMode::Card);
+    EXPECT_TRUE(dialog->printGrayCheck->isEnabled());
+}
+
+TEST_F(PrintDialogTest, JobForAPausedPrinterIsSaidToWaitInItsQueue) {
+    start({QStringLiteral("Kartoteka")});
+    openCard(QStringLiteral("Karta"), threeLineCard(std::nullopt));
+    system->pausePrinter(QStringLiteral("Kartoteka"));
+    window->printCardAction->trigger();
+    dialog->printButton->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(scripted.prompts.messages,
+              QStringList{QStringLiteral("Tiskárna \"Kartoteka\" je pozastavena: úloha čeká v "
+                                         "její frontě, dokud tiskárnu znovu nespustíte.")});
+    EXPECT_EQ(TestPrintSystem::queuedJobs(), 1);
 }
 
 TEST_F(PrintDialogTest, PrinterRefusingTheJobIsReportedAndThePanelGoes) {

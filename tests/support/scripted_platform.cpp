@@ -52,6 +52,13 @@ std::optional<QString> ScriptedPrompts::chooseFolder(const QString& caption,
     return takeAnswer(folderAnswers);
 }
 
+std::optional<QString> ScriptedPrompts::chooseSaveFile(const QString& caption,
+                                                       const QString& suggestedPath,
+                                                       const FileFilter& filter) {
+    saveFilePrompts << caption + u'|' + suggestedPath + u'|' + filter.patterns;
+    return takeAnswer(saveFileAnswers);
+}
+
 namespace {
 class ImageJob final : public PrintJob {
 public:

@@ -21,24 +21,31 @@ public:
     std::optional<QString> chooseOpenFile(OpenFileDialog& dialog) override;
     std::optional<QString> chooseFolder(const QString& caption,
                                         const QString& startFolder) override;
+    std::optional<QString> chooseSaveFile(const QString& caption, const QString& suggestedPath,
+                                          const FileFilter& filter) override;
 
     // Answers queued by the test.
     std::deque<bool> questionAnswers;
     std::deque<std::optional<QString>> textAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<QString>> folderAnswers;
+    std::deque<std::optional<QString>> saveFileAnswers;
 
     // What was shown.
     QStringList messages;
     QStringList questions;
     QStringList errors;
     QStringList textPrompts;
+    // Each save-file dialog as "caption|suggested path|filter patterns".
+    QStringList saveFilePrompts;
     // The dialog as it stood when it was last shown (its title, filters, folder, file name).
     std::optional<OpenFileDialog> lastFileDialog;
     int fileDialogsShown = 0;
 
     // Every box of any kind, in order, for tests that only care that nothing was shown.
-    QStringList allBoxes() const { return messages + questions + errors + textPrompts; }
+    QStringList allBoxes() const {
+        return messages + questions + errors + textPrompts + saveFilePrompts;
+    }
 
 protected:
     void showErrorBox(const QString& text) override { errors << text; }

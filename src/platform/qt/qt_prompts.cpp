@@ -84,3 +84,21 @@ std::optional<QString> QtPrompts::chooseFolder(const QString& caption, const QSt
         return std::nullopt;
     return folder;
 }
+
+std::optional<QString> QtPrompts::chooseSaveFile(const QString& caption,
+                                                 const QString& suggestedPath,
+                                                 const FileFilter& filter) {
+    QFileDialog fileDialog(QApplication::activeWindow(), caption);
+    fileDialog.setFileMode(QFileDialog::AnyFile);
+    fileDialog.setAcceptMode(QFileDialog::AcceptSave);
+    fileDialog.setNameFilter(qtFilter(filter));
+    // A name typed without its ending gets the filter's, as the suggested name has it.
+    const QString suffix = QFileInfo(suggestedPath).suffix();
+    if (!suffix.isEmpty())
+        fileDialog.setDefaultSuffix(suffix);
+    fileDialog.setDirectory(QFileInfo(suggestedPath).absolutePath());
+    fileDialog.selectFile(suggestedPath);
+    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return fileDialog.selectedFiles().constFirst();
+}

@@ -12,6 +12,8 @@ public:
     std::optional<QString> chooseOpenFile(OpenFileDialog& dialog) override;
     std::optional<QString> chooseFolder(const QString& caption,
                                         const QString& startFolder) override;
+    std::optional<QString> chooseSaveFile(const QString& caption, const QString& suggestedPath,
+                                          const FileFilter& filter) override;
 
 protected:
     void showErrorBox(const QString& text) override;
