@@ -252,8 +252,10 @@ public:
     // Decodes the next row into the row buffer.
     void readRow() { check(guardedReadRow(d_, row_.data())); }
     void finish() {
-        check(guardedFinish(d_));
+        // Before libjpeg's finish, which frees what tells the scans' coverage; every scan was
+        // read by the time the last row was.
         refuseMissingScans();
+        check(guardedFinish(d_));
     }
 
     // The colour of pixel x of the row last read.
