@@ -12,6 +12,7 @@ packages=(
     fonts-dejavu-core
     python3 unzip zip xvfb xauth
     libcups2-dev cups printer-driver-cups-pdf poppler-utils
+    clang libclang-rt-14-dev
 )
 
 missing=()

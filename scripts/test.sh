@@ -2,7 +2,8 @@
 # Sets up the machine, then builds and runs the whole test suite twice: a plain build, and a
 # build under AddressSanitizer and UndefinedBehaviorSanitizer. The printing tests start and stop
 # private CUPS daemons with PDF printers through scripts/test_printers.sh (as root); the
-# machine's own print system is left alone.
+# machine's own print system is left alone. Last, the picture decoders' fuzz targets run for a
+# few seconds each (scripts/fuzz.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -19,3 +20,6 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
     -DKARTOTEKA_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
+
+echo "== libFuzzer over the picture decoders, briefly"
+"$root/scripts/fuzz.sh" "$root/build-fuzz" 12

@@ -1,5 +1,6 @@
 #include "cards/card_entries.h"
 
+#include "archive/bounded_stream.h"
 #include "archive/engine_stream.h"
 #include "cards/dos_entry_names.h"
 #include "platform/ansi_text_file.h"
@@ -10,6 +11,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -162,13 +165,21 @@ void checkCardFileSize(std::int64_t size, const QString& cardName) {
 
 void openCardFile(IArchiveReader& reader, const QString& cardPath, const QString& cardName) {
     checkCardFileSize(QFileInfo(cardPath).size(), cardName);
-    reader.openArchiveFile(cardPath.toStdString());
+    try {
+        reader.openArchiveFile(cardPath.toStdString());
+    } catch (const AppError& error) {
+        throw cannotOpen(cardName, QString::fromUtf8(error.what()));
+    }
 }
 
 void openCardStream(IArchiveReader& reader, sevenzip::IInStream* stream, std::int64_t size,
                     const QString& cardName) {
     checkCardFileSize(size, cardName);
-    reader.openArchiveStream(stream);
+    try {
+        reader.openArchiveStream(stream);
+    } catch (const AppError& error) {
+        throw cannotOpen(cardName, QString::fromUtf8(error.what()));
+    }
 }
 
 CardEntries chooseCardEntries(IArchiveReader& reader, const QString& cardName) {
@@ -237,42 +248,136 @@ CardEntries chooseCardEntries(IArchiveReader& reader, const QString& cardName) {
 
 namespace {
 
+// What went wrong in a pass of the engine over some members.
+struct UnpackFault {
+    CardMember member = CardMember::Table; // the member that unpacked past its size
+    bool pastItsSize = false;              // otherwise the engine's reason below
+    QString reason;
+};
+
+// "má po rozbalení víc než 100 bajtů, které o sobě uvádí" / "... víc než povolených 128 kB".
+QString pastItsSizeText(CardMember member, const CardEntry& entry) {
+    if (entry.declared >= cardMemberLimit(member))
+        return QStringLiteral("má po rozbalení víc než povolených ") +
+               limitText(cardMemberLimit(member));
+    return QStringLiteral("má po rozbalení víc než ") + groupedDigits(entry.declared) +
+           NoBreakSpace + QStringLiteral("bajtů, které o sobě uvádí");
+}
+
+struct UnpackedMember {
+    std::uint32_t index = 0;
+    CardMember member = CardMember::Table;
+    std::unique_ptr<BoundedStream> bounded; // made when the engine comes to the member
+};
+
 struct UnpackRun {
-    std::vector<std::pair<std::uint32_t, CardMember>> members; // by entry index, ascending
+    std::vector<UnpackedMember> members; // by entry index, ascending
+    const CardEntries* entries = nullptr;
     const std::function<ByteStream&(CardMember)>* streamFor = nullptr;
+    std::exception_ptr streamError; // a stream the caller could not give (a file not made)
 };
 
 sevenzip::HRESULT memberStream(void* sender, std::uint32_t index,
                                sevenzip::ISequentialOutStream** outStream) {
-    const auto& run = *static_cast<const UnpackRun*>(sender);
+    auto& run = *static_cast<UnpackRun*>(sender);
     const auto found = std::find_if(run.members.begin(), run.members.end(),
-                                    [index](const auto& member) { return member.first == index; });
+                                    [index](const auto& member) { return member.index == index; });
     if (found == run.members.end())
         return sevenzip::S_OK; // not a member: nothing is written
-    // A failure here (the file cannot be made) is kept by the reader and raised once the
-    // engine has returned.
-    ByteStream& stream = (*run.streamFor)(found->second);
-    ComPtr<EngineStream> adapter(new EngineStream(&stream, StreamOwnership::Reference));
+    ByteStream* stream = nullptr;
+    try {
+        stream = &(*run.streamFor)(found->member);
+    } catch (...) {
+        // Raised as it is once the engine has returned: no fault of the card.
+        run.streamError = std::current_exception();
+        return sevenzip::E_ABORT;
+    }
+    // An entry whose sizes follow its data (flag bit 3) is not stopped by the engine at its
+    // declared size: it unpacks for as long as its data go on. The declared size was held
+    // against the member's limit already; both bound the member here.
+    const std::int64_t bound =
+        std::min((*run.entries)[found->member]->declared, cardMemberLimit(found->member));
+    found->bounded = std::make_unique<BoundedStream>(
+        *stream, static_cast<std::uint64_t>(std::max<std::int64_t>(0, bound)));
+    ComPtr<EngineStream> adapter(
+        new EngineStream(found->bounded.get(), StreamOwnership::Reference));
     *outStream = static_cast<sevenzip::IOutStream*>(adapter.detach());
     return sevenzip::S_OK;
 }
 
-} // namespace
-
-void unpackCardEntries(IArchiveReader& reader, const CardEntries& entries,
-                       const std::function<ByteStream&(CardMember)>& streamFor) {
+// Unpacks the chosen members in one pass; answers what went wrong with the card, or nothing.
+std::optional<UnpackFault> unpackMembers(IArchiveReader& reader, const CardEntries& entries,
+                                         const std::function<ByteStream&(CardMember)>& streamFor) {
     UnpackRun run;
+    run.entries = &entries;
     run.streamFor = &streamFor;
     for (const CardMember member : AllCardMembers)
         if (const auto& entry = entries[member])
-            run.members.emplace_back(entry->index, member);
+            run.members.push_back({entry->index, member, nullptr});
     if (run.members.empty())
-        return;
+        return std::nullopt;
     // The engine walks the entries in the order of the list, which must ascend.
-    std::sort(run.members.begin(), run.members.end());
+    std::sort(run.members.begin(), run.members.end(),
+              [](const auto& a, const auto& b) { return a.index < b.index; });
     std::vector<std::uint32_t> indices;
     for (const auto& member : run.members)
-        indices.push_back(member.first);
-    reader.extractItemsToProvider(indices.data(), static_cast<std::uint32_t>(indices.size()), false,
-                                  &run, memberStream);
+        indices.push_back(member.index);
+    std::optional<UnpackFault> fault;
+    try {
+        reader.extractItemsToProvider(indices.data(), static_cast<std::uint32_t>(indices.size()),
+                                      false, &run, memberStream);
+    } catch (const AppError& error) {
+        fault = UnpackFault{CardMember::Table, false, QString::fromUtf8(error.what())};
+    }
+    if (run.streamError)
+        std::rethrow_exception(run.streamError);
+    // The engine reports the refused write as a file too large, or not at all; either way the
+    // member that unpacked past its size is named.
+    for (const UnpackedMember& member : run.members)
+        if (member.bounded && member.bounded->overflowed())
+            return UnpackFault{member.member, true, QString()};
+    return fault;
+}
+
+} // namespace
+
+void unpackCardEntries(IArchiveReader& reader, const QString& cardName, const CardEntries& entries,
+                       const std::function<ByteStream&(CardMember)>& streamFor) {
+    const std::optional<UnpackFault> fault = unpackMembers(reader, entries, streamFor);
+    if (!fault)
+        return;
+    if (!fault->pastItsSize)
+        // The engine's reason names the entry, not the card it belongs to.
+        throw cannotOpen(cardName, fault->reason);
+    const CardEntry& entry = *entries[fault->member];
+    const bool overLimit = entry.declared >= cardMemberLimit(fault->member);
+    throw cannotOpen(
+        cardName,
+        QStringLiteral("její ") + memberWord(fault->member) + QStringLiteral(" \"") + entry.name +
+            QStringLiteral("\" ") + pastItsSizeText(fault->member, entry) +
+            (overLimit ? QStringLiteral(".") : QStringLiteral(". Soubor karty je poškozený.")));
+}
+
+std::optional<QString> unpackCardPicture(IArchiveReader& reader, const CardEntries& entries,
+                                         ByteStream& stream) {
+    const std::optional<CardEntry>& entry = entries[CardMember::Picture];
+    if (!entry)
+        return std::nullopt;
+    CardEntries pictureOnly;
+    pictureOnly.members[static_cast<std::size_t>(CardMember::Picture)] = entry;
+    const std::optional<UnpackFault> fault =
+        unpackMembers(reader, pictureOnly, [&](CardMember) -> ByteStream& { return stream; });
+    if (!fault)
+        return std::nullopt;
+    return fault->pastItsSize ? pastItsSizeText(CardMember::Picture, *entry) : fault->reason;
+}
+
+QString damagedPictureMessage(const QString& cardName, const QString& entryName,
+                              const QString& reason) {
+    // The reason stands inside the sentence: its own full stop goes.
+    const QString inner = reason.endsWith(u'.') ? reason.chopped(1) : reason;
+    return QStringLiteral("Obrázek \"") + entryName + QStringLiteral("\" karty \"") + cardName +
+           QStringLiteral("\" je poškozený (") + inner +
+           QStringLiteral("). Karta se otevřela bez něj; při příštím uložení se obrázek z karty "
+                          "vypustí, pokud nevyberete nový.");
 }

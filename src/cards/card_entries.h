@@ -72,7 +72,20 @@ struct CardEntries {
 CardEntries chooseCardEntries(IArchiveReader& reader, const QString& cardName);
 
 // Unpacks the chosen members in one pass of the engine, each into the stream streamFor gives
-// for it (asked once per member, when the engine comes to it). The engine stops a member at its
-// declared size, so no member gives more than its limit.
-void unpackCardEntries(IArchiveReader& reader, const CardEntries& entries,
+// for it (asked once per member, when the engine comes to it). No member writes more than its
+// declared size, whether or not the engine stops it there. A member that cannot be unpacked
+// throws AppError with a Czech text naming the card (cardName), and the member where the
+// engine's reason does not; an error of streamFor is thrown as it is.
+void unpackCardEntries(IArchiveReader& reader, const QString& cardName, const CardEntries& entries,
                        const std::function<ByteStream&(CardMember)>& streamFor);
+
+// Unpacks the picture alone into stream, bounded as above. Answers why it could not be unpacked
+// (the engine's reason, or a Czech one when it unpacked past its size), nothing when it was or
+// the card has none.
+std::optional<QString> unpackCardPicture(IArchiveReader& reader, const CardEntries& entries,
+                                         ByteStream& stream);
+
+// The message for a card that opened without its damaged picture: names the card and the entry,
+// gives the reason, and says what the next save does.
+QString damagedPictureMessage(const QString& cardName, const QString& entryName,
+                              const QString& reason);

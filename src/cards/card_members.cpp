@@ -6,7 +6,11 @@
 #include "cards/work_folder.h"
 
 #include <array>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 const QStringList& cardMemberSuffixes() {
     static const QStringList suffixes{QStringLiteral(".tbl"), QStringLiteral(".txt"),
@@ -14,23 +18,57 @@ const QStringList& cardMemberSuffixes() {
     return suffixes;
 }
 
-void unpackCard(const QString& cardPath, const QString& workFolder, const QString& cardName,
-                const ArchiveLibrarySearch& search) {
+UnpackedPicture unpackCard(const QString& cardPath, const QString& workFolder,
+                           const QString& cardName, const ArchiveLibrarySearch& search) {
     ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, search);
     openCardFile(*reader, cardPath, cardName);
-    const CardEntries entries = chooseCardEntries(*reader, cardName);
+    CardEntries entries = chooseCardEntries(*reader, cardName);
     std::array<std::unique_ptr<FileStream>, 3> files;
-    unpackCardEntries(*reader, entries, [&](CardMember member) -> ByteStream& {
+    std::array<std::string, 3> made;
+    const auto streamFor = [&](CardMember member) -> ByteStream& {
         // Each member lands under the card's own name, whatever the archive calls it.
         const std::string path =
             QString(memberPath(workFolder, cardName, cardMemberSuffix(member))).toStdString();
+        const auto slot = static_cast<std::size_t>(member);
         int error = 0;
-        std::unique_ptr<FileStream>& file = files[static_cast<std::size_t>(member)];
-        file = FileStream::open(path, FileStream::Mode::Create, error);
-        if (!file)
+        files[slot] = FileStream::open(path, FileStream::Mode::Create, error);
+        if (!files[slot])
             throw cannotCreateFile(path, error);
-        return *file;
-    });
+        made[slot] = path;
+        return *files[slot];
+    };
+    // Nothing is left of a member that failed, not even the part written before the fault.
+    const auto removeMade = [&](CardMember member) {
+        const auto slot = static_cast<std::size_t>(member);
+        files[slot].reset();
+        if (!made[slot].empty())
+            std::remove(made[slot].c_str());
+    };
+
+    // The text first, in a pass of its own: a damaged table or note refuses the card, since a
+    // save would lose it, while a damaged picture costs only the picture.
+    const std::optional<CardEntry> pictureEntry = entries[CardMember::Picture];
+    entries.members[static_cast<std::size_t>(CardMember::Picture)].reset();
+    try {
+        unpackCardEntries(*reader, cardName, entries, streamFor);
+    } catch (...) {
+        for (const CardMember member : AllCardMembers)
+            removeMade(member);
+        throw;
+    }
+
+    UnpackedPicture picture;
+    if (!pictureEntry)
+        return picture;
+    picture.name = pictureEntry->name;
+    entries.members = {};
+    entries.members[static_cast<std::size_t>(CardMember::Picture)] = pictureEntry;
+    if (std::optional<QString> fault =
+            unpackCardPicture(*reader, entries, streamFor(CardMember::Picture))) {
+        removeMade(CardMember::Picture);
+        picture.fault = std::move(*fault);
+    }
+    return picture;
 }
 
 void packCard(const QString& cardPath, const QString& workFolder, const QString& cardName,

@@ -12,6 +12,7 @@
 #include "platform/program_info.h"
 #include "platform/prompts.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <string>
@@ -78,14 +79,20 @@ void CardWorkspace::openSelectedCard() {
         return;
     }
     clearWorkFolder(state_.workFolder);
+    QString pictureFault;
     state_.currentCardPath = path;
     state_.currentCardName = cardNameOf(path);
     editor_.setCaption(ProgramInfo::title() + QStringLiteral(" - ") + state_.currentCardName);
     try {
         // Taken before reading, so that a change made while the card is read shows at the save.
         cardFileStamp_ = stampCardFile(path);
-        unpackCard(path, state_.workFolder, state_.currentCardName, librarySearch_);
-        loadMembers();
+        const UnpackedPicture picture =
+            unpackCard(path, state_.workFolder, state_.currentCardName, librarySearch_);
+        pictureFault = picture.fault;
+        loadMembers(pictureFault);
+        if (!pictureFault.isEmpty())
+            pictureFault =
+                damagedPictureMessage(state_.currentCardName, picture.name, pictureFault);
     } catch (...) {
         // A card that failed to open must never be saved over with what the editor holds:
         // leave it closed, with nothing of it in the work folder.
@@ -96,6 +103,10 @@ void CardWorkspace::openSelectedCard() {
     state_.cardOpen = true;
     editor_.applyCardUiState();
     state_.modified = false;
+    // Said once the card shows: its table and note are there to see, and nothing is changed
+    // in the card file until the user saves.
+    if (!pictureFault.isEmpty())
+        prompts_.showMessage(pictureFault);
 }
 
 void CardWorkspace::closeCard() {
@@ -105,7 +116,7 @@ void CardWorkspace::closeCard() {
     editor_.applyCardUiState();
 }
 
-void CardWorkspace::loadMembers() {
+void CardWorkspace::loadMembers(QString& pictureFault) {
     const QString tablePath = memberPath(QStringLiteral(".tbl"));
     if (!isFile(tablePath)) {
         editor_.setTableLines({});
@@ -121,10 +132,18 @@ void CardWorkspace::loadMembers() {
     editor_.setNoteText(loadNoteFile(notePath));
 
     const QString picturePath = memberPath(QStringLiteral("1.bmp"));
-    if (isFile(picturePath))
-        editor_.showPictureFile(picturePath);
-    else
-        editor_.showPlaceholderPicture();
+    if (isFile(picturePath)) {
+        try {
+            editor_.showPictureFile(picturePath);
+            return;
+        } catch (const AppError& error) {
+            // A picture that is no bitmap goes from the work folder, so the next save drops
+            // it rather than storing it again; the card file keeps it until then.
+            QFile::remove(picturePath);
+            pictureFault = QString::fromUtf8(error.what());
+        }
+    }
+    editor_.showPlaceholderPicture();
 }
 
 bool CardWorkspace::cardFileUnchanged() const {

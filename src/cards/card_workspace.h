@@ -48,7 +48,9 @@ public:
     QString memberPath(const QString& suffix) const;
 
 private:
-    void loadMembers();
+    // Shows the unpacked members; a picture that cannot be shown gives way to the placeholder
+    // and leaves its reason in pictureFault.
+    void loadMembers(QString& pictureFault);
     // The no-card state: nothing is shown that a save could write anywhere.
     void closeCard();
     // Asks before a save writes over a card file that someone else changed or deleted since

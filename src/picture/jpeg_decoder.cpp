@@ -2,9 +2,11 @@
 
 #include "picture/card_picture.h"
 #include "picture/picture_file_errors.h"
+#include "picture/picture_limits.h"
 #include "platform/app_error.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <csetjmp>
@@ -21,6 +23,15 @@
 
 namespace {
 
+// What libjpeg may take for the picture's buffers. A progressive or multi-scan file keeps the
+// coefficients of the whole frame (2 bytes each, some 1.5 to 3 a pixel); a picture that would
+// need more is refused rather than let a small file claim gigabytes. Sequential files decode row
+// by row and need far less.
+constexpr long DecoderMemoryLimit = 64L * 1024 * 1024;
+// Real progressive files have about ten scans; thousands of tiny ones make a small file decode
+// for seconds.
+constexpr int MostScans = 100;
+
 // libjpeg reports a fatal error by calling error_exit, which must not return. We jump back to
 // the libjpeg call that failed; each such call sits alone in a small function below whose frame
 // holds nothing with a destructor, so the jump skips no C++ clean-up. The message is kept here
@@ -35,8 +46,17 @@ struct ErrorManager {
     bool endOfFileSeen = false;
 };
 
+// Stops the decoder with our own text, the way failWithMessage stops it with libjpeg's.
+[[noreturn]] void failWithText(j_common_ptr info, const char* text) {
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    std::snprintf(manager->message, sizeof manager->message, "%s", text);
+    std::longjmp(manager->jump, 1);
+}
+
 [[noreturn]] void failWithMessage(j_common_ptr info) {
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    if (info->err->msg_code == JERR_NO_BACKING_STORE && !manager->endOfFileSeen)
+        failWithText(info, "Obrázek by k dekódování potřeboval víc než 64 MB paměti");
     // Damage found after the file ran out is the file's end: say that.
     if (!manager->endOfFileSeen)
         (*info->err->format_message)(info, manager->message);
@@ -78,9 +98,50 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// Watches the scans as libjpeg reads them: it calls progress_monitor before every piece of input
+// it takes in (an iMCU row of a scan, a marker) and before every output row.
+struct ScanWatch {
+    jpeg_progress_mgr base; // first member: libjpeg hands back a pointer to it
+    std::FILE* file = nullptr;
+    int scan = 0;                  // the scan whose data are being read
+    long scanDataStart = -1;       // where that scan's entropy-coded data begin in the file
+    bool emptyScanChecked = false; // whether the scan was looked at for having no data
+    unsigned componentsSeen = 0;   // bit i: component i came in some scan
+};
+
+// Where libjpeg is in the file: what it read from it less what it has not yet used.
+long inputPosition(j_decompress_ptr info, std::FILE* file) {
+    return std::ftell(file) - static_cast<long>(info->src->bytes_in_buffer);
+}
+
+void watchScans(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* watch = reinterpret_cast<ScanWatch*>(info->progress);
+    if (info->input_scan_number != watch->scan && info->input_scan_number > 0) {
+        watch->scan = info->input_scan_number;
+        if (watch->scan >= MostScans)
+            failWithText(common, "Obrázek JPEG má 100 nebo více průchodů (skenů), skutečné "
+                                 "obrázky jich mají kolem deseti");
+        watch->scanDataStart = inputPosition(info, watch->file);
+        watch->emptyScanChecked = false;
+        for (int i = 0; i < info->comps_in_scan; ++i)
+            watch->componentsSeen |= 1u << info->cur_comp_info[i]->component_index;
+    }
+    // Arithmetic coding lets a scan's data end early, the decoder making up the rest, so a
+    // picture of one colour may be a few bytes. A scan without a single byte of data, though,
+    // is a file cut off (or made) right after the scan's header.
+    if (info->arith_code && info->unread_marker != 0 && !watch->emptyScanChecked &&
+        watch->scanDataStart >= 0) {
+        watch->emptyScanChecked = true;
+        if (inputPosition(info, watch->file) <= watch->scanDataStart + 2)
+            failWithText(common, "Premature end of JPEG file");
+    }
+}
+
 struct Decompressor {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
+    ScanWatch watch{};
     bool created = false;
 
     Decompressor() {
@@ -88,6 +149,7 @@ struct Decompressor {
         errors.base.error_exit = failWithMessage;
         errors.base.emit_message = emitMessage;
         errors.base.output_message = outputMessage;
+        watch.base.progress_monitor = watchScans;
     }
     ~Decompressor() {
         if (created)
@@ -104,7 +166,11 @@ bool guardedCreate(Decompressor& d, std::FILE* file) {
         return false;
     jpeg_create_decompress(&d.info);
     d.created = true;
+    // Without a backing store libjpeg refuses what would need more than this.
+    d.info.mem->max_memory_to_use = DecoderMemoryLimit;
     jpeg_stdio_src(&d.info, file);
+    d.watch.file = file;
+    d.info.progress = &d.watch.base;
     return true;
 }
 
@@ -151,6 +217,13 @@ public:
             throw cannotOpenFileError(path, EISDIR);
         check(guardedCreate(d_, file_.get()));
         check(guardedReadHeader(d_));
+        // Refused before anything of the frame is decoded or allocated.
+        const long long pixels = static_cast<long long>(d_.info.image_width) *
+                                 static_cast<long long>(d_.info.image_height);
+        if (pixels > maxPicturePixels)
+            throw AppError(pictureTooLargeMessage(QFileInfo(path).fileName(), d_.info.image_width,
+                                                  d_.info.image_height)
+                               .toStdString());
         d_.errors.singleHuffmanScan = !d_.info.arith_code && !d_.info.progressive_mode &&
                                       d_.info.comps_in_scan == d_.info.num_components;
         switch (d_.info.jpeg_color_space) {
@@ -178,7 +251,12 @@ public:
 
     // Decodes the next row into the row buffer.
     void readRow() { check(guardedReadRow(d_, row_.data())); }
-    void finish() { check(guardedFinish(d_)); }
+    void finish() {
+        // Before libjpeg's finish, which frees what tells the scans' coverage; every scan was
+        // read by the time the last row was.
+        refuseMissingScans();
+        check(guardedFinish(d_));
+    }
 
     // The colour of pixel x of the row last read.
     QRgb pixel(int x) const {
@@ -205,6 +283,21 @@ public:
     }
 
 private:
+    // A file may end (its end marker included) before its scans have brought every part of
+    // every component: libjpeg then shows the missing parts as flat grey without a word. Such
+    // a file is as damaged as one cut within a scan.
+    void refuseMissingScans() const {
+        // A component sent in no scan at all.
+        if (d_.watch.componentsSeen != (1u << d_.info.num_components) - 1)
+            throw AppError("Premature end of JPEG file");
+        if (d_.info.progressive_mode) {
+            for (int component = 0; component < d_.info.num_components; ++component)
+                for (int coefficient = 0; coefficient < DCTSIZE2; ++coefficient)
+                    if (d_.info.coef_bits[component][coefficient] != 0)
+                        throw AppError("Premature end of JPEG file");
+        }
+    }
+
     static int scaled(int value, int factor) { return (value * factor + 127) / 255; }
 
     void check(bool succeeded) const {

@@ -34,7 +34,7 @@ CardText CardTextReader::read(const QString& cardPath, const QString& cardName) 
     entries.members[static_cast<std::size_t>(CardMember::Picture)].reset();
     MemoryStream note;
     MemoryStream table;
-    unpackCardEntries(*reader_, entries, [&](CardMember member) -> ByteStream& {
+    unpackCardEntries(*reader_, cardName, entries, [&](CardMember member) -> ByteStream& {
         return member == CardMember::Note ? note : table;
     });
     CardText text;

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,7 @@ struct HostileCase {
     std::string kind;                       // for hostile_cards.py
     std::string error;                      // the error box, or "" when the card opens
     std::function<void(MainWindow&)> check; // what an opened card shows
+    std::string message = {};               // the message box when the card opens
     friend void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.label; }
 };
 
@@ -45,20 +47,49 @@ void showsMembersOnly(MainWindow& form) {
 
 const std::string tooBig = "Kartu \"Karta\" nelze otevřít: její ";
 
+void showsMembersWithoutPicture(MainWindow& form) {
+    showsMembersOnly(form);
+    EXPECT_EQ(shownPicture(form), placeholderPicture());
+}
+
+std::string damagedPicture(const std::string& reason) {
+    return "Obrázek \"Karta1.bmp\" karty \"Karta\" je poškozený (" + reason +
+           "). Karta se otevřela bez něj; při příštím uložení se obrázek z karty vypustí, pokud "
+           "nevyberete nový.";
+}
+
 const HostileCase hostileCases[] = {
-    {"RunLengthPictureClaiming16384x16384",
-     "rle-picture",
-     "Bitmap image is not valid: the picture claims 16384 x 16384 pixels, more than its 4 bytes "
-     "of run-length data can hold.",
-     {}},
+    {"RunLengthPictureClaiming16384x16384", "rle-picture", "",
+     [](MainWindow& form) {
+         EXPECT_EQ(form.cardTable->lineCount(), 0);
+         EXPECT_EQ(shownPicture(form), placeholderPicture());
+     },
+     damagedPicture("Bitmap image is not valid: the picture claims 16384 x 16384 pixels, more "
+                    "than its 4 bytes of run-length data can hold")},
     {"PictureOf4GB",
      "picture-4g",
      tooBig + "obrázek \"Karta1.bmp\" má po rozbalení 4\u00A0294\u00A0967\u00A0298\u00A0bajtů, víc "
               "než povolených 16\u00A0MB.",
      {}},
-    {"PictureThatUnpacksPastItsDeclaredSize",
-     "picture-lying",
-     "Cannot extract \"Karta1.bmp\": data error.",
+    // A picture that cannot be read costs the picture alone.
+    {"PictureThatUnpacksPastItsDeclaredSize", "picture-lying", "", showsMembersWithoutPicture,
+     damagedPicture("Cannot extract \"Karta1.bmp\": data error")},
+    {"PictureOf1GBWithItsSizesAfterItsData", "after-data:bmp:1073741824:230454", "",
+     showsMembersWithoutPicture,
+     damagedPicture("má po rozbalení víc než 230\u00A0454\u00A0bajtů, které o sobě uvádí")},
+    {"TableOf1GBWithItsSizesAfterItsData",
+     "after-data:tbl:1073741824:100",
+     tooBig + "tabulka \"Karta.tbl\" má po rozbalení víc než 100\u00A0bajtů, které o sobě "
+              "uvádí. Soubor karty je poškozený.",
+     {}},
+    {"NoteOf8MBWithItsSizesAfterItsData",
+     "after-data:txt:8388608:100",
+     tooBig + "poznámka \"Karta.txt\" má po rozbalení víc než 100\u00A0bajtů, které o sobě "
+              "uvádí. Soubor karty je poškozený.",
+     {}},
+    {"TableOf1GBDeclaringItsLimitWithItsSizesAfterItsData",
+     "after-data:tbl:1073741824:131072",
+     tooBig + "tabulka \"Karta.tbl\" má po rozbalení víc než povolených 128\u00A0kB.",
      {}},
     {"TableOf1GBOfShortLines",
      "table-short-lines-1g",
@@ -152,7 +183,11 @@ TEST_P(HostileCards, OpenWithinBoundsOrSayWhy) {
                 static_cast<long long>(milliseconds), static_cast<long long>(grown >> 20));
 
     EXPECT_LT(grown, MemoryCeiling);
-    if (c.error.empty()) {
+    if (!c.message.empty()) {
+        EXPECT_EQ(scripted.prompts.allBoxes(), QStringList{QString::fromStdString(c.message)});
+        EXPECT_TRUE(state.cardOpen);
+        c.check(form);
+    } else if (c.error.empty()) {
         EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty())
             << scripted.prompts.allBoxes().join(u'\n').toStdString();
         EXPECT_TRUE(state.cardOpen);
@@ -177,6 +212,51 @@ TEST_P(HostileCards, OpenWithinBoundsOrSayWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileCards, ::testing::ValuesIn(hostileCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// A card whose picture cannot be read opens with its table and note and the placeholder, says
+// that the picture is damaged, and keeps its file as it is until the user saves; the save then
+// stores the card without the picture.
+class DamagedPictures : public MainWindowTest,
+                        public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+};
+
+TEST_P(DamagedPictures, OpenTheCardWithoutThePicture) {
+    fs::create_directories(programPath("FILES"));
+    const fs::path card = programPath("FILES/Karta.krt");
+    writeHostileCard(GetParam().first, card, "Karta");
+    const std::string cardBytes = readFile(card);
+    MainWindow& form = createWindow();
+    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("Karta.krt")));
+
+    form.openSelectedCard();
+
+    ASSERT_TRUE(state.cardOpen);
+    EXPECT_EQ(scripted.prompts.allBoxes(),
+              QStringList{QString::fromStdString(damagedPicture(GetParam().second))});
+    showsMembersWithoutPicture(form);
+    EXPECT_FALSE(state.modified);
+    // Read again from its file, which nothing has written to.
+    form.revertCard();
+    EXPECT_EQ(readFile(card), cardBytes);
+
+    form.saveCard();
+    std::set<std::string> saved;
+    for (const card_files::ZipEntry& entry : readZip(card))
+        saved.insert(entry.name);
+    EXPECT_EQ(saved, (std::set<std::string>{"Karta.tbl", "Karta.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedPictures,
+    ::testing::Values(std::pair{"picture-bad-crc", "Cannot extract \"Karta1.bmp\": CRC error"},
+                      std::pair{"picture-truncated", "Cannot extract \"Karta1.bmp\": data error"},
+                      std::pair{"picture-not-bitmap",
+                                "Bitmap image is not valid: the file does not start with \"BM\""}),
+    [](const auto& testInfo) {
+        std::string name = testInfo.param.first;
+        std::erase(name, '-');
+        return name;
+    });
 
 // A line too long to show is shown cut and saved whole: the save stores the member unchanged.
 struct LongLineCase {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -71,6 +72,21 @@ const RefusedCase refusedCases[] = {
     {"MemberOfAnotherNameOverItsLimit", hostile("table-short-lines-1g", "Vizitka"), "Karta",
      "Kartu \"Karta\" nelze otevřít: její tabulka \"Vizitka.tbl\" má po rozbalení "
      "1\u00A0073\u00A0741\u00A0824\u00A0bajtů, víc než povolených 128\u00A0kB."},
+    // Sizes after the data (flag bit 3): the engine unpacks such an entry for as long as its
+    // data go on, whatever the card declares. 1 MB of card unpacks to 1 GB, 9 kB to 8 MB.
+    {"TableWithItsSizesAfterItsData", hostile("after-data:tbl:1073741824:100", "Karta"), "Karta",
+     "Kartu \"Karta\" nelze otevřít: její tabulka \"Karta.tbl\" má po rozbalení víc než "
+     "100\u00A0bajtů, které o sobě uvádí. Soubor karty je poškozený."},
+    {"NoteWithItsSizesAfterItsData", hostile("after-data:txt:8388608:100", "Karta"), "Karta",
+     "Kartu \"Karta\" nelze otevřít: její poznámka \"Karta.txt\" má po rozbalení víc než "
+     "100\u00A0bajtů, které o sobě uvádí. Soubor karty je poškozený."},
+    {"TableDeclaringItsLimitWithItsSizesAfterItsData",
+     hostile("after-data:tbl:1073741824:131072", "Karta"), "Karta",
+     "Kartu \"Karta\" nelze otevřít: její tabulka \"Karta.tbl\" má po rozbalení víc než "
+     "povolených 128\u00A0kB."},
+    // The engine's reason for a damaged table names the entry; the card is named around it.
+    {"TableWithACrcError", hostile("table-bad-crc", "Karta"), "Karta",
+     "Kartu \"Karta\" nelze otevřít: Cannot extract \"Karta.tbl\": CRC error"},
     // Looked at before the engine reads the file's list of entries, however long.
     {"CardFileOverItsLimit",
      [](const fs::path& file) {
@@ -106,6 +122,51 @@ TEST_P(RefusedCards, SayWhyInCzechAndUnpackNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedCards, ::testing::ValuesIn(refusedCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// A picture that cannot be unpacked costs only the picture: the table and the note are there,
+// no picture file is, and the reason names the entry.
+TEST_F(CardEntriesTest, ADamagedPictureLeavesTheTextAndItsReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"picture-bad-crc", "Cannot extract \"Karta1.bmp\": CRC error"},
+        {"picture-truncated", "Cannot extract \"Karta1.bmp\": data error"},
+        {"after-data:bmp:1073741824:230454",
+         "má po rozbalení víc než 230\u00A0454\u00A0bajtů, které o sobě uvádí"},
+    };
+    for (const auto& [kind, reason] : cases) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(work());
+        fs::create_directories(work());
+        writeHostileCard(kind, card(), "Karta");
+        const std::string before = readFile(card());
+        const UnpackedPicture picture = unpackCard(
+            QString::fromStdString(card().string()), QString::fromStdString(work().string() + "/"),
+            QStringLiteral("Karta"), ArchiveLibrarySearch::exactFile("/usr/lib/p7zip/7z.so"));
+        EXPECT_EQ(picture.name, QStringLiteral("Karta1.bmp"));
+        EXPECT_EQ(picture.fault.toStdString(), reason);
+        EXPECT_EQ(readFile(work() / "Karta.tbl"), "Jm\xe9no=Vlk\r\n");
+        EXPECT_EQ(readFile(work() / "Karta.txt"), "Karta");
+        EXPECT_FALSE(fs::exists(work() / "Karta1.bmp"));
+        EXPECT_EQ(readFile(card()), before);
+    }
+}
+
+// Entries with their sizes after the data, as streaming Zip writers make them, are cards like
+// any other when the sizes are true: written by hand, and by Python's zipfile into a pipe.
+TEST_F(CardEntriesTest, HonestEntriesWithTheirSizesAfterTheirDataUnpack) {
+    for (const char* kind : {"after-data-honest", "streamed"}) {
+        SCOPED_TRACE(kind);
+        writeHostileCard(kind, card(), "Karta");
+        EXPECT_EQ(unpackError(QStringLiteral("Karta")), "");
+        EXPECT_EQ(readFile(work() / "Karta.tbl"), "Jm\xe9no=Vlk\r\n");
+        EXPECT_EQ(readFile(work() / "Karta.txt"), "Karta");
+        EXPECT_EQ(fs::file_size(work() / "Karta1.bmp"), 54u + 320 * 240 * 3);
+    }
+    // One that declares more than its data hold, its CRC right, gives what it holds: nothing
+    // past its size or limit is at stake.
+    writeHostileCard("after-data:tbl:1000:5000", card(), "Karta");
+    EXPECT_EQ(unpackError(QStringLiteral("Karta")), "");
+    EXPECT_EQ(fs::file_size(work() / "Karta.tbl"), 1000u);
+}
 
 // A member of exactly its limit is a card like any other.
 TEST_F(CardEntriesTest, MembersAtTheirLimitsUnpackWhole) {

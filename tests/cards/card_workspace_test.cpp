@@ -654,10 +654,6 @@ void writeDamagedMember(const fs::path& file) {
     writeFile(file, bytes);
 }
 
-void writePictureThatIsNoBitmap(const fs::path& file) {
-    writeForeignZip(file, {{"Vadna.tbl", "a=1\r\n"}, {"Vadna1.bmp", "GIF89a"}});
-}
-
 class BrokenCards : public CardWorkspaceTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenCards, FailedOpenEndsWithNoCardOpenAndNothingIsSavedIntoIt) {
@@ -689,9 +685,7 @@ TEST_P(BrokenCards, FailedOpenEndsWithNoCardOpenAndNothingIsSavedIntoIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenCards,
                          ::testing::Values(BrokenCase{"NotAnArchive", writeNotAnArchive},
                                            BrokenCase{"CutShort", writeCutShort},
-                                           BrokenCase{"DamagedMember", writeDamagedMember},
-                                           BrokenCase{"PictureThatIsNoBitmap",
-                                                      writePictureThatIsNoBitmap}),
+                                           BrokenCase{"DamagedMember", writeDamagedMember}),
                          [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 // ---- A save that fails half way.

@@ -3,13 +3,16 @@
 #include "../cards/foreign_card_files.h"
 #include "card_files.h"
 #include "cards/dos_entry_names.h"
+#include "hostile_cards.h"
 #include "many_cards.h"
+#include "peak_memory.h"
 #include "platform/ansi_text_file.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -185,6 +188,24 @@ TEST_F(ContentSearchTest, AMemberOverTheLimitIsNotReadWhateverSizeItClaims) {
     EXPECT_EQ(search(entries, q(u"hledaný")), expected);
     EXPECT_TRUE(reasons[q(u"Velka.krt")].contains(q(u"Velka.tbl")))
         << reasons[q(u"Velka.krt")].toStdString();
+}
+
+// A table whose sizes follow its data (flag bit 3) is read no further than it declares: the
+// 1 MB card below would unpack to 1 GB. Its honest neighbour, written the same way, is searched.
+TEST_F(ContentSearchTest, AMemberWithItsSizesAfterItsDataIsReadNoFurtherThanItDeclares) {
+    writeHostileCard("after-data:tbl:1073741824:100", cards.path() / "Dlouha.krt", "Dlouha");
+    writeHostileCard("after-data-honest", cards.path() / "Poctiva.krt", "Poctiva");
+    const PeakMemory memory;
+    QElapsedTimer clock;
+    clock.start();
+
+    const std::vector<Found> expected{{"Dlouha.krt", 0, true}, {"Poctiva.krt", 1, false}};
+    EXPECT_EQ(search({q(u"Dlouha.krt"), q(u"Poctiva.krt")}, q(u"vlk")), expected);
+    EXPECT_EQ(reasons[q(u"Dlouha.krt")],
+              q(u"Kartu \"Dlouha\" nelze otevřít: její tabulka \"Dlouha.tbl\" má po rozbalení "
+                u"víc než 100\u00A0bajtů, které o sobě uvádí. Soubor karty je poškozený."));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(memory.grownBytes(), std::int64_t{sanitizedBuild() ? 256 : 64} << 20);
 }
 
 TEST_F(ContentSearchTest, FindingsArriveInListOrderAndStopEndsTheSearchAtOnce) {

@@ -51,8 +51,14 @@ def crc_combine(crc1, crc2, len2):
 class Data:
     """A member's bytes as raw deflate data: a head, a chunk repeated `count` times, a tail."""
 
-    def __init__(self, head=b"", chunk=b"", count=0, tail=b"", declared=None, stored=False):
+    def __init__(self, head=b"", chunk=b"", count=0, tail=b"", declared=None, stored=False,
+                 after_data=False, descriptor=None):
         self.method = 0 if stored else 8
+        # after_data: general-purpose flag bit 3, the sizes and CRC in a data descriptor after
+        # the data (zeros in the local header); the descriptor says `descriptor` bytes, by
+        # default what the central directory declares.
+        self.after_data = after_data
+        self.descriptor = descriptor
         if stored:  # small data as they are: no compressor to set up, for cards of many entries
             assert not head and not count
             self.deflated, self.size, self.crc = tail, len(tail), zlib.crc32(tail)
@@ -96,11 +102,20 @@ def write_zip(path, entries):
         sizes = (0xFFFFFFFF, 0xFFFFFFFF) if big else (len(data.deflated), data.declared)
         extra = struct.pack("<HHQQ", 1, 16, data.declared, len(data.deflated)) if big else b""
         version = 45 if big else 20
-        out += struct.pack("<IHHHHHIIIHH", 0x04034B50, version, 0x800, data.method, 0, 0x21, data.crc,
-                           sizes[0], sizes[1], len(raw), len(extra)) + raw + extra
-        out += data.deflated
+        flags = 0x808 if data.after_data else 0x800
+        if data.after_data:
+            assert not big
+            out += struct.pack("<IHHHHHIIIHH", 0x04034B50, version, flags, data.method, 0, 0x21, 0,
+                               0, 0, len(raw), 0) + raw
+            out += data.deflated
+            told = data.declared if data.descriptor is None else data.descriptor
+            out += struct.pack("<IIII", 0x08074B50, data.crc, len(data.deflated), told)
+        else:
+            out += struct.pack("<IHHHHHIIIHH", 0x04034B50, version, flags, data.method, 0, 0x21,
+                               data.crc, sizes[0], sizes[1], len(raw), len(extra)) + raw + extra
+            out += data.deflated
         extra = struct.pack("<HHQQ", 1, 16, data.declared, len(data.deflated)) if big else b""
-        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, version, version, 0x800, data.method, 0,
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, version, version, flags, data.method, 0,
                                0x21, data.crc, sizes[0], sizes[1], len(raw), len(extra), 0, 0, 0,
                                0x20, offset) + raw + extra
     start = len(out)
@@ -148,6 +163,28 @@ def plain_bitmap(width, height):
     header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 0, 0, 0, 0)
     return header + info + pixels
+
+
+class Unseekable:
+    """A file that only takes writes, as a pipe does."""
+
+    def __init__(self, target):
+        self.target = target
+
+    def write(self, data):
+        return self.target.write(data)
+
+    def flush(self):
+        self.target.flush()
+
+
+def write_streamed(path, entries):
+    import zipfile
+    with open(path, "wb") as target:
+        with zipfile.ZipFile(Unseekable(target), "w", zipfile.ZIP_DEFLATED) as archive:
+            for name, data in entries:
+                with archive.open(name, "w") as member:
+                    member.write(data)
 
 
 def plain(data):
@@ -198,6 +235,42 @@ def make(kind, path, name):
         size = int(kind.split(":")[1])
         members[".txt"] = Data(chunk=b"y" * CHUNK, count=size // CHUNK,
                                tail=b"y" * (size % CHUNK))
+    # Sizes after the data (flag bit 3): the central directory and the data descriptor lie.
+    elif kind.startswith("after-data:"):
+        # after-data:MEMBER:BYTES:DECLARED — MEMBER (tbl, txt, bmp) unpacks to BYTES and declares
+        # DECLARED. The table and note are lines "a=" of 4 bytes, the picture "BM" and zeros.
+        _, member, size, declared = kind.split(":")
+        size, declared = int(size), int(declared)
+        suffix = {"tbl": ".tbl", "txt": ".txt", "bmp": "1.bmp"}[member]
+        head, unit = (b"BM", b"\0") if member == "bmp" else (b"", b"a=\r\n")
+        body = size - len(head)
+        count = body // CHUNK
+        tail = (unit * (CHUNK // len(unit)))[: body % CHUNK]
+        members[suffix] = Data(head=head, chunk=unit * (CHUNK // len(unit)), count=count, tail=tail,
+                               declared=declared, after_data=True)
+    elif kind == "after-data-honest":
+        # Every member with its sizes after the data, all of them true.
+        members = {".tbl": Data(tail=b"Jm\xe9no=Vlk\r\n", after_data=True),
+                   ".txt": Data(tail=b"Karta", after_data=True),
+                   "1.bmp": Data(tail=plain_bitmap(320, 240), after_data=True)}
+    elif kind == "streamed":
+        # Python's zipfile writing to a pipe, which cannot seek back: sizes after the data.
+        write_streamed(path, [(name + suffix, data) for suffix, data in
+                              ((".tbl", b"Jm\xe9no=Vlk\r\n"), (".txt", b"Karta"),
+                               ("1.bmp", plain_bitmap(320, 240)))])
+        return
+    # A picture that cannot be read, beside a sound table and note.
+    elif kind == "picture-bad-crc":
+        members["1.bmp"] = plain(plain_bitmap(32, 24))
+        members["1.bmp"].crc ^= 1
+    elif kind == "picture-truncated":
+        members["1.bmp"] = plain(plain_bitmap(320, 240))
+        members["1.bmp"].deflated = members["1.bmp"].deflated[:200]
+    elif kind == "picture-not-bitmap":
+        members["1.bmp"] = plain(b"GIF89a and then nothing a bitmap holds")
+    elif kind == "table-bad-crc":
+        members["1.bmp"] = plain(plain_bitmap(32, 24))
+        members[".tbl"].crc ^= 1
     elif kind == "hidden-and-folder":
         noise = bytes((n * 7919) % 251 for n in range(50 * 1024))
         extra = [("." + name + ".tbl", plain(noise)), ("sub/" + name + ".tbl", plain(noise)),

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio> // jpeglib.h needs FILE and size_t first
 #include <cstdlib>
+#include <functional>
 #include <jpeglib.h>
 #include <ostream>
 #include <string>
@@ -54,8 +55,10 @@ inline void PrintTo(JpegKind kind, std::ostream* out) {
 
 // The JPEG file bytes of the picture (for Gray the red channel is taken; for the CMYK kinds the
 // stored inks are red, green, blue and 255, which decode back to the picture's colours).
+// tune, when given, changes the compressor's settings last (a scan script, arithmetic coding).
 inline std::string encodeJpeg(const QImage& picture, JpegKind kind = JpegKind::Rgb420,
-                              int quality = 92) {
+                              int quality = 92,
+                              const std::function<void(jpeg_compress_struct&)>& tune = {}) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -102,6 +105,8 @@ inline std::string encodeJpeg(const QImage& picture, JpegKind kind = JpegKind::R
     default: // libjpeg's defaults are 4:2:0
         break;
     }
+    if (tune)
+        tune(info);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(static_cast<std::size_t>(picture.width()) *
                                    static_cast<std::size_t>(info.input_components));
