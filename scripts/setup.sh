@@ -12,6 +12,7 @@ packages=(
     fonts-dejavu-core
     python3 unzip zip xvfb xauth
     libcups2-dev cups printer-driver-cups-pdf poppler-utils
+    dpkg-dev lintian desktop-file-utils appstream shared-mime-info
 )
 
 missing=()
