@@ -113,7 +113,10 @@ void CardFolderSwitch::openLastCardFolder() {
 
 void CardFolderSwitch::openCardFile(const QString& cardPath) {
     const QFileInfo card(cardPath);
-    workspace_.saveCard();
+    // Told not to write over a card changed or deleted elsewhere, the user keeps the open card
+    // and its edits: nothing else is opened over them.
+    if (state_.cardOpen && !workspace_.saveCard())
+        return;
     closeCard();
     const QString folder = withoutTrailingSlash(card.absolutePath());
     rememberFolder(folder);

@@ -130,6 +130,28 @@ TEST_F(CardFromOutsideTest, ASecondStartSavesTheOpenCardAsOpenDoesAndOpensItsCar
               sources.path().string() + "/jin\xE9 karty\r\n");
 }
 
+TEST_F(CardFromOutsideTest, NoToWritingOverACardChangedElsewhereKeepsItsEditsOpen) {
+    const QString jan = userCard("karty", QStringLiteral("Jan"), janContent);
+    const QString petr = userCard("jiné karty", QStringLiteral("Petr"), {});
+    MainWindow& form = createWindow();
+    openCommandLineCard(form, scripted.prompts, {jan}, QStringLiteral("/"));
+    ASSERT_TRUE(state.cardOpen);
+    form.noteEditor->setPlainText(QStringLiteral("Upravená poznámka"));
+    // Another program writes the card meanwhile.
+    writeCardFile(jan, QStringLiteral("Jan"), {{}, QStringLiteral("Cizí změna"), std::nullopt});
+    const std::string changedElsewhere = TempFolder::read(jan.toStdString());
+    scripted.prompts.questionAnswers = {false};
+
+    answerSecondStart(form, scripted.prompts, petr);
+
+    EXPECT_EQ(scripted.prompts.questions,
+              QStringList{QStringLiteral("Karta \"Jan\" byla mezitím změněna jinde. Přepsat ji?")});
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_EQ(state.currentCardPath, jan);
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Upravená poznámka"));
+    EXPECT_EQ(TempFolder::read(jan.toStdString()), changedElsewhere);
+}
+
 TEST_F(CardFromOutsideTest, ASecondStartWhileADialogIsOpenOnlyBringsTheDialogForward) {
     const QString jan = userCard("karty", QStringLiteral("Jan"), janContent);
     MainWindow& form = createWindow();
