@@ -13,6 +13,7 @@ packages=(
     python3 unzip zip xvfb xauth
     libcups2-dev cups printer-driver-cups-pdf poppler-utils
     clang libclang-rt-14-dev
+    dpkg-dev lintian desktop-file-utils appstream shared-mime-info
 )
 
 missing=()

@@ -2,8 +2,9 @@
 # Sets up the machine, then builds and runs the whole test suite twice: a plain build, and a
 # build under AddressSanitizer and UndefinedBehaviorSanitizer. The printing tests start and stop
 # private CUPS daemons with PDF printers through scripts/test_printers.sh (as root); the
-# machine's own print system is left alone. Last, the picture decoders' fuzz targets run for a
-# few seconds each (scripts/fuzz.sh).
+# machine's own print system is left alone. The plain build also makes the Debian package, which
+# scripts/check_package.sh checks and starts from a temporary root. Last, the picture decoders'
+# fuzz targets run for a few seconds each (scripts/fuzz.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -14,6 +15,9 @@ export QT_QPA_PLATFORM=offscreen
 echo "== plain build"
 "$root/scripts/build.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs"
+
+echo "== the Debian package"
+"$root/scripts/check_package.sh" "$root/build-test"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKARTOTEKA_SANITIZE=ON \

@@ -2,6 +2,7 @@
 
 #include "platform/program_info.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -11,6 +12,11 @@ void HelpCommands::openWebPage() {
 }
 
 QString HelpCommands::localHelpPath() const {
+    // The package puts the executable in <prefix>/lib/kartoteka and the help page in
+    // <prefix>/share/kartoteka, whatever the prefix (an unpacked package too).
+    if (!platform_.installFolder.isEmpty())
+        return QDir::cleanPath(platform_.installFolder +
+                               QStringLiteral("../../share/kartoteka/help/index.html"));
     return platform_.programFolder + QStringLiteral("help/index.html");
 }
 

@@ -9,8 +9,8 @@ public:
     explicit HelpCommands(const Platform& platform) : platform_(platform) {}
 
     void openWebPage();
-    // The help page shipped beside the executable when it is there (it works without a
-    // network), the online help otherwise.
+    // The help page shipped beside the executable, or where the package put it, when it is
+    // there (it works without a network); the online help otherwise.
     void openHelp();
     // Starts qvupdt.exe beside the executable with the program's version, or says where a new
     // version can be found.

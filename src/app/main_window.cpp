@@ -550,6 +550,10 @@ void MainWindow::openLastCardFolder() {
     guard_.run([this]() { folderSwitch_->openLastCardFolder(); });
 }
 
+void MainWindow::openCardFile(const QString& cardPath) {
+    guard_.run([this, &cardPath]() { folderSwitch_->openCardFile(cardPath); });
+}
+
 void MainWindow::refreshLastCardFolderItem() {
     guard_.run([this]() {
         if (const std::optional<QString> folder = folderSwitch_->refreshLastCardFolder()) {

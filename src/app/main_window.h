@@ -129,6 +129,9 @@ public:
     void showAboutDialog();
     void openCardFolder();
     void openLastCardFolder();
+    // A card file named from outside (the command line): its folder is listed and remembered
+    // as "Otevřít" does, and the card opens.
+    void openCardFile(const QString& cardPath);
     void refreshLastCardFolderItem();
     void openWebPage();
     void openHelp();

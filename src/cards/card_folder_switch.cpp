@@ -111,6 +111,23 @@ void CardFolderSwitch::openLastCardFolder() {
     switchTo(*folder);
 }
 
+void CardFolderSwitch::openCardFile(const QString& cardPath) {
+    const QFileInfo card(cardPath);
+    // Told not to write over a card changed or deleted elsewhere, the user keeps the open card
+    // and its edits: nothing else is opened over them.
+    if (state_.cardOpen && !workspace_.saveCard())
+        return;
+    closeCard();
+    const QString folder = withoutTrailingSlash(card.absolutePath());
+    rememberFolder(folder);
+    switchTo(folder);
+    if (!editor_.selectCardEntry(card.fileName())) {
+        prompts_.showMessage(QStringLiteral("(L) Soubor nenalezen - ") + cardPath);
+        return;
+    }
+    workspace_.openSelectedCard();
+}
+
 void CardFolderSwitch::closeCard() {
     // The card is saved (or its file is gone): nothing of it is left to save or ask about.
     state_.cardOpen = false;

@@ -26,6 +26,11 @@ public:
     // Saves the open card without asking and lists the cards of the remembered folder; does
     // nothing when no folder is remembered.
     void openLastCardFolder();
+    // Opens a card file named from outside (the command line, a file manager): saves the open
+    // card without asking, lists and remembers the card's folder as openCardFolder does, then
+    // opens the card. When the user declines to write over the open card's file changed
+    // elsewhere, the open card stays as it is and nothing else opens.
+    void openCardFile(const QString& cardPath);
 
     QString lastFilePath() const;
 

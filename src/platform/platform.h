@@ -13,6 +13,10 @@ struct Platform {
     Shell& shell;
     ProcessEnd& processEnd;
     Printers& printers;
-    // The folder that holds the executable, with a trailing "/".
+    // The folder the program keeps its files in, with a trailing "/": the executable's own
+    // folder, or the user's own folder when the program is installed.
     QString programFolder;
+    // Installed: the folder the package put the executable in, with a trailing "/"; empty when
+    // the program runs from a folder of its own.
+    QString installFolder = {};
 };

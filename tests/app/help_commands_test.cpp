@@ -49,6 +49,22 @@ TEST_F(HelpCommandsTest, HelpOpensTheShippedPageAndTheOnlineOneWithoutIt) {
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
+TEST_F(HelpCommandsTest, InstalledHelpIsFoundWhereThePackagePutIt) {
+    // The package's layout below a prefix of its own; the user's folder holds no help.
+    const fs::path prefix = folder.path() / "usr";
+    fs::create_directories(prefix / "lib/kartoteka");
+    folder.write("usr/share/kartoteka/help/index.html", "<html></html>");
+    folder.write("Moje # programy?/help/index.html", "<html>not this one</html>");
+    scripted.platform.installFolder =
+        QString::fromStdString((prefix / "lib/kartoteka").string() + "/");
+    HelpCommands installed{scripted.platform};
+    installed.openHelp();
+
+    ASSERT_EQ(scripted.shell.openedAddresses.size(), 1);
+    EXPECT_EQ(QUrl::fromUserInput(scripted.shell.openedAddresses[0]).toLocalFile(),
+              QString::fromStdString((prefix / "share/kartoteka/help/index.html").string()));
+}
+
 TEST_F(HelpCommandsTest, MissingUpdaterNamesItAndTheWebPage) {
     // A folder of that name is no updater either.
     help.checkForUpdates();
