@@ -13,7 +13,8 @@
 // The whole picture, Format_RGB32. Needs width × height × 4 bytes.
 QImage decodeJpegFile(const QString& path);
 
-// The 320 × 240 card picture of the file, identical to scaleToCardPicture of decodeJpegFile.
+// The 320 × 240 card picture of the file, turned upright as its EXIF orientation says; for an
+// upright file identical to scaleToCardPicture of decodeJpegFile.
 // Decodes row by row and keeps only the rows the card picture takes, so memory stays small
 // whatever the picture's size.
 QImage decodeJpegToCardPicture(const QString& path);

@@ -48,8 +48,8 @@ const std::string tooBig = "Kartu \"Karta\" nelze otevřít: její ";
 const HostileCase hostileCases[] = {
     {"RunLengthPictureClaiming16384x16384",
      "rle-picture",
-     "Bitmap image is not valid: the picture claims 16384 x 16384 pixels, more than its 4 bytes "
-     "of run-length data can hold.",
+     "Kartu \"Karta\" nelze otevřít: Obrázek BMP je poškozený: obrázek o 16384 × 16384 bodů se "
+     "nevejde do 4 bajtů dat RLE.",
      {}},
     {"PictureOf4GB",
      "picture-4g",
@@ -58,7 +58,7 @@ const HostileCase hostileCases[] = {
      {}},
     {"PictureThatUnpacksPastItsDeclaredSize",
      "picture-lying",
-     "Cannot extract \"Karta1.bmp\": data error.",
+     "Kartu \"Karta\" nelze otevřít: Nelze rozbalit \"Karta1.bmp\": chyba dat.",
      {}},
     {"TableOf1GBOfShortLines",
      "table-short-lines-1g",
