@@ -182,6 +182,7 @@ void MainWindow::connectCommands() {
         {nextButton, &MainWindow::nextCard}};
     for (const auto& [button, command] : buttons)
         connect(button, &QToolButton::clicked, this, command);
+    followPointerAfterDialogs(*searchButton);
 
     const std::pair<ClickableLabel*, void (MainWindow::*)()> links[] = {
         {webAddressLink, &MainWindow::openWebPage}, {addCardLink, &MainWindow::showNewCardDialog},

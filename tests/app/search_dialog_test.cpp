@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QListView>
 #include <QProgressBar>
 #include <QTest>
@@ -323,6 +324,14 @@ TEST_F(SearchDialogTest, AResultOpenedByDoubleClickLeavesTheFindButtonNotHovered
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(state.cardOpen);
     QApplication::processEvents();
+    EXPECT_FALSE(form.searchButton->underMouse());
+
+    // The window system's enter that follows the closing, at the place the pointer was last seen
+    // in the main window: the pointer is elsewhere, so the button stays as it is.
+    form.searchButton->setAttribute(Qt::WA_UnderMouse, true);
+    const QPointF onButton = form.searchButton->rect().center();
+    QEnterEvent enter(onButton, onButton, form.searchButton->mapToGlobal(onButton));
+    QApplication::sendEvent(form.searchButton, &enter);
     EXPECT_FALSE(form.searchButton->underMouse());
 }
 
