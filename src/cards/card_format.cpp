@@ -1,6 +1,10 @@
 #include "cards/card_format.h"
 
+#include "cards/card_entries.h"
 #include "platform/ansi_text_file.h"
+#include "platform/app_error.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -133,6 +137,16 @@ QString parseDroppedText(const QByteArray& bytes) {
 }
 
 QString readDroppedTextFile(const QString& path) {
+    // A file many times larger than a note may be could never be saved with the card: say so
+    // before reading it all into memory.
+    const std::int64_t limit = cardMemberLimit(CardMember::Note);
+    const QFileInfo file(path);
+    if (file.isFile() && file.size() > 4 * limit)
+        throw AppError(QString(QStringLiteral("Soubor \"") + file.fileName() +
+                               QStringLiteral("\" je na poznámku karty příliš velký: poznámka "
+                                              "může mít nejvýše ") +
+                               QString::number(limit / 1024) + QStringLiteral("\u00A0kB"))
+                           .toStdString());
     return parseDroppedText(readWholeFile(path));
 }
 

@@ -30,6 +30,7 @@ QString parseNote(const QByteArray& bytes);
 // letters beyond ASCII is UTF-8 (today's desktops write text so), without its byte-order mark;
 // any other file is Windows-1250 like the note member. Line breaks and a NUL as in parseNote.
 QString parseDroppedText(const QByteArray& bytes);
+// The same on a file; one over four times a note's limit is refused unread (AppError).
 QString readDroppedTextFile(const QString& path);
 // Every line break of the text ("\n", and a CR or a Unicode line or paragraph separator that a
 // paste may bring) stored as CR LF; no break is added after the last line.

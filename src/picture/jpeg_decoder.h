@@ -7,7 +7,8 @@
 // inverse DCT, smooth upsampling of colour planes). Grayscale pictures come out grey, CMYK and
 // YCCK pictures (Adobe's inverted ones too) are converted to RGB. A file that cannot be opened
 // throws AppError "Cannot open file "PATH". REASON"; a damaged picture throws AppError with
-// libjpeg's own text ("Premature end of JPEG file", "Not a JPEG file: starts with 0x.. 0x..").
+// libjpeg's message in Czech from the table of reasons ("Předčasný konec souboru JPEG"), or its
+// own English text for a message the table lacks.
 // A picture whose rows all decode is taken even when its end marker is missing.
 
 // The whole picture, Format_RGB32. Needs width × height × 4 bytes.

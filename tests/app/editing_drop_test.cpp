@@ -61,6 +61,17 @@ TEST_F(DropTest, Utf8TextFilesAreReadAsUtf8) {
     EXPECT_EQ(form.noteEditor->toPlainText(), czechNote);
 }
 
+// A text file that no note could hold is refused unread; the note stays as it was.
+TEST_F(DropTest, ATextFileFarLargerThanANoteIsRefused) {
+    MainWindow& form = openCard(QString());
+    form.handleDroppedFiles({sourceFile("velky.txt", std::string(4 * 128 * 1024 + 1, 'a'))});
+    EXPECT_EQ(scripted.prompts.errors,
+              QStringList{QStringLiteral("Soubor \"velky.txt\" je na poznámku karty příliš "
+                                         "velký: poznámka může mít nejvýše 128\u00A0kB.")});
+    EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
+    EXPECT_FALSE(state.modified);
+}
+
 // A PNG is offered as the card's picture as a JPEG or BMP is, and stored as its BMP.
 TEST_F(DropTest, DroppedPngIsTakenAsAPicture) {
     MainWindow& form = openCard(QString());
