@@ -9,7 +9,7 @@ packages=(
     qt6-translations-l10n
     libjpeg-dev p7zip-full
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-dejavu-extra
     python3 unzip zip xvfb xauth
     libcups2-dev cups printer-driver-cups-pdf poppler-utils
     clang libclang-rt-14-dev

@@ -123,9 +123,12 @@ void CardList::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Up:
         case Qt::Key_Home:
         case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
             selectIndex(0);
             return;
+        case Qt::Key_PageDown:
+            // Pages from the first card, as every later press pages from the current one.
+            selectionModel()->setCurrentIndex(names_->index(0), QItemSelectionModel::NoUpdate);
+            break;
         case Qt::Key_End:
             selectIndex(count() - 1);
             return;

@@ -4,6 +4,7 @@
 #include "app/card_list.h"
 #include "app/card_table.h"
 #include "app/clickable_label.h"
+#include "app/hover_after_dialog.h"
 #include "app/long_lines.h"
 #include "app/menu_shortcuts_first.h"
 #include "app/window_print_source.h"
@@ -22,6 +23,7 @@
 #include "dialogs/settings_dialog.h"
 #include "picture/bmp_file.h"
 #include "picture/card_picture.h"
+#include "picture/picture_dialog_filters.h"
 #include "picture/placeholder_picture.h"
 #include "platform/ansi_text_file.h"
 #include "platform/app_error.h"
@@ -84,12 +86,7 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, CardFilesReadA
     // The first choice starts in the user's home folder, never in wherever the program was
     // started from.
     pictureDialog_.folder = userHomeFolder();
-    pictureDialog_.filters = {
-        {QStringLiteral("Obrázky JPG, BMP"),
-         QStringLiteral("*.bmp;*.BMP;*.JPG;*.jpg;*.JPEG;*.jpeg")},
-        {QStringLiteral("JPEG Obrázky"), QStringLiteral("*.JPG;*.jpg;*.JPEG;*.jpeg")},
-        {QStringLiteral("BMP Obrázky"), QStringLiteral("*.bmp;*.BMP")},
-        {QStringLiteral("Všechny soubory"), QStringLiteral("*.*")}};
+    pictureDialog_.filters = pictureDialogFilters();
 
     // The design colour (0xC0DCC0, pale green) shows until the configuration says otherwise.
     applyBackgroundColor(colorFromValue(12639424));
@@ -185,6 +182,7 @@ void MainWindow::connectCommands() {
         {nextButton, &MainWindow::nextCard}};
     for (const auto& [button, command] : buttons)
         connect(button, &QToolButton::clicked, this, command);
+    followPointerAfterDialogs(*searchButton);
 
     const std::pair<ClickableLabel*, void (MainWindow::*)()> links[] = {
         {webAddressLink, &MainWindow::openWebPage}, {addCardLink, &MainWindow::showNewCardDialog},
@@ -487,10 +485,9 @@ void MainWindow::handleDroppedFiles(const QStringList& paths) {
                     platform_.prompts.askQuestion(QStringLiteral("Vyměnit \"") +
                                                   QFileInfo(path).fileName() +
                                                   QStringLiteral("\" za dosavadní text?")))
-                    setNoteText(parseNote(readWholeFile(path)));
+                    setNoteText(readDroppedTextFile(path));
             }
-            if (extension == QStringLiteral(".JPG") || extension == QStringLiteral(".JPEG") ||
-                extension == QStringLiteral(".BMP")) {
+            if (isPictureExtension(extension)) {
                 pictureDialog_.folder = QFileInfo(path).absolutePath();
                 pictureDialog_.fileName = path;
                 pickAndStorePicture();
@@ -528,8 +525,10 @@ void MainWindow::printerSetup() {
 }
 
 void MainWindow::showSearchDialog() {
-    if (dialogs_.searchDialog)
-        dialogs_.searchDialog->showForSearch();
+    if (!dialogs_.searchDialog)
+        return;
+    dialogs_.searchDialog->showForSearch();
+    forgetHoverUnlessUnderPointer(*searchButton);
 }
 
 void MainWindow::showSettingsDialog() {

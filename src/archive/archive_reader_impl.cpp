@@ -4,6 +4,7 @@
 #include "archive/engine_stream.h"
 #include "archive/wide_text.h"
 #include "platform/app_error.h"
+#include "platform/result_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,66 +21,6 @@ namespace {
 // How far into a file the engine looks for the start of an archive.
 constexpr std::uint64_t MaxCheckStartPosition = 1u << 20;
 constexpr std::uint32_t AllEntries = 0xFFFFFFFF;
-
-std::string entryResultText(std::int32_t result) {
-    switch (result) {
-    case kUnsupportedMethod:
-        return "unsupported compression method";
-    case kDataError:
-        return "data error";
-    case kCRCError:
-        return "CRC error";
-    case kUnavailable:
-        return "data unavailable";
-    case kUnexpectedEnd:
-        return "unexpected end of data";
-    case kDataAfterEnd:
-        return "data after the end";
-    case kIsNotArc:
-        return "not an archive";
-    case kHeadersError:
-        return "headers error";
-    case kWrongPassword:
-        return "wrong password";
-    default:
-        return "error " + std::to_string(result);
-    }
-}
-
-std::string archiveFaultsText(std::uint32_t flags) {
-    static constexpr struct {
-        std::uint32_t flag;
-        const char* text;
-    } faults[] = {
-        {kpv_ErrorFlags_IsNotArc, "not an archive"},
-        {kpv_ErrorFlags_HeadersError, "headers error"},
-        {kpv_ErrorFlags_EncryptedHeadersError, "encrypted headers error"},
-        {kpv_ErrorFlags_UnavailableStart, "the start of the archive is missing"},
-        {kpv_ErrorFlags_UnconfirmedStart, "the start of the archive is unconfirmed"},
-        {kpv_ErrorFlags_UnexpectedEnd, "unexpected end of the archive"},
-        {kpv_ErrorFlags_DataAfterEnd, "data after the end of the archive"},
-        {kpv_ErrorFlags_UnsupportedMethod, "unsupported compression method"},
-        {kpv_ErrorFlags_UnsupportedFeature, "unsupported feature"},
-        {kpv_ErrorFlags_DataError, "data error"},
-        {kpv_ErrorFlags_CrcError, "CRC error"},
-    };
-    std::string text;
-    std::uint32_t named = 0;
-    for (const auto& fault : faults) {
-        if ((flags & fault.flag) == 0)
-            continue;
-        named |= fault.flag;
-        text += text.empty() ? "" : ", ";
-        text += fault.text;
-    }
-    if ((flags & ~named) != 0) {
-        char rest[40];
-        std::snprintf(rest, sizeof rest, "%serror flags 0x%X", text.empty() ? "" : ", ",
-                      flags & ~named);
-        text += rest;
-    }
-    return text;
-}
 
 // An entry path stays below the destination folder when it is relative and has no ".." step.
 // A NUL would cut the path short when the file is created, so it is refused too.
@@ -189,8 +130,8 @@ void ArchiveReader::refuseDamagedArchive(const std::string& archiveName) {
         return;
     engineReader_->Close();
     isOpen_ = false;
-    const std::string subject = archiveName.empty() ? "the archive" : "\"" + archiveName + "\"";
-    throw AppError("Cannot read " + subject + ": " +
+    const std::string subject = archiveName.empty() ? "archiv" : "\"" + archiveName + "\"";
+    throw AppError("Nelze číst " + subject + ": " +
                    archiveFaultsText(static_cast<std::uint32_t>(flags.number())));
 }
 
@@ -293,8 +234,8 @@ void ArchiveReader::extract(const std::uint32_t* indices, std::uint32_t count, b
     if (callbackError_)
         std::rethrow_exception(std::exchange(callbackError_, nullptr));
     if (damagedResult_ != kOK)
-        throw AppError("Cannot extract \"" + toUtf8(itemPath(damagedIndex_)) +
-                       "\": " + entryResultText(damagedResult_));
+        throw AppError("Nelze rozbalit \"" + toUtf8(itemPath(damagedIndex_)) +
+                       "\": " + archiveEntryResultText(damagedResult_));
     ResultCheck(result);
 }
 
@@ -363,8 +304,7 @@ HRESULT ArchiveReader::CryptoGetTextPassword(BSTR* password) noexcept {
             // The engine turns this answer into a bare "false" result; the caller gets the
             // reason instead.
             if (!callbackError_)
-                callbackError_ = std::make_exception_ptr(
-                    AppError("The archive is encrypted and no password was given"));
+                callbackError_ = std::make_exception_ptr(AppError(encryptedArchiveText()));
             return S_FALSE;
         }
         std::wstring given;

@@ -26,6 +26,12 @@ QByteArray serializeTable(const QList<TableLine>& lines);
 // The note member NAME.txt as the note box holds it: CR LF, a lone CR and a lone LF each become
 // one "\n". A NUL ends the text, as it ends the text of the note box on Windows.
 QString parseNote(const QByteArray& bytes);
+// A text file dropped on a card, as the note box takes it: a file that is valid UTF-8 and holds
+// letters beyond ASCII is UTF-8 (today's desktops write text so), without its byte-order mark;
+// any other file is Windows-1250 like the note member. Line breaks and a NUL as in parseNote.
+QString parseDroppedText(const QByteArray& bytes);
+// The same on a file; one over four times a note's limit is refused unread (AppError).
+QString readDroppedTextFile(const QString& path);
 // Every line break of the text ("\n", and a CR or a Unicode line or paragraph separator that a
 // paste may bring) stored as CR LF; no break is added after the last line.
 QByteArray serializeNote(const QString& text);

@@ -2,12 +2,14 @@
 
 #include "archive/archive_writer.h"
 #include "cards/card_editor.h"
+#include "cards/card_error_frame.h"
 #include "cards/card_members.h"
 #include "cards/card_workspace.h"
 #include "cards/program_folders.h"
 #include "cards/work_folder.h"
 #include "platform/app_error.h"
 #include "platform/prompts.h"
+#include "platform/result_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +17,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 
 namespace {
@@ -110,7 +111,11 @@ bool CardManagement::createNewCard(const QString& name) {
     ComPtr<IArchiveWriter>& slot = workspace_.archiveWriterSlot();
     slot = createArchiveWriter(ZipFormatClassId, workspace_.librarySearch());
     setPackLevel(*slot, 3);
-    slot->writeArchiveFile(path.toStdString());
+    try {
+        slot->writeArchiveFile(path.toStdString());
+    } catch (...) {
+        rethrowNamingCard(name, QStringLiteral("nelze vytvořit"));
+    }
     editor_.rereadCardList();
     return true;
 }
@@ -198,7 +203,7 @@ void CardManagement::moveCardFiles(const QString& newName) {
             throw AppError(QString(QStringLiteral("Kartu \"") + state_.currentCardName +
                                    QStringLiteral("\" nelze přejmenovat na \"") + newName +
                                    QStringLiteral("\": ") +
-                                   QString::fromLocal8Bit(std::strerror(error)))
+                                   QString::fromStdString(systemErrorText(error)))
                                .toStdString());
         }
     }

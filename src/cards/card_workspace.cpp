@@ -2,6 +2,7 @@
 
 #include "cards/card_editor.h"
 #include "cards/card_entries.h"
+#include "cards/card_error_frame.h"
 #include "cards/card_format.h"
 #include "cards/card_members.h"
 #include "cards/program_folders.h"
@@ -98,7 +99,7 @@ void CardWorkspace::openSelectedCard() {
         // leave it closed, with nothing of it in the work folder.
         closeCard();
         clearWorkFolder(state_.workFolder);
-        throw;
+        rethrowNamingCard(state_.currentCardName, QStringLiteral("nelze otevřít"));
     }
     state_.cardOpen = true;
     editor_.applyCardUiState();

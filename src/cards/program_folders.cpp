@@ -1,10 +1,11 @@
 #include "cards/program_folders.h"
 
+#include "platform/result_text.h"
+
 #include <QFile>
 #include <QStringList>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,7 @@ QString cardsCannotBeOpened() {
 }
 
 QString systemText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return QString::fromStdString(systemErrorText(error));
 }
 
 // Makes the folder when it is missing. Gives the sentence that says why it cannot be made or

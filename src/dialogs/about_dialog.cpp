@@ -19,10 +19,13 @@ AboutDialog::AboutDialog(const Platform& platform, AppState& state, QWidget* mai
     // The note lies on the dialog's own colour, whatever colour the settings give it.
     note->viewport()->setBackgroundRole(QPalette::Window);
     // The form places the text itself; no extra margin inside the box. The five paragraphs fit
-    // the box at 11 pixels.
+    // the box at 11 pixels; DejaVu Sans is wider than the font the note was written for, so it
+    // is drawn narrower (its condensed face where installed), or the last word of "…pomožte s
+    // jejím vývojem" would wrap alone onto a line of its own.
     note->document()->setDocumentMargin(0);
     QFont noteFont = note->font();
     noteFont.setPixelSize(11);
+    noteFont.setStretch(80);
     note->setFont(noteFont);
     webLink->setText(ProgramInfo::webAddressText());
     webLink->setToolTip(ProgramInfo::webAddressText());

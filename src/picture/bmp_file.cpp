@@ -4,9 +4,9 @@
 #include "picture/picture_file_errors.h"
 #include "platform/app_error.h"
 #include "platform/file_descriptor.h"
+#include "platform/result_text.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <array>
 #include <bit>
@@ -31,12 +31,8 @@ constexpr int FileHeaderSize = 14;
 constexpr int InfoHeaderSize = 40;
 constexpr std::int64_t MaxSide = 1 << 20;
 
-[[noreturn]] void invalid(const std::string& why) {
-    throw AppError("Bitmap image is not valid: " + why);
-}
-
-[[noreturn]] void unsupported(const std::string& what) {
-    throw AppError("Bitmap image format is not supported: " + what);
+[[noreturn]] void refuse(BitmapFault fault, long long a = 0, long long b = 0, long long c = 0) {
+    throw AppError(bitmapFaultText(fault, a, b, c));
 }
 
 std::uint16_t readU16(const unsigned char* p) {
@@ -62,9 +58,9 @@ public:
         shift_ = std::countr_zero(mask);
         bits_ = std::popcount(mask);
         if (bits_ == 32)
-            invalid("a colour mask takes the whole pixel");
+            refuse(BitmapFault::MaskTakesWholePixel);
         if ((mask >> shift_) != (std::uint32_t{1} << bits_) - 1)
-            invalid("a colour mask is not one run of bits");
+            refuse(BitmapFault::MaskNotOneRun);
         max_ = (std::uint32_t{1} << bits_) - 1;
     }
 
@@ -116,7 +112,7 @@ public:
 private:
     void readAt(std::int64_t offset, void* buffer, std::size_t size) const {
         if (offset < 0 || offset + static_cast<std::int64_t>(size) > fileSize_)
-            invalid("the file is truncated");
+            refuse(BitmapFault::Truncated);
         auto* bytes = static_cast<unsigned char*>(buffer);
         std::size_t done = 0;
         while (done < size) {
@@ -127,7 +123,7 @@ private:
             if (got < 0)
                 throw cannotOpenFileError(path_, errno);
             if (got == 0)
-                invalid("the file is truncated");
+                refuse(BitmapFault::Truncated);
             done += static_cast<std::size_t>(got);
         }
     }
@@ -136,7 +132,7 @@ private:
         std::array<unsigned char, FileHeaderSize + 4> start{};
         readAt(0, start.data(), start.size());
         if (start[0] != 'B' || start[1] != 'M')
-            invalid("the file does not start with \"BM\"");
+            refuse(BitmapFault::NoSignature);
         std::int64_t dataOffset = readU32(start.data() + 10);
         const std::uint32_t headerSize = readU32(start.data() + 14);
 
@@ -144,7 +140,7 @@ private:
         // (40, 52, 56, and OS/2's 64); 108 and 124: version 4 and 5.
         const bool core = headerSize == 12;
         if (!core && (headerSize < 16 || headerSize > 64) && headerSize != 108 && headerSize != 124)
-            invalid("unknown header size " + std::to_string(headerSize));
+            refuse(BitmapFault::UnknownHeaderSize, headerSize);
         std::array<unsigned char, 124> header{};
         readAt(FileHeaderSize, header.data(), headerSize);
 
@@ -166,29 +162,26 @@ private:
         if (height < 0)
             height = -height;
         if (width <= 0 || height <= 0)
-            invalid("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels");
+            refuse(BitmapFault::InvalidSize, width, height);
         if (width > MaxSide || height > MaxSide)
-            unsupported("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels");
+            refuse(BitmapFault::TooLarge, width, height);
         width_ = static_cast<int>(width);
         height_ = static_cast<int>(height);
 
         const bool fields = compression_ == BiBitfields || compression_ == BiAlphaBitfields;
         const bool paletted = bitCount_ == 1 || bitCount_ == 4 || bitCount_ == 8;
         if (!paletted && bitCount_ != 16 && bitCount_ != 24 && bitCount_ != 32)
-            unsupported(std::to_string(bitCount_) + " bits per pixel");
+            refuse(BitmapFault::UnsupportedBitCount, bitCount_);
         if (compression_ == BiRle8 || compression_ == BiRle4) {
             if (bitCount_ != (compression_ == BiRle8 ? 8 : 4))
-                invalid("run-length encoding with " + std::to_string(bitCount_) +
-                        " bits per pixel");
+                refuse(BitmapFault::RunLengthBitCount, bitCount_);
             if (topDown_)
-                invalid("a run-length encoded picture stored top-down");
+                refuse(BitmapFault::RunLengthTopDown);
         } else if (fields) {
             if (bitCount_ != 16 && bitCount_ != 32)
-                invalid("colour masks with " + std::to_string(bitCount_) + " bits per pixel");
+                refuse(BitmapFault::MaskBitCount, bitCount_);
         } else if (compression_ != BiRgb) {
-            unsupported("compression " + std::to_string(compression_));
+            refuse(BitmapFault::UnsupportedCompression, compression_);
         }
 
         std::int64_t afterHeader = FileHeaderSize + headerSize;
@@ -235,7 +228,7 @@ private:
         if (dataOffset == 0)
             dataOffset = afterHeader;
         if (dataOffset < FileHeaderSize + headerSize)
-            invalid("the picture data start inside the header");
+            refuse(BitmapFault::DataInsideHeader);
         dataOffset_ = dataOffset;
 
         stride_ = (width * bitCount_ + 31) / 32 * 4;
@@ -244,18 +237,15 @@ private:
         const std::int64_t needed = stride_ * (height - 1) + rowBytes_;
         if (compression_ == BiRle8 || compression_ == BiRle4) {
             if (dataOffset_ >= fileSize_)
-                invalid("the file is truncated");
+                refuse(BitmapFault::Truncated);
             // The longest run, 255 pixels, takes two bytes: a picture of more pixels than its
             // data could spell out so claims a size the file cannot hold, however its codes skip.
             const std::int64_t dataBytes = fileSize_ - dataOffset_;
             if (width * height > dataBytes / 2 * 255)
-                invalid("the picture claims " + std::to_string(width) + " x " +
-                        std::to_string(height) + " pixels, more than its " +
-                        std::to_string(dataBytes) + " bytes of run-length data can hold");
+                refuse(BitmapFault::ClaimsTooMuch, width, height, dataBytes);
         } else if (dataOffset_ + needed > fileSize_) {
-            invalid("the file is truncated: the picture data need " + std::to_string(needed) +
-                    " bytes, it holds " +
-                    std::to_string(std::max<std::int64_t>(0, fileSize_ - dataOffset_)));
+            refuse(BitmapFault::DataTooShort, needed,
+                   std::max<std::int64_t>(0, fileSize_ - dataOffset_));
         }
     }
 
@@ -344,7 +334,7 @@ private:
             const unsigned value = code[1];
             if (count > 0) {
                 if (x + static_cast<int>(count) > width_)
-                    invalid("a run goes past the end of a row");
+                    refuse(BitmapFault::RunPastRow);
                 if (rowWanted)
                     for (unsigned i = 0; i < count; ++i)
                         indices[static_cast<std::size_t>(x) + i] = static_cast<unsigned char>(
@@ -360,7 +350,7 @@ private:
                 const int dx = move[0];
                 const int dy = move[1];
                 if (x + dx > width_ || fileRow + dy > height_)
-                    invalid("a move goes outside the picture");
+                    refuse(BitmapFault::MoveOutside);
                 const int column = x + dx;
                 for (int i = 0; i < dy; ++i)
                     endRow();
@@ -369,7 +359,7 @@ private:
                 const std::size_t bytes = four ? (value + 1) / 2 : value;
                 const unsigned char* literal = data.next(bytes + (bytes & 1), bytes);
                 if (x + static_cast<int>(value) > width_)
-                    invalid("a run goes past the end of a row");
+                    refuse(BitmapFault::RunPastRow);
                 if (rowWanted)
                     for (unsigned i = 0; i < value; ++i) {
                         const unsigned byte = literal[four ? i / 2 : i];
@@ -402,7 +392,7 @@ private:
                 end_ += wanted;
             }
             if (end_ - start_ < needed)
-                invalid("the run-length encoded data end early");
+                refuse(BitmapFault::RunLengthEndsEarly);
             const unsigned char* bytes = buffer_.data() + start_;
             start_ = std::min(end_, start_ + size);
             return bytes;
@@ -450,8 +440,7 @@ QImage loadBitmapFile(const QString& path) {
     BmpFile bmp(path);
     QImage image(bmp.width(), bmp.height(), QImage::Format_RGB32);
     if (image.isNull())
-        throw AppError("Insufficient memory for a picture of " + std::to_string(bmp.width()) +
-                       " x " + std::to_string(bmp.height()) + " pixels");
+        throw AppError(pictureMemoryText(bmp.width(), bmp.height()));
     bmp.readRows([](int) { return true; },
                  [&](int row, const QRgb* pixels) {
                      std::copy_n(pixels, bmp.width(), reinterpret_cast<QRgb*>(image.scanLine(row)));
@@ -482,7 +471,7 @@ QImage loadBitmapForPictureBox(const QString& path) {
 
 void writeBmpFile(const QImage& image, const QString& path) {
     if (image.isNull())
-        throw cannotCreateFileError(path, QStringLiteral("There is no picture to write"));
+        throw cannotCreateFileError(path, QString::fromStdString(noPictureToWriteText()));
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     const auto width = static_cast<std::uint32_t>(rgb.width());
     const auto height = static_cast<std::uint32_t>(rgb.height());
@@ -513,9 +502,34 @@ void writeBmpFile(const QImage& image, const QString& path) {
         }
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw cannotCreateFileError(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw cannotCreateFileError(path, file.errorString());
+    // Written beside and renamed into place, so a full disk leaves any old picture whole; the
+    // reason is the system's own error, which the table of reasons gives in Czech.
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + "~new";
+    const auto fail = [&](int error) {
+        ::unlink(temporary.constData());
+        throw cannotCreateFileError(path, QString::fromStdString(systemErrorText(error)));
+    };
+    ::unlink(temporary.constData());
+    FileDescriptor file(
+        ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        throw cannotCreateFileError(path, QString::fromStdString(systemErrorText(errno)));
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t count = ::write(file.get(), data, static_cast<size_t>(left));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            fail(count < 0 ? errno : EIO);
+        data += count;
+        left -= count;
+    }
+    if (::fsync(file.get()) != 0)
+        fail(errno);
+    if (const int error = file.closeNow(); error != 0)
+        fail(error);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        fail(errno);
 }

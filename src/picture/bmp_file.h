@@ -7,9 +7,9 @@
 // 32-bit pictures (also with bit-field masks), bottom-up and top-down, with any of the usual
 // header versions. The header, the palette and the size of the picture data are checked before
 // any pixel is taken (a run-length picture may not claim more pixels than its data could spell
-// out), so a damaged or truncated file throws AppError ("Bitmap image is not
-// valid: …", "Cannot open file "PATH". REASON") instead of giving half a picture. Alpha is
-// ignored: pictures come out opaque.
+// out), so a damaged or truncated file throws AppError ("Obrázek BMP je poškozený: …" from the
+// table of reasons, "Cannot open file "PATH". REASON") instead of giving half a picture. Alpha
+// is ignored: pictures come out opaque.
 
 // The whole picture, Format_RGB32. Needs width × height × 4 bytes: only for pictures of a known
 // small size (the program's own 320 × 240 ones).

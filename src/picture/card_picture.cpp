@@ -1,7 +1,11 @@
 #include "picture/card_picture.h"
 
 #include "picture/bmp_file.h"
+#include "picture/image_reader_picture.h"
 #include "picture/jpeg_decoder.h"
+#include "platform/app_error.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -40,20 +44,25 @@ CardPictureBuilder::CardPictureBuilder(int sourceWidth, int sourceHeight)
 
 CardPictureBuilder::CardPictureBuilder(int sourceWidth, int sourceHeight,
                                        const CardPictureRect& rect)
-    : rect_(rect), sourceColumns_(CardPictureWidth, 0),
-      picture_(CardPictureWidth, CardPictureHeight, QImage::Format_RGB32) {
+    : CardPictureBuilder(sourceWidth, sourceHeight, rect, CardPictureWidth, CardPictureHeight) {}
+
+CardPictureBuilder::CardPictureBuilder(int sourceWidth, int sourceHeight,
+                                       const CardPictureRect& rect, int canvasWidth,
+                                       int canvasHeight)
+    : rect_(rect), sourceColumns_(static_cast<std::size_t>(canvasWidth), 0),
+      picture_(canvasWidth, canvasHeight, QImage::Format_RGB32) {
     picture_.fill(Qt::white);
     if (sourceWidth <= 0 || sourceHeight <= 0 || rect_.width <= 0 || rect_.height <= 0)
         return;
 
     columnBegin_ = std::max(0, rect_.x);
-    columnEnd_ = std::min(CardPictureWidth, rect_.x + rect_.width);
+    columnEnd_ = std::min(canvasWidth, rect_.x + rect_.width);
     for (int x = columnBegin_; x < columnEnd_; ++x)
         sourceColumns_[static_cast<std::size_t>(x)] =
             static_cast<int>(std::int64_t{x - rect_.x} * sourceWidth / rect_.width);
 
     const int rowBegin = std::max(0, rect_.y);
-    const int rowEnd = std::min(CardPictureHeight, rect_.y + rect_.height);
+    const int rowEnd = std::min(canvasHeight, rect_.y + rect_.height);
     for (int y = rowBegin; y < rowEnd; ++y) {
         const int sourceRow =
             static_cast<int>(std::int64_t{y - rect_.y} * sourceHeight / rect_.height);
@@ -88,15 +97,34 @@ QString upperCaseExtension(const QString& path) {
     return extension;
 }
 
+bool isPictureExtension(const QString& extension) {
+    return extension == u".JPG" || extension == u".JPEG" || extension == u".BMP" ||
+           imageReaderExtensions().contains(extension);
+}
+
 PictureChoice chooseCardPictureFile(const QString& sourcePath, const QString& memberPath) {
     const QString extension = upperCaseExtension(sourcePath);
-    QImage picture;
-    if (extension == u".JPG" || extension == u".JPEG")
-        picture = decodeJpegToCardPicture(sourcePath);
-    else if (extension == u".BMP")
-        picture = loadBitmapToCardPicture(sourcePath);
-    else
+    if (!isPictureExtension(extension))
         return PictureChoice::NotAPicture;
+    QImage picture;
+    try {
+        if (extension == u".JPG" || extension == u".JPEG")
+            picture = decodeJpegToCardPicture(sourcePath);
+        else if (extension == u".BMP")
+            picture = loadBitmapToCardPicture(sourcePath);
+        else
+            picture = readImageToCardPicture(sourcePath);
+    } catch (const AppError& error) {
+        // A decoder's reason alone ("Předčasný konec souboru JPEG") does not say which file it
+        // is about; the file errors and the size refusal name it already.
+        const QString fileName = QFileInfo(sourcePath).fileName();
+        const QString reason = QString::fromUtf8(error.what());
+        if (reason.contains(QStringLiteral("\"") + fileName) || reason.contains(sourcePath))
+            throw;
+        const QString framed =
+            QStringLiteral("Obrázek \"") + fileName + QStringLiteral("\" nelze načíst: ") + reason;
+        throw AppError(framed.toStdString());
+    }
     writeBmpFile(picture, memberPath);
     return PictureChoice::Stored;
 }

@@ -39,6 +39,9 @@ public:
     // The same with the whole source drawn into rect instead of where the card picture's rule
     // puts it.
     CardPictureBuilder(int sourceWidth, int sourceHeight, const CardPictureRect& rect);
+    // The same on a canvas of another size than the card picture's.
+    CardPictureBuilder(int sourceWidth, int sourceHeight, const CardPictureRect& rect,
+                       int canvasWidth, int canvasHeight);
 
     const CardPictureRect& rect() const { return rect_; }
     // The source rows the card picture takes, ascending, each once.
@@ -60,10 +63,10 @@ public:
         for (int x = columnBegin_; x < columnEnd_; ++x)
             line[x] = 0xff000000u | pixelAt(sourceColumns_[static_cast<std::size_t>(x)]);
         for (int y = first + 1; y <= last; ++y)
-            std::copy_n(line, CardPictureWidth, reinterpret_cast<QRgb*>(picture_.scanLine(y)));
+            std::copy_n(line, picture_.width(), reinterpret_cast<QRgb*>(picture_.scanLine(y)));
     }
 
-    // The card picture (QImage::Format_RGB32) as far as it has been filled.
+    // The card picture (QImage::Format_RGB32, the canvas's size) as far as it has been filled.
     const QImage& picture() const { return picture_; }
 
 private:
@@ -85,14 +88,19 @@ void scaleToCardPicture(const QImage& source, QImage& target);
 // letters a–z alone change, so the answer never depends on the locale.
 QString upperCaseExtension(const QString& path);
 
+// Whether the choose-picture operation reads files of this upper-case extension: ".JPG",
+// ".JPEG", ".BMP" and those of imageReaderExtensions.
+bool isPictureExtension(const QString& extension);
+
 enum class PictureChoice {
     Stored,      // the picture was decoded and the card picture written to the member path
-    NotAPicture, // the extension is neither JPEG nor BMP: nothing was read or written
+    NotAPicture, // the extension is not a picture's: nothing was read or written
 };
 
-// The choose-picture operation: by the upper-case extension (".JPG" or ".JPEG": JPEG, ".BMP":
-// BMP) decodes the source, scales it to the card picture and writes that as a 24-bit BMP to the
+// The choose-picture operation: by the upper-case extension (".JPG" or ".JPEG": JPEG, turned
+// upright by its EXIF orientation; ".BMP": BMP; another of isPictureExtension: Qt's image reader)
+// decodes the source, scales it to the card picture and writes that as a 24-bit BMP to the
 // member path, replacing it. The member is written beside and renamed into place only after
-// decoding succeeded, so a failure leaves it untouched. Throws AppError with the decoder's text
-// (damaged picture) or the file error.
+// decoding succeeded, so a failure leaves it untouched. Throws AppError with the decoder's
+// reason after the file's name ("Obrázek "x.jpg" nelze načíst: …"), or the file error.
 PictureChoice chooseCardPictureFile(const QString& sourcePath, const QString& memberPath);

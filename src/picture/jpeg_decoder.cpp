@@ -1,16 +1,21 @@
 #include "picture/jpeg_decoder.h"
 
 #include "picture/card_picture.h"
+#include "picture/exif_orientation.h"
+#include "picture/oriented_card_picture.h"
 #include "picture/picture_file_errors.h"
 #include "picture/picture_limits.h"
 #include "platform/app_error.h"
+#include "platform/result_text.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -53,13 +58,31 @@ struct ErrorManager {
     std::longjmp(manager->jump, 1);
 }
 
+// libjpeg's message in the user's language where the table of reasons has it. Runs inside
+// libjpeg's callbacks, so nothing may leave it but the text: on any trouble the English stays.
+void formatMessage(j_common_ptr info, char* buffer) noexcept {
+    (*info->err->format_message)(info, buffer);
+    try {
+        const std::string text =
+            jpegMessageText(info->err->msg_code, info->err->msg_parm.i, std::string(buffer));
+        std::size_t size = std::min(text.size(), std::size_t{JMSG_LENGTH_MAX - 1});
+        // Never cut a letter of two bytes in half.
+        while (size > 0 && size < text.size() &&
+               (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
+            --size;
+        std::memcpy(buffer, text.data(), size);
+        buffer[size] = '\0';
+    } catch (...) {
+    }
+}
+
 [[noreturn]] void failWithMessage(j_common_ptr info) {
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
     if (info->err->msg_code == JERR_NO_BACKING_STORE && !manager->endOfFileSeen)
         failWithText(info, "Obrázek by k dekódování potřeboval víc než 64 MB paměti");
     // Damage found after the file ran out is the file's end: say that.
     if (!manager->endOfFileSeen)
-        (*info->err->format_message)(info, manager->message);
+        formatMessage(info, manager->message);
     std::longjmp(manager->jump, 1);
 }
 
@@ -75,7 +98,7 @@ void emitMessage(j_common_ptr info, int level) {
         // Huffman-coded scan a row short of data still fails below (JWRN_HIT_MARKER); in several
         // scans, or arithmetic coding, a missing part shows nowhere, so the file's end fails.
         if (manager->singleHuffmanScan) {
-            (*info->err->format_message)(info, manager->message);
+            formatMessage(info, manager->message);
             manager->endOfFileSeen = true;
             ++info->err->num_warnings;
             return;
@@ -317,8 +340,7 @@ QImage decodeJpegFile(const QString& path) {
     JpegRows jpeg(path);
     QImage image(jpeg.width(), jpeg.height(), QImage::Format_RGB32);
     if (image.isNull())
-        throw AppError("Insufficient memory for a picture of " + std::to_string(jpeg.width()) +
-                       " x " + std::to_string(jpeg.height()) + " pixels");
+        throw AppError(pictureMemoryText(jpeg.width(), jpeg.height()));
     for (int y = 0; y < jpeg.height(); ++y) {
         jpeg.readRow();
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -331,7 +353,8 @@ QImage decodeJpegFile(const QString& path) {
 
 QImage decodeJpegToCardPicture(const QString& path) {
     JpegRows jpeg(path);
-    CardPictureBuilder builder(jpeg.width(), jpeg.height());
+    // Phones store an upright photo lying on its side and say so in its EXIF orientation.
+    OrientedCardPictureBuilder builder(jpeg.width(), jpeg.height(), jpegExifOrientation(path));
     // Every row is decoded, so damage anywhere in the file is found exactly as by a full
     // decode; only the rows the card picture takes are looked at.
     for (int y = 0; y < jpeg.height(); ++y) {

@@ -1,11 +1,11 @@
 #include "platform/file_error.h"
 
-#include <system_error>
+#include "platform/result_text.h"
 
 AppError fileError(const std::string& what, const std::string& path, const std::string& reason) {
     return AppError(what + " \"" + path + "\". " + reason);
 }
 
 AppError fileError(const std::string& what, const std::string& path, int errorNumber) {
-    return fileError(what, path, std::system_category().message(errorNumber));
+    return fileError(what, path, systemErrorText(errorNumber));
 }

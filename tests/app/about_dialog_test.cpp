@@ -5,6 +5,9 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -70,6 +73,26 @@ TEST_F(AboutDialogTest, ShowsNameVersionAndTheNoteInAFixedDialog) {
             EXPECT_EQ(paragraphs[4], QStringLiteral("Děkujeme za používání Vorkelund Kartotéky!"));
             // The note lies on the dialog's colour.
             EXPECT_EQ(about->note->viewport()->backgroundRole(), QPalette::Window);
+        });
+}
+
+// The fourth paragraph is the two lines it is written as: no word wraps alone onto a third.
+TEST_F(AboutDialogTest, EveryLineOfTheNoteFitsTheBoxWhole) {
+    MainWindow& form = createWindowWithAbout();
+    whileAboutShows(
+        [&]() { form.aboutAction->trigger(); },
+        [&]() {
+            const QTextDocument* document = about->note->document();
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                ASSERT_NE(block.layout(), nullptr);
+                // Long sentences may wrap; the two short lines must not.
+                const bool shortLine = block.text().startsWith(QStringLiteral("Pokud se vám")) ||
+                                       block.text().startsWith(QStringLiteral("(viz sekce")) ||
+                                       block.text().startsWith(QStringLiteral("Děkujeme"));
+                if (shortLine) {
+                    EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+                }
+            }
         });
 }
 

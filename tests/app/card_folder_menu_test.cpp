@@ -136,7 +136,7 @@ TEST_F(CardFolderMenuTest, ARememberedFolderThatIsGoneIsNamedAndTheListStays) {
 
     EXPECT_EQ(scripted.prompts.errors,
               QStringList{QStringLiteral("Cannot open folder \"") + QString::fromStdString(gone) +
-                          QStringLiteral("\". No such file or directory.")});
+                          QStringLiteral("\". Soubor nebo složka neexistuje.")});
     EXPECT_EQ(state.cardFolder, programFolder + QStringLiteral("FILES/"));
     EXPECT_EQ(form.cardList->names(),
               (QStringList{QStringLiteral("Doma.krt"), QStringLiteral("Jan.krt")}));

@@ -278,6 +278,22 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(test.param.name);
     });
 
+// PageDown as the first key pages from the first card, exactly as it pages on from there.
+TEST_F(MainWindowTest, FirstPageDownPagesAsLaterPressesDo) {
+    for (int card = 0; card < 60; ++card)
+        folder.write("FILES/" + std::to_string(100 + card) + ".krt", "");
+    MainWindow& form = createWindow();
+    showActive(form);
+    QTest::keyClick(form.cardList, Qt::Key_PageDown);
+    const int first = form.cardList->selectedIndex();
+    QTest::keyClick(form.cardList, Qt::Key_Home);
+    QTest::keyClick(form.cardList, Qt::Key_PageDown);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(first, form.cardList->selectedIndex());
+    QTest::keyClick(form.cardList, Qt::Key_PageDown);
+    EXPECT_GT(form.cardList->selectedIndex(), first);
+}
+
 TEST_F(MainWindowTest, FirstDownThenEnterOpensTheFirstCard) {
     for (const char* name : {"a.krt", "b.krt"})
         folder.write(std::string("FILES/") + name, "");

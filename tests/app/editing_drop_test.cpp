@@ -48,6 +48,47 @@ TEST_F(DropTest, TextFileFillsAnEmptyNoteWithoutAQuestion) {
     EXPECT_TRUE(state.modified);
 }
 
+// Today's desktops write text files in UTF-8: such a file reads as written, without its
+// byte-order mark; a file from Windows still reads as Windows-1250.
+TEST_F(DropTest, Utf8TextFilesAreReadAsUtf8) {
+    MainWindow& form = openCard(QString());
+    const QString utf8Note = QStringLiteral("Poznámka z e-mailu: Ďábelská\nkůň");
+    form.handleDroppedFiles({sourceFile("mail.txt", "\xEF\xBB\xBF" + utf8Note.toStdString())});
+    EXPECT_EQ(form.noteEditor->toPlainText(), utf8Note);
+
+    scripted.prompts.questionAnswers.push_back(true);
+    form.handleDroppedFiles({sourceFile("windows.txt", czechNoteBytes)});
+    EXPECT_EQ(form.noteEditor->toPlainText(), czechNote);
+}
+
+// A text file that no note could hold is refused unread; the note stays as it was.
+TEST_F(DropTest, ATextFileFarLargerThanANoteIsRefused) {
+    MainWindow& form = openCard(QString());
+    form.handleDroppedFiles({sourceFile("velky.txt", std::string(4 * 128 * 1024 + 1, 'a'))});
+    EXPECT_EQ(scripted.prompts.errors,
+              QStringList{QStringLiteral("Soubor \"velky.txt\" je na poznámku karty příliš "
+                                         "velký: poznámka může mít nejvýše 128\u00A0kB.")});
+    EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
+    EXPECT_FALSE(state.modified);
+}
+
+// A PNG is offered as the card's picture as a JPEG or BMP is, and stored as its BMP.
+TEST_F(DropTest, DroppedPngIsTakenAsAPicture) {
+    MainWindow& form = openCard(QString());
+    const QString path = sourceFile("obrazky/Fotka.png", "");
+    ASSERT_TRUE(solid(400, 300, Qt::red).save(path, "PNG"));
+    scripted.prompts.fileAnswers.push_back(path);
+
+    form.handleDroppedFiles({path});
+
+    ASSERT_EQ(scripted.prompts.fileDialogsShown, 1);
+    EXPECT_EQ(scripted.prompts.lastFileDialog->fileName, path);
+    EXPECT_EQ(scripted.prompts.lastFileDialog->filters.first().description,
+              QStringLiteral("Obrázky JPG, PNG, BMP a další"));
+    EXPECT_EQ(QImage(member(), "BMP").pixel(160, 120), qRgb(255, 0, 0));
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+}
+
 struct ReplaceCase {
     const char* name;
     bool yes;
@@ -142,8 +183,10 @@ TEST_F(DropTest, ADamagedPictureEndsTheWholeDrop) {
 
     form.handleDroppedFiles({broken, sourceFile("later.txt", "later")});
 
-    EXPECT_EQ(scripted.prompts.errors,
-              QStringList{QStringLiteral("Not a JPEG file: starts with 0x6e 0x6f.")});
+    EXPECT_EQ(
+        scripted.prompts.errors,
+        QStringList{QStringLiteral(
+            "Obrázek \"broken.jpeg\" nelze načíst: Nejde o soubor JPEG: začíná bajty 0x6E 0x6F.")});
     EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
     EXPECT_FALSE(QFile::exists(member()));
 }

@@ -85,15 +85,18 @@ TEST_P(PictureChoiceTest, ClickOnThePictureChoosesAFile) {
     ASSERT_EQ(scripted.prompts.fileDialogsShown, 1);
     const OpenFileDialog& dialog = *scripted.prompts.lastFileDialog;
     EXPECT_EQ(dialog.title, QStringLiteral("Vyberte obrázek"));
-    ASSERT_EQ(dialog.filters.size(), 4);
-    EXPECT_EQ(dialog.filters[0].description, QStringLiteral("Obrázky JPG, BMP"));
-    EXPECT_EQ(dialog.filters[0].patterns, QStringLiteral("*.bmp;*.BMP;*.JPG;*.jpg;*.JPEG;*.jpeg"));
+    // The type list names what is read (its entries: picture_dialog_filters).
+    ASSERT_EQ(dialog.filters.size(), 5);
+    EXPECT_EQ(dialog.filters[0].description, QStringLiteral("Obrázky JPG, PNG, BMP a další"));
+    EXPECT_TRUE(dialog.filters[0].patterns.startsWith(
+        QStringLiteral("*.bmp;*.BMP;*.jpg;*.JPG;*.jpeg;*.JPEG;")));
     EXPECT_EQ(dialog.filters[1].description, QStringLiteral("JPEG Obrázky"));
-    EXPECT_EQ(dialog.filters[1].patterns, QStringLiteral("*.JPG;*.jpg;*.JPEG;*.jpeg"));
-    EXPECT_EQ(dialog.filters[2].description, QStringLiteral("BMP Obrázky"));
-    EXPECT_EQ(dialog.filters[2].patterns, QStringLiteral("*.bmp;*.BMP"));
-    EXPECT_EQ(dialog.filters[3].description, QStringLiteral("Všechny soubory"));
-    EXPECT_EQ(dialog.filters[3].patterns, QStringLiteral("*.*"));
+    EXPECT_EQ(dialog.filters[1].patterns, QStringLiteral("*.jpg;*.JPG;*.jpeg;*.JPEG"));
+    EXPECT_EQ(dialog.filters[2].description, QStringLiteral("PNG Obrázky"));
+    EXPECT_EQ(dialog.filters[3].description, QStringLiteral("BMP Obrázky"));
+    EXPECT_EQ(dialog.filters[3].patterns, QStringLiteral("*.bmp;*.BMP"));
+    EXPECT_EQ(dialog.filters[4].description, QStringLiteral("Všechny soubory"));
+    EXPECT_EQ(dialog.filters[4].patterns, QStringLiteral("*.*"));
     EXPECT_EQ(dialog.filterIndex, 0);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
     // Taken or not, the command marks the card.
@@ -129,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"Bmp", "photo.bmp", false, false, true},
                       ChoiceCase{"BmpPortraitInCapitals", "PHOTO.BMP", false, true, true},
                       ChoiceCase{"JpeIsNotTaken", "photo.jpe", true, false, false},
-                      ChoiceCase{"PngIsNotTaken", "photo.png", false, false, false},
+                      ChoiceCase{"DocIsNotTaken", "photo.doc", false, false, false},
                       ChoiceCase{"NoExtensionIsNotTaken", "photo", true, false, false}),
     [](const ::testing::TestParamInfo<ChoiceCase>& test) { return std::string(test.param.name); });
 
@@ -208,10 +211,13 @@ TEST_P(DamagedPictureTest, ShowsTheDecodersTextAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedPictureTest,
-    ::testing::Values(DamageCase{"CutJpeg", "cut.jpg", 600, "Premature end of JPEG file."},
+    ::testing::Values(DamageCase{"CutJpeg", "cut.jpg", 600,
+                                 "Obrázek \"cut.jpg\" nelze načíst: Předčasný konec souboru JPEG."},
                       DamageCase{"BmpNamedJpeg", "bmp.jpg", -1,
-                                 "Not a JPEG file: starts with 0x42 0x4d."},
-                      DamageCase{"CutBmp", "cut.bmp", 100, "Bitmap image is not valid"}),
+                                 "Obrázek \"bmp.jpg\" nelze načíst: Nejde o soubor JPEG: začíná "
+                                 "bajty 0x42 0x4D."},
+                      DamageCase{"CutBmp", "cut.bmp", 100,
+                                 "Obrázek \"cut.bmp\" nelze načíst: Obrázek BMP je poškozený"}),
     [](const ::testing::TestParamInfo<DamageCase>& test) { return std::string(test.param.name); });
 
 TEST_F(PictureEditingTest, RemovingThePictureDeletesTheMemberAndShowsThePlaceholder) {

@@ -5,6 +5,7 @@
 #include "scripted_platform.h"
 #include "temp_folder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QUrl>
@@ -93,6 +94,21 @@ TEST_F(HelpCommandsTest, TheUpdaterIsStartedWithTheVersionAndRunsOnItsOwn) {
     EXPECT_EQ(TempFolder::read(answer), "1|073|");
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
     EXPECT_TRUE(scripted.processEnd.exitCodes.empty());
+}
+
+// The help page shipped beside the program says what the program does: pictures are fitted both
+// ways, the table's own keys add lines, and "Zrušit" in the settings keeps the chosen colour.
+TEST(HelpPage, DescribesWhatTheProgramDoes) {
+    QFile page(QFileInfo(QStringLiteral(KARTOTEKA_PROGRAM)).absolutePath() +
+               QStringLiteral("/help/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("obrázek se upraví na 320 × 240 bodů")));
+    EXPECT_FALSE(text.contains(QStringLiteral("zmenší na 320")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<kbd>Insert</kbd>\nvloží prázdný řádek")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<kbd>↓</kbd> na posledním řádku přidá")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Zvolenou barvu si však kartotéka pamatuje")));
+    EXPECT_TRUE(text.contains(QStringLiteral(".png")));
 }
 
 } // namespace

@@ -64,8 +64,8 @@ const HostileCase hostileCases[] = {
          EXPECT_EQ(form.cardTable->lineCount(), 0);
          EXPECT_EQ(shownPicture(form), placeholderPicture());
      },
-     damagedPicture("Bitmap image is not valid: the picture claims 16384 x 16384 pixels, more "
-                    "than its 4 bytes of run-length data can hold")},
+     damagedPicture("Obrázek BMP je poškozený: obrázek o 16384 × 16384 bodů se nevejde do 4 "
+                    "bajtů dat RLE")},
     {"PictureOf4GB",
      "picture-4g",
      tooBig + "obrázek \"Karta1.bmp\" má po rozbalení 4\u00A0294\u00A0967\u00A0298\u00A0bajtů, víc "
@@ -73,7 +73,7 @@ const HostileCase hostileCases[] = {
      {}},
     // A picture that cannot be read costs the picture alone.
     {"PictureThatUnpacksPastItsDeclaredSize", "picture-lying", "", showsMembersWithoutPicture,
-     damagedPicture("Cannot extract \"Karta1.bmp\": data error")},
+     damagedPicture("Nelze rozbalit \"Karta1.bmp\": chyba dat")},
     {"PictureOf1GBWithItsSizesAfterItsData", "after-data:bmp:1073741824:230454", "",
      showsMembersWithoutPicture,
      damagedPicture("má po rozbalení víc než 230\u00A0454\u00A0bajtů, které o sobě uvádí")},

@@ -7,6 +7,9 @@
 #include "open_card.h"
 #include "platform/ansi_text_file.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QListView>
 #include <QProgressBar>
 #include <QTest>
@@ -292,6 +295,44 @@ TEST_F(SearchDialogTest, EnterInTheResultsSearchesAgainAndADoubleClickOpens) {
     EXPECT_TRUE(state.cardOpen);
     EXPECT_EQ(state.currentCardName, q(u"Kolo"));
     EXPECT_EQ(form.cardList->selectedPath(), cardPath(q(u"Kolo")));
+}
+
+// Opened by a click on "Najít" and closed by a double-click on a result, the dialog leaves the
+// button drawn as the pointer finds it: not hovered, since the pointer is on the card by then.
+TEST_F(SearchDialogTest, AResultOpenedByDoubleClickLeavesTheFindButtonNotHovered) {
+    writeCard(q(u"Kolo"), {{}, q(u"hledaný text"), std::nullopt});
+    MainWindow& form = createWindowWithDialog();
+    // The pointer on the button, which knows it is under the mouse as the window system told it
+    // (the offscreen platform sends no crossing events, so the test says it in the X server's
+    // place).
+    QCursor::setPos(form.searchButton->mapToGlobal(form.searchButton->rect().center()));
+    form.searchButton->setAttribute(Qt::WA_UnderMouse, true);
+    QTimer::singleShot(0, dialog.get(), [this] {
+        dialog->searchEdit->insert(q(u"hledaný"));
+        QTest::mouseClick(dialog->inContentsRadio, Qt::LeftButton, {}, QPoint(4, 8));
+        QTest::keyClick(dialog->searchEdit, Qt::Key_Return);
+        waitForTheSearch();
+        QWidget* results = dialog->resultList->viewport();
+        const QPoint first =
+            dialog->resultList->visualRect(dialog->resultList->model()->index(0, 0)).center();
+        QCursor::setPos(results->mapToGlobal(first));
+        QTest::mouseMove(results, first);
+        QTest::mouseClick(results, Qt::LeftButton, {}, first);
+        QTest::mouseDClick(results, Qt::LeftButton, {}, first);
+    });
+    QTest::mouseClick(form.searchButton, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(state.cardOpen);
+    QApplication::processEvents();
+    EXPECT_FALSE(form.searchButton->underMouse());
+
+    // The window system's enter that follows the closing, at the place the pointer was last seen
+    // in the main window: the pointer is elsewhere, so the button stays as it is.
+    form.searchButton->setAttribute(Qt::WA_UnderMouse, true);
+    const QPointF onButton = form.searchButton->rect().center();
+    QEnterEvent enter(onButton, onButton, form.searchButton->mapToGlobal(onButton));
+    QApplication::sendEvent(form.searchButton, &enter);
+    EXPECT_FALSE(form.searchButton->underMouse());
 }
 
 TEST_F(SearchDialogTest, TheOpenCardsWorkFilesStayAsTheyWere) {

@@ -89,10 +89,11 @@ TEST_F(LibraryBindingTest, AllZeroClassIdFailsWithClassNotAvailable) {
     const auto archive = temp_.path() / "card.krt";
     writeArchive(archive, {{"card.txt", "text"}});
     ComPtr<IArchiveReader> reader = createArchiveReader(Guid{}, engineSearch());
-    EXPECT_EQ(errorOf([&] { reader->openArchiveFile(archive.string()); }), "Class not available");
+    EXPECT_EQ(errorOf([&] { reader->openArchiveFile(archive.string()); }),
+              "Třída není k dispozici");
     ComPtr<IArchiveWriter> writer = createArchiveWriter(Guid{}, engineSearch());
     EXPECT_EQ(errorOf([&] { writer->writeArchiveFile((temp_.path() / "new.krt").string()); }),
-              "Class not available");
+              "Třída není k dispozici");
     EXPECT_EQ(filesBelow(temp_.path()).size(), 1u) << "nothing but the first archive";
 }
 
@@ -118,16 +119,16 @@ TEST_P(ResultCheckTest, RaisesTheReadableTextOfEveryCodeButZero) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, ResultCheckTest,
     testing::Values(CodeCase{S_OK, "<no error>"},
-                    CodeCase{S_FALSE, "The data is not in the expected format"},
-                    CodeCase{E_ABORT, "Operation aborted"}, CodeCase{E_FAIL, "Unspecified error"},
-                    CodeCase{E_NOTIMPL, "Not implemented"},
-                    CodeCase{E_INVALIDARG, "Invalid argument"},
-                    CodeCase{E_OUTOFMEMORY, "Not enough memory"},
-                    CodeCase{E_NOINTERFACE, "Interface not supported"},
-                    CodeCase{CLASS_E_CLASSNOTAVAILABLE, "Class not available"},
-                    CodeCase{ResultCode::fromErrno(ENOSPC), "No space left on device"},
-                    CodeCase{ResultCode::fromErrno(EACCES), "Permission denied"},
-                    CodeCase{static_cast<HRESULT>(0x80071128), "Error 0x80071128"}));
+                    CodeCase{S_FALSE, "Data nejsou v očekávaném formátu"},
+                    CodeCase{E_ABORT, "Operace byla přerušena"}, CodeCase{E_FAIL, "Neurčená chyba"},
+                    CodeCase{E_NOTIMPL, "Není implementováno"},
+                    CodeCase{E_INVALIDARG, "Neplatný argument"},
+                    CodeCase{E_OUTOFMEMORY, "Nedostatek paměti"},
+                    CodeCase{E_NOINTERFACE, "Rozhraní není podporováno"},
+                    CodeCase{CLASS_E_CLASSNOTAVAILABLE, "Třída není k dispozici"},
+                    CodeCase{ResultCode::fromErrno(ENOSPC), "Na disku není dost místa"},
+                    CodeCase{ResultCode::fromErrno(EACCES), "Přístup byl odepřen"},
+                    CodeCase{static_cast<HRESULT>(0x80071128), "Chyba 0x80071128"}));
 
 struct InterfaceCase {
     Guid id;

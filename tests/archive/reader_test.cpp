@@ -118,7 +118,7 @@ TEST_F(ReaderTest, FileThatIsNotAnArchiveFailsWithTheCodesTextAndWritesNothing) 
 TEST_F(ReaderTest, MissingFileCannotBeOpened) {
     const std::string missing = (temp_.path() / "missing.krt").string();
     EXPECT_EQ(errorOf([&] { makeReader()->openArchiveFile(missing); }),
-              "Cannot open file \"" + missing + "\". No such file or directory");
+              "Cannot open file \"" + missing + "\". Soubor nebo složka neexistuje");
 }
 
 TEST_F(ReaderTest, OpenCardFileStaysOpenToOtherProgramsForReadingAndWriting) {
@@ -219,7 +219,7 @@ TEST_F(ReaderTest, ProgressHandlerSeesTheTotalAndItsNonZeroAnswerStopsTheExtract
     EXPECT_EQ(log.calls.back(), std::make_pair(false, std::uint64_t{230 * 1024 + 4}));
 
     log = ProgressLog{{}, E_ABORT};
-    EXPECT_EQ(errorOf([&] { reader->extractAllTo(work().string()); }), "Operation aborted");
+    EXPECT_EQ(errorOf([&] { reader->extractAllTo(work().string()); }), "Operace byla přerušena");
     EXPECT_FALSE(log.calls.empty());
 }
 
@@ -231,7 +231,8 @@ TEST_F(ReaderTest, FailedExtractionLeavesNoOutputBehindForTheNext) {
     ProgressLog log{{}, E_ABORT};
     reader->setProgressHandler(&log, logProgress);
     MemoryStream single;
-    EXPECT_EQ(errorOf([&] { reader->extractItemToStream(1, single, false); }), "Operation aborted");
+    EXPECT_EQ(errorOf([&] { reader->extractItemToStream(1, single, false); }),
+              "Operace byla přerušena");
     reader->setProgressHandler(nullptr, nullptr);
     reader->extractAllTo(work().string());
     EXPECT_EQ(filesBelow(work()), entries) << "the files, not the failed call's stream";
@@ -261,7 +262,7 @@ TEST_F(ReaderTest, AnEntryThatUnpacksPastItsDeclaredSizeStopsThere) {
 
     EXPECT_EQ(
         errorOf([&] { reader->extractItemsToProvider(&picture, 1, false, &outputs, provider); }),
-        "Cannot extract \"x1.bmp\": data error");
+        "Nelze rozbalit \"x1.bmp\": chyba dat");
     EXPECT_LE(outputs[picture].bytes().size(), 230454u);
     std::uint64_t done = 0;
     for (const auto& [isTotal, value] : log.calls)
@@ -322,10 +323,10 @@ TEST_F(PasswordTest, WrongOrMissingPasswordIsNotSuccess) {
     ComPtr<IArchiveReader> reader = makeReader();
     reader->openArchiveFile(encrypted());
     EXPECT_EQ(errorOf([&] { reader->extractAllTo(work().string()); }),
-              "The archive is encrypted and no password was given");
+              "Archiv je zašifrovaný a heslo nebylo zadáno");
     reader->setArchivePassword(L"wrong");
     EXPECT_EQ(errorOf([&] { reader->extractAllTo(work().string()); }),
-              "Cannot extract \"secret.txt\": wrong password");
+              "Nelze rozbalit \"secret.txt\": nesprávné heslo");
 }
 
 // Zip archives made by Python, whose names may be anything a Zip file can hold.
@@ -419,22 +420,22 @@ TEST_F(DamagedArchiveTest, FlippedByteInAnEntryNamesTheEntry) {
     const std::string file =
         damaged([](std::string& bytes, std::size_t data) { bytes[data + 500] ^= 0x5A; });
     const std::string error = openAndExtract(file);
-    EXPECT_TRUE(error == "Cannot extract \"card1.bmp\": CRC error" ||
-                error == "Cannot extract \"card1.bmp\": data error")
+    EXPECT_TRUE(error == "Nelze rozbalit \"card1.bmp\": chyba CRC" ||
+                error == "Nelze rozbalit \"card1.bmp\": chyba dat")
         << error;
 }
 
 TEST_F(DamagedArchiveTest, ArchiveCutInTheMiddleOfAnEntryIsRefused) {
     const std::string file =
         damaged([](std::string& bytes, std::size_t data) { bytes.resize(data + 1000); });
-    EXPECT_EQ(openAndExtract(file), "Cannot read \"" + file + "\": unexpected end of the archive");
+    EXPECT_EQ(openAndExtract(file), "Nelze číst \"" + file + "\": neočekávaný konec archivu");
     EXPECT_FALSE(std::filesystem::exists(work()));
 }
 
 TEST_F(DamagedArchiveTest, ArchiveCutJustBeforeItsCentralDirectoryIsRefused) {
     const std::string file =
         damaged([](std::string& bytes, std::size_t) { bytes.resize(bytes.find("PK\1\2")); });
-    EXPECT_EQ(openAndExtract(file), "Cannot read \"" + file + "\": unexpected end of the archive");
+    EXPECT_EQ(openAndExtract(file), "Nelze číst \"" + file + "\": neočekávaný konec archivu");
     EXPECT_FALSE(std::filesystem::exists(work()));
 }
 

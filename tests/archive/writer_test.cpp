@@ -189,11 +189,11 @@ TEST_F(WriterTest, RefusedPropertyRaisesAndTheEarlierOnesStayInForce) {
     value.vt = VT_UI4;
     value.ulVal = 1;
     EXPECT_EQ(errorOf([&] { writer->setHandlerProperty(L"no-such-property", value); }),
-              "Invalid argument");
+              "Neplatný argument");
     PROPVARIANT wrongType{};
     wrongType.vt = VT_UI8; // the level must be VT_UI4
     wrongType.uhVal = 9;
-    EXPECT_EQ(errorOf([&] { writer->setHandlerProperty(L"X", wrongType); }), "Invalid argument");
+    EXPECT_EQ(errorOf([&] { writer->setHandlerProperty(L"X", wrongType); }), "Neplatný argument");
     writer->writeArchiveFile(target());
     EXPECT_EQ(runPython("import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).infolist()[0]"
                         ".compress_type)",
@@ -212,7 +212,7 @@ TEST_F(WriterTest, FailedWriteLeavesThePreviousArchiveAndNoLeftovers) {
     writer->addFileEntry(temp_.write("work/c.txt", "c").string(), L"c.txt");
     std::filesystem::remove(second);
     EXPECT_EQ(errorOf([&] { writer->writeArchiveFile(target()); }),
-              "Cannot open file \"" + second.string() + "\". No such file or directory");
+              "Cannot open file \"" + second.string() + "\". Soubor nebo složka neexistuje");
     EXPECT_EQ(TempFolder::read(target()), before);
     EXPECT_EQ(namesIn(temp_.path() / "cards"), std::vector<std::string>{"card.krt"});
 }
@@ -304,7 +304,7 @@ TEST_F(WriterTest, TargetThatCannotBeCreatedIsReportedBeforeTheEngineRuns) {
     const std::string target = (temp_.path() / "no-such-folder" / "card.krt").string();
     ComPtr<IArchiveWriter> writer = makeWriter();
     EXPECT_EQ(errorOf([&] { writer->writeArchiveFile(target); }),
-              "Cannot create file \"" + target + "\". No such file or directory");
+              "Cannot create file \"" + target + "\". Soubor nebo složka neexistuje");
 }
 
 TEST_F(WriterTest, ReplacedArchiveKeepsItsPermissions) {
@@ -350,7 +350,7 @@ TEST_F(WriterTest, EngineCallsBackOnTheCallingThreadAndAProgressAnswerStopsIt) {
 
     const std::string before = TempFolder::read(target());
     log.answer = E_ABORT;
-    EXPECT_EQ(errorOf([&] { writer->writeArchiveFile(target()); }), "Operation aborted");
+    EXPECT_EQ(errorOf([&] { writer->writeArchiveFile(target()); }), "Operace byla přerušena");
     EXPECT_EQ(TempFolder::read(target()), before);
 }
 
@@ -367,7 +367,7 @@ TEST_F(WriterTest, PasswordProtectsTheEntries) {
     ComPtr<IArchiveReader> reader = makeReader();
     reader->openArchiveFile(target());
     EXPECT_EQ(errorOf([&] { reader->extractAllTo((temp_.path() / "out").string()); }),
-              "The archive is encrypted and no password was given");
+              "Archiv je zašifrovaný a heslo nebylo zadáno");
 }
 
 TEST_F(WriterTest, FolderEntriesFollowMasksPrefixAndRecursion) {

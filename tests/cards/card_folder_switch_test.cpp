@@ -273,12 +273,12 @@ INSTANTIATE_TEST_SUITE_P(
         RememberedCase{"EmptyFirstLineRemembersNothing", "\r\n@/Karty\r\n", std::nullopt, ""},
         // Windows-1250, as the program writes it.
         RememberedCase{"FolderGone", "@/Smazan\xE9\r\n", "@/Smazané",
-                       "Cannot open folder \"@/Smazané\". No such file or directory."},
+                       "Cannot open folder \"@/Smazané\". Soubor nebo složka neexistuje."},
         RememberedCase{"AFileInsteadOfAFolder", "@/soubor\r\n", "@/soubor",
-                       "Cannot open folder \"@/soubor\". Not a directory."},
+                       "Cannot open folder \"@/soubor\". Část cesty není složka."},
         // The current directory is never read, so a relative path names no folder.
         RememberedCase{"RelativePath", "Karty\r\n", "Karty",
-                       "Cannot open folder \"Karty\". No such file or directory."}),
+                       "Cannot open folder \"Karty\". Soubor nebo složka neexistuje."}),
     [](const ::testing::TestParamInfo<RememberedCase>& test) { return test.param.label; });
 
 TEST_F(CardFolderSwitchTest, LastFileThatCannotBeWrittenKeepsTheListedFolder) {

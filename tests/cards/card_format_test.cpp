@@ -195,3 +195,53 @@ TEST(MemberFiles, InputAndOutputErrorsThrow) {
 }
 
 } // namespace
+
+// A dropped text file: today's desktops write UTF-8, files from Windows Windows-1250.
+namespace dropped_text {
+
+struct DroppedCase {
+    const char* name;
+    QByteArray bytes;
+    QString note;
+};
+
+TEST(DroppedText, Utf8IsReadAsUtf8AndAnythingElseAsWindows1250) {
+    const DroppedCase cases[] = {
+        {"UTF-8",
+         QByteArray("Pozn\xC3\xA1mka z e-mailu: \xC4\x8E\xC3\xA1"
+                    "belsk\xC3\xA1\r\n"),
+         QString::fromUtf8("Poznámka z e-mailu: Ďábelská\n")},
+        {"UTF-8 with its byte-order mark",
+         QByteArray("\xEF\xBB\xBF\xC5\xBEluv\xC3\xBD k\xC5\xAF\xC5\x88"),
+         QString::fromUtf8("žluvý kůň")},
+        {"Windows-1250", QByteArray("\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n\xFAp\xECl"),
+         QString::fromUtf8("Žluťoučký kůň\núpěl")},
+        // "Čí" in Windows-1250 is C8 ED: a lead byte with no continuation, so not UTF-8.
+        {"Windows-1250 that starts like UTF-8", QByteArray("\xC3\xA1 \xC8\xED"),
+         QString::fromUtf8("Ăˇ Čí")},
+        // An overlong form and an encoded surrogate are no UTF-8 either.
+        {"overlong", QByteArray("\xC0\xAF"), QString::fromUtf8("ŔŻ")},
+        {"surrogate", QByteArray("\xED\xA0\x80"), QString::fromUtf8("í\u00A0€")},
+        {"plain ASCII", QByteArray("abc\rdef"), QStringLiteral("abc\ndef")},
+        // A NUL ends the text, as in the note member.
+        {"NUL",
+         QByteArray("\xC5\xBE"
+                    "a\0b",
+                    4),
+         QString::fromUtf8("ža")},
+    };
+    for (const DroppedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseDroppedText(c.bytes), c.note);
+    }
+}
+
+// Bytes of Windows-1250 that happen to form UTF-8 all through cannot be told from UTF-8, and are
+// read as it: "Ĺ" followed by "ľ" (C5 BE) is "ž". Such Czech text is rare; mixed with any
+// ordinary Windows-1250 letter the whole file is Windows-1250 again.
+TEST(DroppedText, Windows1250ThatLooksLikeUtf8) {
+    EXPECT_EQ(parseDroppedText(QByteArray("\xC5\xBE")), QString::fromUtf8("ž"));
+    EXPECT_EQ(parseDroppedText(QByteArray("\xC5\xBE \xE8")), QString::fromUtf8("Ĺľ č"));
+}
+
+} // namespace dropped_text

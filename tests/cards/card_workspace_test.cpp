@@ -682,6 +682,22 @@ TEST_P(BrokenCards, FailedOpenEndsWithNoCardOpenAndNothingIsSavedIntoIt) {
     EXPECT_EQ(prompts.errors.size(), 1);
 }
 
+// A failed open says which card failed, then why, in Czech.
+TEST_F(CardWorkspaceTest, AFailedOpenNamesTheCardAndItsReason) {
+    const std::pair<void (*)(const fs::path&), const char*> cases[] = {
+        {writeNotAnArchive, "Kartu \"Vadna\" nelze otevřít: Data nejsou v očekávaném formátu."},
+        {writeDamagedMember,
+         "Kartu \"Vadna\" nelze otevřít: Nelze rozbalit \"Vadna.tbl\": chyba CRC."},
+    };
+    for (const auto& [make, error] : cases) {
+        SCOPED_TRACE(error);
+        make(card("Vadna.krt"));
+        prompts.errors.clear();
+        EXPECT_FALSE(open("Vadna.krt"));
+        EXPECT_EQ(prompts.errors, QStringList{QString::fromUtf8(error)});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenCards,
                          ::testing::Values(BrokenCase{"NotAnArchive", writeNotAnArchive},
                                            BrokenCase{"CutShort", writeCutShort},
@@ -740,6 +756,23 @@ private:
     bool mounted_ = false;
 };
 
+// A work folder that cannot take the card's files: the reason alone would not say that it was
+// the opening of this card that failed.
+TEST_F(CardWorkspaceTest, AnOpenIntoAFullWorkFolderNamesTheCard) {
+    writeForeignZip(card("Velka.krt"),
+                    {{"Velka.tbl", "a=1\r\n"}, {"Velka1.bmp", bitmap(320, 240, 5, true)}}, false);
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(open("Velka.krt"));
+    }
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith(QStringLiteral("Kartu \"Velka\" nelze otevřít: ")))
+        << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("Soubor je příliš velký")))
+        << prompts.errors[0].toStdString();
+    EXPECT_FALSE(state.cardOpen);
+}
+
 enum class FullDisk { FileSizeLimit, SmallTmpfs };
 
 struct FullDiskCase {
@@ -771,8 +804,9 @@ TEST_P(SaveOntoAFullDisk, SaysWhichCardWasNotSavedAndLetsTheUserLeave) {
     editor.note = QStringLiteral("nová");
     state.modified = true;
     state.autoSave = true;
-    const std::string reason =
-        GetParam().disk == FullDisk::SmallTmpfs ? std::strerror(ENOSPC) : std::strerror(EFBIG);
+    // The system's reason in the user's language, as the desktop gives it.
+    const std::string reason = GetParam().disk == FullDisk::SmallTmpfs ? "Na disku není dost místa"
+                                                                       : "Soubor je příliš velký";
     prompts.questionAnswers = {false, true};
 
     std::optional<FileSizeLimit> limit;

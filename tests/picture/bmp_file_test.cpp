@@ -171,22 +171,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 31 pixels of 3 bytes take 96 bytes a row: 16 × 96 + 93 are needed, 17 × 96 − 10 held.
         DamagedBmpCase{"truncated", [] { return cut(valid24(), 10); },
-                       "Bitmap image is not valid: the file is truncated: the picture data need "
-                       "1629 bytes, it holds 1622"},
+                       "Obrázek BMP je poškozený: soubor je zkrácený: data obrázku potřebují 1629 "
+                       "bajtů, soubor jich obsahuje 1622"},
         DamagedBmpCase{"ten bytes", [] { return valid24().substr(0, 10); },
-                       "Bitmap image is not valid: the file is truncated"},
+                       "Obrázek BMP je poškozený: soubor je zkrácený"},
         DamagedBmpCase{"no BM", [] { return "XX" + valid24().substr(2); },
-                       "Bitmap image is not valid: the file does not start with \"BM\""},
+                       "Obrázek BMP je poškozený: soubor nezačíná znaky \"BM\""},
         DamagedBmpCase{"unknown header", [] { return with(valid24(), 14, 99); },
-                       "Bitmap image is not valid: unknown header size 99"},
+                       "Obrázek BMP je poškozený: neznámá velikost hlavičky 99"},
         DamagedBmpCase{"no width", [] { return with(valid24(), 18, 0); },
-                       "Bitmap image is not valid: the picture is 0 x 17 pixels"},
+                       "Obrázek BMP je poškozený: obrázek má 0 × 17 bodů"},
         DamagedBmpCase{"2 bits", [] { return with(valid24(), 28, 2, 2); },
-                       "Bitmap image format is not supported: 2 bits per pixel"},
+                       "Tento druh obrázku BMP není podporován: 2 bitů na bod"},
         DamagedBmpCase{"embedded JPEG", [] { return with(valid24(), 30, 4); },
-                       "Bitmap image format is not supported: compression 4"},
+                       "Tento druh obrázku BMP není podporován: komprese 4"},
         DamagedBmpCase{"run-length data cut", [] { return cut(validRle8(), 40); },
-                       "Bitmap image is not valid: the run-length encoded data end early"},
+                       "Obrázek BMP je poškozený: data RLE končí předčasně"},
         DamagedBmpCase{"run past the row",
                        [] {
                            std::string bytes = validRle8();
@@ -194,20 +194,20 @@ INSTANTIATE_TEST_SUITE_P(
                                                       static_cast<unsigned char>(bytes[11]) << 8;
                            return with(bytes, data, 0xff, 1);
                        },
-                       "Bitmap image is not valid: a run goes past the end of a row"},
+                       "Obrázek BMP je poškozený: úsek RLE přesahuje konec řádku"},
         // Found by fuzzing: run-length codes may end a picture early, so a few bytes can claim
         // a picture of gigabytes.
         DamagedBmpCase{"run-length claim of 11269 x 524291",
                        [] { return tinyRunLength(8, 11269, 524291); },
-                       "Bitmap image is not valid: the picture claims 11269 x 524291 pixels, more "
-                       "than its 10 bytes of run-length data can hold"},
+                       "Obrázek BMP je poškozený: obrázek o 11269 × 524291 bodů se nevejde do 10 "
+                       "bajtů dat RLE"},
         DamagedBmpCase{"run-length claim of 16384 x 16384",
                        [] { return tinyRunLength(8, 16384, 16384); },
-                       "Bitmap image is not valid: the picture claims 16384 x 16384 pixels, more "
-                       "than its 10 bytes of run-length data can hold"},
+                       "Obrázek BMP je poškozený: obrázek o 16384 × 16384 bodů se nevejde do 10 "
+                       "bajtů dat RLE"},
         DamagedBmpCase{"4-bit run-length claim", [] { return tinyRunLength(4, 1 << 20, 1 << 20); },
-                       "Bitmap image is not valid: the picture claims 1048576 x 1048576 pixels, "
-                       "more than its 10 bytes of run-length data can hold"}));
+                       "Obrázek BMP je poškozený: obrázek o 1048576 × 1048576 bodů se nevejde do "
+                       "10 bajtů dat RLE"}));
 
 // Run-length data written by hand for a 6 × 3 picture over a palette of four colours; each
 // expected row, top first, lists the palette index of each pixel.
@@ -350,7 +350,7 @@ TEST(BmpFile, MissingFileGivesTheFileError) {
         ADD_FAILURE() << "no error";
     } catch (const AppError& error) {
         EXPECT_EQ(QString::fromStdString(error.what()),
-                  u"Cannot open file \"" + path + u"\". No such file or directory");
+                  u"Cannot open file \"" + path + u"\". Soubor nebo složka neexistuje");
     }
 }
 

@@ -71,13 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"obrázek.bmp", Source::Bmp, PictureChoice::Stored},
                       ChoiceCase{"photo.BmP", Source::Bmp, PictureChoice::Stored},
                       ChoiceCase{"photo.jpe", Source::Jpeg, PictureChoice::NotAPicture},
-                      ChoiceCase{"photo.png", Source::Jpeg, PictureChoice::NotAPicture},
                       ChoiceCase{"photo.jpg.txt", Source::Jpeg, PictureChoice::NotAPicture},
                       ChoiceCase{"photo", Source::Bmp, PictureChoice::NotAPicture}));
 
 TEST(ChooseCardPictureFile, UnknownExtensionDoesNotEvenReadTheSource) {
     TempFolder folder;
-    EXPECT_EQ(chooseCardPictureFile(qpath(folder.path() / "missing.png"),
+    EXPECT_EQ(chooseCardPictureFile(qpath(folder.path() / "missing.txt"),
                                     qpath(folder.path() / "Jan1.bmp")),
               PictureChoice::NotAPicture);
     EXPECT_TRUE(filesIn(folder.path()).empty());
@@ -131,20 +130,22 @@ INSTANTIATE_TEST_SUITE_P(
                             encodeJpeg(patternPicture(640, 480), JpegKind::Rgb420);
                         return bytes.substr(0, bytes.size() * 2 / 3);
                     },
-                    "Premature end of JPEG file"},
+                    "Obrázek \"photo.jpg\" nelze načíst: Předčasný konec souboru JPEG"},
         FailureCase{"BMP named JPEG", "photo.JPEG",
                     [] { return encodeBmp(patternPicture(64, 48), BmpOptions{}); },
-                    "Not a JPEG file: starts with 0x42 0x4d"},
+                    "Obrázek \"photo.JPEG\" nelze načíst: Nejde o soubor JPEG: začíná bajty 0x42 "
+                    "0x4D"},
         FailureCase{"truncated BMP", "photo.bmp",
                     [] {
                         const std::string bytes = encodeBmp(patternPicture(64, 48), BmpOptions{});
                         return bytes.substr(0, bytes.size() - 1000);
                     },
-                    "Bitmap image is not valid: the file is truncated: the picture data need "
-                    "9216 bytes, it holds 8216"},
+                    "Obrázek \"photo.bmp\" nelze načíst: Obrázek BMP je poškozený: soubor je "
+                    "zkrácený: data obrázku potřebují 9216 bajtů, soubor jich obsahuje 8216"},
         FailureCase{"JPEG named BMP", "photo.bmp",
                     [] { return encodeJpeg(patternPicture(64, 48), JpegKind::Rgb420); },
-                    "Bitmap image is not valid: the file does not start with \"BM\""}));
+                    "Obrázek \"photo.bmp\" nelze načíst: Obrázek BMP je poškozený: soubor "
+                    "nezačíná znaky \"BM\""}));
 
 TEST(ChooseCardPictureFile, StoresAGrayscaleJpegInGrey) {
     TempFolder folder;

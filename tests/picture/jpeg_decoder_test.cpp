@@ -136,32 +136,32 @@ TEST_P(DamagedJpeg, GivesLibjpegsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     JpegDamage, DamagedJpeg,
-    ::testing::Values(DamageCase{"cut in half",
-                                 [] {
-                                     const std::string bytes = validJpeg();
-                                     return bytes.substr(0, bytes.size() / 2);
-                                 },
-                                 "Premature end of JPEG file"},
-                      DamageCase{"cut in the header", [] { return validJpeg().substr(0, 40); },
-                                 "Premature end of JPEG file"},
-                      DamageCase{"cut in the last rows",
-                                 [] {
-                                     const std::string bytes = validJpeg();
-                                     return bytes.substr(0, bytes.size() - 200);
-                                 },
-                                 "Premature end of JPEG file"},
-                      // Of several scans one may be missing whole, which no row would show.
-                      DamageCase{"progressive without its end marker",
-                                 [] {
-                                     const std::string bytes = encodeJpeg(patternPicture(300, 200),
-                                                                          JpegKind::Progressive420);
-                                     return bytes.substr(0, bytes.size() - 2);
-                                 },
-                                 "Premature end of JPEG file"},
-                      DamageCase{"a BMP under a JPEG name",
-                                 [] { return std::string("BM\x36\0\0\0", 6); },
-                                 "Not a JPEG file: starts with 0x42 0x4d"},
-                      DamageCase{"empty", [] { return std::string(); }, "Empty input file"}));
+    ::testing::Values(
+        DamageCase{"cut in half",
+                   [] {
+                       const std::string bytes = validJpeg();
+                       return bytes.substr(0, bytes.size() / 2);
+                   },
+                   "Předčasný konec souboru JPEG"},
+        DamageCase{"cut in the header", [] { return validJpeg().substr(0, 40); },
+                   "Předčasný konec souboru JPEG"},
+        DamageCase{"cut in the last rows",
+                   [] {
+                       const std::string bytes = validJpeg();
+                       return bytes.substr(0, bytes.size() - 200);
+                   },
+                   "Předčasný konec souboru JPEG"},
+        // Of several scans one may be missing whole, which no row would show.
+        DamageCase{"progressive without its end marker",
+                   [] {
+                       const std::string bytes =
+                           encodeJpeg(patternPicture(300, 200), JpegKind::Progressive420);
+                       return bytes.substr(0, bytes.size() - 2);
+                   },
+                   "Předčasný konec souboru JPEG"},
+        DamageCase{"a BMP under a JPEG name", [] { return std::string("BM\x36\0\0\0", 6); },
+                   "Nejde o soubor JPEG: začíná bajty 0x42 0x4D"},
+        DamageCase{"empty", [] { return std::string(); }, "Vstupní soubor je prázdný"}));
 
 // Cameras and cut downloads leave out the end marker after complete data: such a picture is
 // taken as the complete file is.
@@ -181,8 +181,9 @@ TEST(JpegDecoder, MissingEndMarkerAfterCompleteRowsIsTaken) {
 TEST(JpegDecoder, FileThatCannotBeOpenedGivesTheFileError) {
     TempFolder folder;
     std::filesystem::create_directory(folder.path() / "složka.jpg");
-    const std::pair<const char*, const char*> cases[] = {{"chybí.jpg", "No such file or directory"},
-                                                         {"složka.jpg", "Is a directory"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"chybí.jpg", "Soubor nebo složka neexistuje"},
+        {"složka.jpg", "Jde o složku, ne o soubor"}};
     for (const auto& [name, reason] : cases) {
         const QString path = qpath(folder.path() / name);
         try {

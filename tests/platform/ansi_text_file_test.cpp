@@ -100,15 +100,16 @@ TEST(WholeFile, FailuresNameTheFileAndTheReason) {
     const std::string base = folder.withSlash();
     const QString missing = QString::fromStdString(base + "missing.ini");
     EXPECT_EQ(errorText([&] { readWholeFile(missing); }),
-              "Cannot open file \"" + base + "missing.ini\". No such file or directory");
+              "Cannot open file \"" + base + "missing.ini\". Soubor nebo složka neexistuje");
     EXPECT_EQ(errorText([&] { readWholeFile(QString::fromStdString(base)); }),
-              "Cannot read file \"" + base + "\". Is a directory");
+              "Cannot read file \"" + base + "\". Jde o složku, ne o soubor");
     EXPECT_EQ(errorText([&] {
                   writeWholeFile(QString::fromStdString(base + "no/such/folder.ini"), "x");
               }),
-              "Cannot create file \"" + base + "no/such/folder.ini\". No such file or directory");
+              "Cannot create file \"" + base +
+                  "no/such/folder.ini\". Soubor nebo složka neexistuje");
     EXPECT_EQ(errorText([&] { writeWholeFile(QString::fromStdString(base), "x"); }),
-              "Cannot create file \"" + base + "\". Is a directory");
+              "Cannot create file \"" + base + "\". Jde o složku, ne o soubor");
 }
 
 TEST(WholeFile, NonAsciiFileNamesAreUtf8) {

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_printers.h"
 
 #include "platform/app_error.h"
+#include "platform/result_text.h"
 
 #include <QApplication>
 #include <QDir>
@@ -160,8 +161,9 @@ PrintOutcome QtPrinters::print(const QString& documentTitle,
                                      documentTitle.toUtf8().constData(), optionCount, options);
     cupsFreeOptions(optionCount, options);
     if (jobId == 0)
-        throw AppError(text(u"Tiskárna " + quoted(name) + u" úlohu nepřijala: " +
-                            QString::fromUtf8(cupsLastErrorString())));
+        throw AppError(text(
+            u"Tiskárna " + quoted(name) + u" úlohu nepřijala: " +
+            QString::fromStdString(printJobErrorText(cupsLastError(), cupsLastErrorString()))));
     return printerPaused(name) ? PrintOutcome::Queued : PrintOutcome::Printed;
 }
 
