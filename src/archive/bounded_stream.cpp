@@ -16,6 +16,8 @@ int BoundedStream::write(const void* data, std::size_t size, std::size_t& done) 
     }
     const int error = target_.write(data, size, done);
     position_ += done;
+    if (error != 0 && targetError_ == 0)
+        targetError_ = error;
     return error;
 }
 
@@ -31,5 +33,10 @@ int BoundedStream::size(std::uint64_t& size) {
 }
 
 int BoundedStream::setSize(std::uint64_t size) {
-    return size > bound_ ? EFBIG : target_.setSize(size);
+    if (size > bound_)
+        return EFBIG;
+    const int error = target_.setSize(size);
+    if (error != 0 && targetError_ == 0)
+        targetError_ = error;
+    return error;
 }

@@ -20,10 +20,14 @@ public:
 
     // Whether a write was refused for going past the bound.
     bool overflowed() const { return overflowed_; }
+    // The errno of the first write the target itself failed (a full disk), or 0: such a fault
+    // is the receiving side's, not the data's.
+    int targetError() const { return targetError_; }
 
 private:
     ByteStream& target_;
     std::uint64_t bound_;
     std::uint64_t position_ = 0;
     bool overflowed_ = false;
+    int targetError_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "cards/dos_entry_names.h"
 #include "platform/ansi_text_file.h"
 #include "platform/app_error.h"
+#include "platform/result_text.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -323,14 +324,24 @@ std::optional<UnpackFault> unpackMembers(IArchiveReader& reader, const CardEntri
     for (const auto& member : run.members)
         indices.push_back(member.index);
     std::optional<UnpackFault> fault;
+    std::exception_ptr engineError;
     try {
         reader.extractItemsToProvider(indices.data(), static_cast<std::uint32_t>(indices.size()),
                                       false, &run, memberStream);
     } catch (const AppError& error) {
         fault = UnpackFault{CardMember::Table, false, QString::fromUtf8(error.what())};
+        engineError = std::current_exception();
     }
     if (run.streamError)
         std::rethrow_exception(run.streamError);
+    // A member that the work folder could not take (a full disk) is no fault of the card: said
+    // as it is, it never passes for damage that a save would then drop.
+    for (const UnpackedMember& member : run.members)
+        if (member.bounded && member.bounded->targetError() != 0) {
+            if (engineError)
+                std::rethrow_exception(engineError);
+            throw AppError(systemErrorText(member.bounded->targetError()));
+        }
     // The engine reports the refused write as a file too large, or not at all; either way the
     // member that unpacked past its size is named.
     for (const UnpackedMember& member : run.members)

@@ -248,10 +248,10 @@ TEST_P(DamagedPictures, OpenTheCardWithoutThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedPictures,
-    ::testing::Values(std::pair{"picture-bad-crc", "Cannot extract \"Karta1.bmp\": CRC error"},
-                      std::pair{"picture-truncated", "Cannot extract \"Karta1.bmp\": data error"},
+    ::testing::Values(std::pair{"picture-bad-crc", "Nelze rozbalit \"Karta1.bmp\": chyba CRC"},
+                      std::pair{"picture-truncated", "Nelze rozbalit \"Karta1.bmp\": chyba dat"},
                       std::pair{"picture-not-bitmap",
-                                "Bitmap image is not valid: the file does not start with \"BM\""}),
+                                "Obrázek BMP je poškozený: soubor nezačíná znaky \"BM\""}),
     [](const auto& testInfo) {
         std::string name = testInfo.param.first;
         std::erase(name, '-');

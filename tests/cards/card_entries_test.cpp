@@ -86,7 +86,7 @@ const RefusedCase refusedCases[] = {
      "povolených 128\u00A0kB."},
     // The engine's reason for a damaged table names the entry; the card is named around it.
     {"TableWithACrcError", hostile("table-bad-crc", "Karta"), "Karta",
-     "Kartu \"Karta\" nelze otevřít: Cannot extract \"Karta.tbl\": CRC error"},
+     "Kartu \"Karta\" nelze otevřít: Nelze rozbalit \"Karta.tbl\": chyba CRC"},
     // Looked at before the engine reads the file's list of entries, however long.
     {"CardFileOverItsLimit",
      [](const fs::path& file) {
@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedCards, ::testing::ValuesIn(refusedCases),
 // no picture file is, and the reason names the entry.
 TEST_F(CardEntriesTest, ADamagedPictureLeavesTheTextAndItsReason) {
     const std::pair<const char*, const char*> cases[] = {
-        {"picture-bad-crc", "Cannot extract \"Karta1.bmp\": CRC error"},
-        {"picture-truncated", "Cannot extract \"Karta1.bmp\": data error"},
+        {"picture-bad-crc", "Nelze rozbalit \"Karta1.bmp\": chyba CRC"},
+        {"picture-truncated", "Nelze rozbalit \"Karta1.bmp\": chyba dat"},
         {"after-data:bmp:1073741824:230454",
          "má po rozbalení víc než 230\u00A0454\u00A0bajtů, které o sobě uvádí"},
     };
