@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/alt_keys_type_nothing.h"
 #include "app/button_images.h"
 #include "app/card_list.h"
 #include "app/card_table.h"
@@ -41,6 +42,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
 
@@ -79,6 +81,7 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, CardFilesReadA
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     qApp->installEventFilter(new MenuShortcutsFirst(this));
+    qApp->installEventFilter(new AltKeysTypeNothing(this));
 
     pictureDialog_.title = QStringLiteral("Vyberte obrázek");
     // The first choice starts in the user's home folder, never in wherever the program was
@@ -133,6 +136,14 @@ void MainWindow::completeForm() {
     helpLink->move(helpSentence->x() + metrics.horizontalAdvance(QStringLiteral(
                                            "Pokud si nevíte rady, podívejte se do ")),
                    helpSentence->y());
+
+    // "Úpravy" underlines its Ú, which Alt+Ú opens on a Czech keyboard; Alt+U opens it from
+    // any keyboard. A disabled menu stays shut, as its own access key leaves it.
+    auto* editMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_U), this);
+    connect(editMenuKey, &QShortcut::activated, this, [this]() {
+        if (editMenu->menuAction()->isEnabled())
+            mainMenuBar->setActiveAction(editMenu->menuAction());
+    });
 
     pictureMenu = new QMenu(this);
     pictureMenu->setObjectName(QStringLiteral("pictureMenu"));
@@ -545,14 +556,14 @@ void MainWindow::openLastCardFolder() {
 }
 
 void MainWindow::refreshLastCardFolderItem() {
-    guard_.run([this]() {
-        if (const std::optional<QString> folder = folderSwitch_->refreshLastCardFolder()) {
-            // A "&" in a folder's name is a letter, not a mnemonic.
-            QString caption = *folder;
-            caption.replace(u'&', QStringLiteral("&&"));
-            lastCardFolderAction->setText(caption);
-        }
-    });
+    // Runs inside the menu's own showing, where a box would pull the menu away under Qt's feet:
+    // nothing here may ask or report.
+    if (const std::optional<QString> folder = folderSwitch_->refreshLastCardFolder()) {
+        // A "&" in a folder's name is a letter, not a mnemonic.
+        QString caption = *folder;
+        caption.replace(u'&', QStringLiteral("&&"));
+        lastCardFolderAction->setText(caption);
+    }
 }
 
 void MainWindow::openWebPage() {
