@@ -5,6 +5,7 @@
 #include "app/card_list.h"
 #include "app/card_table.h"
 #include "app/clickable_label.h"
+#include "app/focus_return.h"
 #include "app/long_lines.h"
 #include "app/menu_shortcuts_first.h"
 #include "app/window_print_source.h"
@@ -72,6 +73,7 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, CardFilesReadA
         std::make_unique<WindowPrintSource>(state_, *cardTable, *noteEditor, *picture, *cardList);
     folderSwitch_ = new CardFolderSwitch(state_, platform_.prompts, *this, *workspace_,
                                          platform_.programFolder);
+    focusReturn_ = new FocusReturn(this);
     completeForm();
     connectCommands();
     QWidget::setTabOrder(cardList, cardTable);
@@ -180,8 +182,25 @@ void MainWindow::connectCommands() {
         {aboutAction, &MainWindow::showAboutDialog},
         {popupChoosePictureAction, &MainWindow::choosePicture},
         {popupRemovePictureAction, &MainWindow::removePicture}};
+    // The commands that open no window of their own to stay open: after their menus, dialogs and
+    // boxes the keyboard goes back where it was.
+    const auto focusReturns = [this](void (MainWindow::*command)()) {
+        return command != &MainWindow::showNewCardDialog &&
+               command != &MainWindow::printSelectedCard && command != &MainWindow::printCardList &&
+               command != &MainWindow::quit;
+    };
+    const auto connectCommand = [this, &focusReturns](auto* sender, auto signal,
+                                                      void (MainWindow::*command)()) {
+        if (!focusReturns(command)) {
+            connect(sender, signal, this, command);
+            return;
+        }
+        connect(sender, signal, this, [this, command]() {
+            focusReturn_->run([this, command]() { (this->*command)(); });
+        });
+    };
     for (const auto& [action, command] : actions)
-        connect(action, &QAction::triggered, this, command);
+        connectCommand(action, &QAction::triggered, command);
     connect(cardFolderMenu, &QMenu::aboutToShow, this, &MainWindow::refreshLastCardFolderItem);
 
     const std::pair<QToolButton*, void (MainWindow::*)()> buttons[] = {
@@ -195,14 +214,14 @@ void MainWindow::connectCommands() {
         {previousButton, &MainWindow::previousCard},
         {nextButton, &MainWindow::nextCard}};
     for (const auto& [button, command] : buttons)
-        connect(button, &QToolButton::clicked, this, command);
+        connectCommand(button, &QToolButton::clicked, command);
 
     const std::pair<ClickableLabel*, void (MainWindow::*)()> links[] = {
         {webAddressLink, &MainWindow::openWebPage}, {addCardLink, &MainWindow::showNewCardDialog},
         {helpLink, &MainWindow::openHelp},          {updatesLink, &MainWindow::checkForUpdates},
         {aboutLink, &MainWindow::showAboutDialog},  {picture, &MainWindow::choosePicture}};
     for (const auto& [link, command] : links)
-        connect(link, &ClickableLabel::clicked, this, command);
+        connectCommand(link, &ClickableLabel::clicked, command);
 
     connect(cardList, &CardList::listChanged, this, &MainWindow::showCardCount);
     connect(cardList, &CardList::entryDoubleClicked, this, &MainWindow::openSelectedCard);
