@@ -50,11 +50,11 @@ protected:
     std::unique_ptr<NewCardDialog> newCard;
 };
 
-// A text field of the program and what it shows.
+// A text field of the program, given the focus, and what it holds.
 struct FieldCase {
     const char* label;
     std::function<QWidget*(MainWindow&, NewCardDialog&)> focus;
-    std::function<QString(QWidget*)> text;
+    std::function<QString(MainWindow&, NewCardDialog&)> text;
 };
 
 void PrintTo(const FieldCase& c, std::ostream* out) {
@@ -68,25 +68,26 @@ class AltLetterInAField : public AccessKeysTest, public ::testing::WithParamInte
 TEST_P(AltLetterInAField, TypesNothing) {
     const FieldCase& c = GetParam();
     MainWindow& form = openCard();
-    QWidget* field = c.focus(form, *newCard);
-    ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(field->hasFocus());
-    const QString before = c.text(field);
-    const bool modifiedBefore = state.modified;
-
     const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_S, "s"},      {Qt::Key_T, "t"},
                                                     {Qt::Key_P, "p"},      {Qt::Key_X, "x"},
                                                     {Qt::Key_Uacute, "ú"}, {Qt::Key_2, "2"}};
     for (const auto& [key, letter] : keys) {
+        // A menu that opens takes the keyboard (and closes the cell's editor): focus again.
+        QWidget* field = c.focus(form, *newCard);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->hasFocus());
+        const QString before = c.text(form, *newCard);
+        const bool modifiedBefore = state.modified;
         altKey(field, key, QString::fromUtf8(letter));
         closePopups();
-        field->setFocus();
+        EXPECT_EQ(c.text(form, *newCard), before) << letter;
+        EXPECT_EQ(state.modified, modifiedBefore) << letter;
     }
-    EXPECT_EQ(c.text(field), before);
-    EXPECT_EQ(state.modified, modifiedBefore);
     // The field still takes plain letters.
+    QWidget* field = c.focus(form, *newCard);
+    ASSERT_FALSE(c.text(form, *newCard).contains(u'q'));
     QTest::keyClick(field, Qt::Key_Q);
-    EXPECT_EQ(c.text(field).size(), before.size() + 1);
+    EXPECT_TRUE(c.text(form, *newCard).contains(u'q'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,14 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                       form.cardTable->setCurrentCell(0, 1);
                       return form.cardTable->cellEditor();
                   },
-                  [](QWidget* field) { return static_cast<QLineEdit*>(field)->text(); }},
-        FieldCase{
-            "Note",
-            [](MainWindow& form, NewCardDialog&) -> QWidget* {
-                form.noteEditor->setFocus();
-                return form.noteEditor;
-            },
-            [](QWidget* field) { return static_cast<QPlainTextEdit*>(field)->toPlainText(); }},
+                  [](MainWindow& form, NewCardDialog&) { return form.cardTable->cellText(0, 1); }},
+        FieldCase{"Note",
+                  [](MainWindow& form, NewCardDialog&) -> QWidget* {
+                      form.noteEditor->setFocus();
+                      return form.noteEditor;
+                  },
+                  [](MainWindow& form, NewCardDialog&) { return form.noteEditor->toPlainText(); }},
         FieldCase{"NewCardName",
                   [](MainWindow& form, NewCardDialog& dialog) -> QWidget* {
                       form.showNewCardDialog();
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QTest::keyClicks(dialog.nameEdit, QStringLiteral("Eva"));
                       return dialog.nameEdit;
                   },
-                  [](QWidget* field) { return static_cast<QLineEdit*>(field)->text(); }}),
+                  [](MainWindow&, NewCardDialog& dialog) { return dialog.nameEdit->text(); }}),
     [](const ::testing::TestParamInfo<FieldCase>& test) { return test.param.label; });
 
 TEST_F(AccessKeysTest, AltAndTheUnderlinedLetterOpensEachMenu) {
