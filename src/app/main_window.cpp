@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 
+#include "app/alt_keys_type_nothing.h"
 #include "app/button_images.h"
 #include "app/card_list.h"
 #include "app/card_table.h"
 #include "app/clickable_label.h"
+#include "app/focus_return.h"
 #include "app/hover_after_dialog.h"
 #include "app/long_lines.h"
 #include "app/menu_shortcuts_first.h"
@@ -43,6 +45,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
 
@@ -72,6 +75,7 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, CardFilesReadA
         std::make_unique<WindowPrintSource>(state_, *cardTable, *noteEditor, *picture, *cardList);
     folderSwitch_ = new CardFolderSwitch(state_, platform_.prompts, *this, *workspace_,
                                          platform_.programFolder);
+    focusReturn_ = new FocusReturn(this);
     completeForm();
     connectCommands();
     QWidget::setTabOrder(cardList, cardTable);
@@ -81,6 +85,7 @@ MainWindow::MainWindow(const Platform& platform, AppState& state, CardFilesReadA
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     qApp->installEventFilter(new MenuShortcutsFirst(this));
+    qApp->installEventFilter(new AltKeysTypeNothing(this));
 
     pictureDialog_.title = QStringLiteral("Vyberte obrázek");
     // The first choice starts in the user's home folder, never in wherever the program was
@@ -131,6 +136,14 @@ void MainWindow::completeForm() {
                                            "Pokud si nevíte rady, podívejte se do ")),
                    helpSentence->y());
 
+    // "Úpravy" underlines its Ú, which Alt+Ú opens on a Czech keyboard; Alt+U opens it from
+    // any keyboard. A disabled menu stays shut, as its own access key leaves it.
+    auto* editMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_U), this);
+    connect(editMenuKey, &QShortcut::activated, this, [this]() {
+        if (editMenu->menuAction()->isEnabled())
+            mainMenuBar->setActiveAction(editMenu->menuAction());
+    });
+
     pictureMenu = new QMenu(this);
     pictureMenu->setObjectName(QStringLiteral("pictureMenu"));
     pictureMenu->addActions({popupChoosePictureAction, popupRemovePictureAction});
@@ -166,8 +179,25 @@ void MainWindow::connectCommands() {
         {aboutAction, &MainWindow::showAboutDialog},
         {popupChoosePictureAction, &MainWindow::choosePicture},
         {popupRemovePictureAction, &MainWindow::removePicture}};
+    // The commands that open no window of their own to stay open: after their menus, dialogs and
+    // boxes the keyboard goes back where it was.
+    const auto focusReturns = [this](void (MainWindow::*command)()) {
+        return command != &MainWindow::showNewCardDialog &&
+               command != &MainWindow::printSelectedCard && command != &MainWindow::printCardList &&
+               command != &MainWindow::quit;
+    };
+    const auto connectCommand = [this, &focusReturns](auto* sender, auto signal,
+                                                      void (MainWindow::*command)()) {
+        if (!focusReturns(command)) {
+            connect(sender, signal, this, command);
+            return;
+        }
+        connect(sender, signal, this, [this, command]() {
+            focusReturn_->run([this, command]() { (this->*command)(); });
+        });
+    };
     for (const auto& [action, command] : actions)
-        connect(action, &QAction::triggered, this, command);
+        connectCommand(action, &QAction::triggered, command);
     connect(cardFolderMenu, &QMenu::aboutToShow, this, &MainWindow::refreshLastCardFolderItem);
 
     const std::pair<QToolButton*, void (MainWindow::*)()> buttons[] = {
@@ -181,7 +211,7 @@ void MainWindow::connectCommands() {
         {previousButton, &MainWindow::previousCard},
         {nextButton, &MainWindow::nextCard}};
     for (const auto& [button, command] : buttons)
-        connect(button, &QToolButton::clicked, this, command);
+        connectCommand(button, &QToolButton::clicked, command);
     followPointerAfterDialogs(*searchButton);
 
     const std::pair<ClickableLabel*, void (MainWindow::*)()> links[] = {
@@ -189,7 +219,7 @@ void MainWindow::connectCommands() {
         {helpLink, &MainWindow::openHelp},          {updatesLink, &MainWindow::checkForUpdates},
         {aboutLink, &MainWindow::showAboutDialog},  {picture, &MainWindow::choosePicture}};
     for (const auto& [link, command] : links)
-        connect(link, &ClickableLabel::clicked, this, command);
+        connectCommand(link, &ClickableLabel::clicked, command);
 
     connect(cardList, &CardList::listChanged, this, &MainWindow::showCardCount);
     connect(cardList, &CardList::entryDoubleClicked, this, &MainWindow::openSelectedCard);
@@ -554,14 +584,14 @@ void MainWindow::openCardFile(const QString& cardPath) {
 }
 
 void MainWindow::refreshLastCardFolderItem() {
-    guard_.run([this]() {
-        if (const std::optional<QString> folder = folderSwitch_->refreshLastCardFolder()) {
-            // A "&" in a folder's name is a letter, not a mnemonic.
-            QString caption = *folder;
-            caption.replace(u'&', QStringLiteral("&&"));
-            lastCardFolderAction->setText(caption);
-        }
-    });
+    // Runs inside the menu's own showing, where a box would pull the menu away under Qt's feet:
+    // nothing here may ask or report.
+    if (const std::optional<QString> folder = folderSwitch_->refreshLastCardFolder()) {
+        // A "&" in a folder's name is a letter, not a mnemonic.
+        QString caption = *folder;
+        caption.replace(u'&', QStringLiteral("&&"));
+        lastCardFolderAction->setText(caption);
+    }
 }
 
 void MainWindow::openWebPage() {

@@ -14,6 +14,7 @@
 #include <memory>
 
 class CardFilesReadAhead;
+class FocusReturn;
 class CardFolderSwitch;
 class CardManagement;
 class CardWorkspace;
@@ -148,6 +149,7 @@ private:
     std::unique_ptr<WindowPrintSource> printSource_;
     CardFolderSwitch* folderSwitch_ = nullptr;
     CardFilesReadAhead* readAhead_ = nullptr;
+    FocusReturn* focusReturn_ = nullptr;
     HelpCommands help_;
 
 public:

@@ -138,19 +138,11 @@ void checkMemberToStore(CardMember member, std::int64_t size) {
 }
 
 void checkCharactersToStore(CardMember member, const QString& text) {
-    const QStringList outside = charactersOutsideAnsi(text);
-    if (outside.isEmpty())
-        return;
-    // A few are enough to find them; a pasted foreign text may hold hundreds.
-    constexpr qsizetype shown = 10;
-    QString list = outside.mid(0, shown).join(u' ');
-    if (outside.size() > shown)
-        list += QStringLiteral(" …");
-    throw AppError(QString(QStringLiteral("její ") + memberWord(member) +
-                           QStringLiteral(" obsahuje znaky, které karta neumí uložit: ") + list +
-                           QStringLiteral(". Odstraňte je nebo je nahraďte, jinak by se uložily "
-                                          "jako otazníky."))
-                       .toStdString());
+    const QString refusal =
+        charactersOutsideAnsiRefusal(text, QStringLiteral("obsahuje"), QStringLiteral("karta"));
+    if (!refusal.isEmpty())
+        throw AppError(
+            QString(QStringLiteral("její ") + memberWord(member) + u' ' + refusal).toStdString());
 }
 
 namespace {

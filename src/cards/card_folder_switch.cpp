@@ -5,6 +5,7 @@
 #include "cards/card_editor.h"
 #include "cards/card_workspace.h"
 #include "platform/ansi_text_file.h"
+#include "platform/app_error.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_error.h"
 #include "platform/prompts.h"
@@ -80,11 +81,18 @@ void CardFolderSwitch::rememberFolder(const QString& folder) const {
     writeWholeFile(lastFilePath(), folder.toUtf8() + "\r\n");
 }
 
-std::optional<QString> CardFolderSwitch::refreshLastCardFolder() {
-    std::optional<QString> folder = readLastFile();
-    if (folder)
-        state_.lastCardFolder = *folder;
-    return folder;
+std::optional<QString> CardFolderSwitch::refreshLastCardFolder() noexcept {
+    // A pipe in its place would hold the menu for as long as nobody writes into it.
+    if (!QFileInfo(lastFilePath()).isFile())
+        return std::nullopt;
+    try {
+        std::optional<QString> folder = readLastFile();
+        if (folder)
+            state_.lastCardFolder = *folder;
+        return folder;
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
 }
 
 void CardFolderSwitch::openCardFolder() {

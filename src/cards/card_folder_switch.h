@@ -18,8 +18,10 @@ public:
                      CardWorkspace& workspace, const QString& programFolder);
 
     // Reads the remembered folder into lastCardFolder for the menu to show; nothing when no
-    // folder is remembered.
-    std::optional<QString> refreshLastCardFolder();
+    // folder is remembered. Runs while the submenu opens, where no box may show: a last.file
+    // that cannot be read (or is no plain file) counts as nothing remembered, and its error
+    // shows when the entry is chosen.
+    std::optional<QString> refreshLastCardFolder() noexcept;
     // Saves the open card without asking, lets the user choose a folder, remembers it and lists
     // its cards. Cancelling the chooser leaves the saved card open.
     void openCardFolder();

@@ -34,7 +34,10 @@ SearchDialog::SearchDialog(const Platform& platform, AppState& state, QWidget* m
     connect(cancelButton, &QToolButton::clicked, this, &QDialog::reject);
     connect(searchButton, &QToolButton::clicked, this, &SearchDialog::search);
     connect(inNamesRadio, &QRadioButton::toggled, this, &SearchDialog::applyOptionStates);
-    connect(resultList, &QListView::doubleClicked, this, &SearchDialog::openSelectedResult);
+    // Queued: opening a card may ask or report, and no box may open inside the list's own
+    // handling of the click.
+    connect(resultList, &QListView::doubleClicked, this, &SearchDialog::openSelectedResult,
+            Qt::QueuedConnection);
     findingsTimer_.setInterval(FindingsInterval);
     connect(&findingsTimer_, &QTimer::timeout, this, &SearchDialog::takeFindings);
 }

@@ -122,6 +122,21 @@ QStringList charactersOutsideAnsi(const QString& text) {
     return found;
 }
 
+QString charactersOutsideAnsiRefusal(const QString& text, const QString& containsWord,
+                                     const QString& holder) {
+    const QStringList outside = charactersOutsideAnsi(text);
+    if (outside.isEmpty())
+        return QString();
+    // A few are enough to find them; a pasted foreign text may hold hundreds.
+    constexpr qsizetype shown = 10;
+    QString list = outside.mid(0, shown).join(u' ');
+    if (outside.size() > shown)
+        list += QStringLiteral(" …");
+    return containsWord + QStringLiteral(" znaky, které ") + holder +
+           QStringLiteral(" neumí uložit: ") + list +
+           QStringLiteral(". Odstraňte je nebo je nahraďte, jinak by se uložily jako otazníky.");
+}
+
 QString decodeAnsi(const QByteArray& bytes) {
     const CodePageTables& t = tables();
     QString result(bytes.size(), Qt::Uninitialized);

@@ -14,6 +14,11 @@ QByteArray encodeAnsi(const QString& text);
 // The characters of text that encodeAnsi would store as "?", each once, in the order they
 // first appear; empty when the code page holds the whole text.
 QStringList charactersOutsideAnsi(const QString& text);
+// The sentence that refuses such characters, naming them (the first ten, then "…"): "obsahuje
+// znaky, které " + holder + " neumí uložit: Ω. Odstraňte je …". Empty when there are none.
+// containsWord is the verb's form that fits the subject ("obsahuje", "obsahují").
+QString charactersOutsideAnsiRefusal(const QString& text, const QString& containsWord,
+                                     const QString& holder);
 // Windows-1250 bytes -> QString. Every byte has a meaning: the five bytes the code page leaves
 // undefined (0x81, 0x83, 0x88, 0x90, 0x98) become U+0081 … U+0098 as on Windows, and
 // encodeAnsi gives them back, so foreign bytes survive an open and save unchanged.

@@ -28,6 +28,13 @@ qint32 colorToApply(const std::optional<qint32>& chosen, const QString& backgrou
 
 void applySettings(const SettingsChoice& choice, const QString& configPath, SettingsTarget& target,
                    QString& backgroundColor, bool& autoSave) {
+    // config.ini holds Windows-1250: a letter outside it would come back as "?" at the next
+    // start. Refused before anything is applied, so the user can mend the text.
+    const QString refusal = charactersOutsideAnsiRefusal(
+        choice.titlesText, QStringLiteral("obsahují"), QStringLiteral("soubor config.ini"));
+    if (!refusal.isEmpty())
+        throw AppError(
+            QString(QStringLiteral("Nastavení nebylo uloženo: nadpisy ") + refusal).toStdString());
     target.setColumnTitles(splitDelimitedTitles(choice.titlesText));
     const qint32 color = colorToApply(choice.color, backgroundColor);
     if (!integerValue(backgroundColor))

@@ -32,6 +32,7 @@ qint32 colorToApply(const std::optional<qint32>& chosen, const QString& backgrou
 // anew with its three lines, then autoSave. backgroundColor is set to the value applied when it
 // did not hold an integer, so that it names what the windows show. Throws AppError when
 // config.ini cannot be written: the titles and the colour stay applied and autoSave keeps its
-// value.
+// value. Throws AppError naming them, before anything is applied, when the titles hold letters
+// that config.ini (Windows-1250) cannot hold.
 void applySettings(const SettingsChoice& choice, const QString& configPath, SettingsTarget& target,
                    QString& backgroundColor, bool& autoSave);

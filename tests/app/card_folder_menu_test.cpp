@@ -1,6 +1,9 @@
 #include "cards/card_management.h"
 #include "main_window_fixture.h"
+#include "modal_box_closer.h"
 #include "open_card.h"
+#include "platform/qt/qt_prompts.h"
+#include "socket_file.h"
 
 #include <QAction>
 #include <QMenu>
@@ -39,7 +42,7 @@ TEST_F(CardFolderMenuTest, FirstUseOffersOpenAndNothingRemembered) {
     MainWindow& form = createWindow();
     showActive(form);
     openSubmenu(form);
-    EXPECT_EQ(submenuTexts(form), (QStringList{QStringLiteral("Otevřít"), QStringLiteral("---"),
+    EXPECT_EQ(submenuTexts(form), (QStringList{QStringLiteral("&Otevřít"), QStringLiteral("---"),
                                                QStringLiteral("Žádný záznam")}));
     EXPECT_TRUE(form.openCardFolderAction->shortcut().isEmpty());
     form.lastCardFolderAction->trigger();
@@ -145,6 +148,48 @@ TEST_F(CardFolderMenuTest, ARememberedFolderThatIsGoneIsNamedAndTheListStays) {
     EXPECT_TRUE(form.noteEditor->isHidden());
     EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).note,
               QStringLiteral("nová"));
+}
+
+// Opening the submenu reads last.file inside Qt's own showing of the menu: with real boxes (a
+// scripted answer runs no modal loop), a box there tore the menu away under Qt and the program
+// died with the unsaved note. An unreadable last.file remembers nothing for the caption and
+// says why when the entry is chosen, after the menu is gone.
+TEST_F(CardFolderMenuTest, AnUnreadableLastFileOpensTheSubmenuQuietlyAndSaysWhyWhenChosen) {
+    QtPrompts realPrompts;
+    const Platform platform{realPrompts, scripted.shell, scripted.processEnd, scripted.printers,
+                            programFolder};
+    window = std::make_unique<MainWindow>(platform, state);
+    MainWindow& form = *window;
+    showActive(form);
+    openNewCard(form, QStringLiteral("Jan"), {{}, QStringLiteral("stará"), {}});
+    form.noteEditor->setFocus();
+    QTest::keyClicks(form.noteEditor, QStringLiteral("nove "));
+    ASSERT_TRUE(state.modified);
+    const QString typed = form.noteEditor->toPlainText();
+    ASSERT_TRUE(typed.contains(QStringLiteral("nove")));
+    makeSocketFile(programPath("last.file"));
+    ModalBoxCloser closer;
+
+    form.fileMenu->popup(form.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.fileMenu));
+    // Pointing at the entry, as the arrow keys or the mouse do, pops the submenu up.
+    form.fileMenu->setActiveAction(form.cardFolderMenu->menuAction());
+    QTest::qWait(50);
+    EXPECT_TRUE(closer.texts.isEmpty()) << closer.texts.join(u'|').toStdString();
+    EXPECT_TRUE(form.cardFolderMenu->isVisible());
+    EXPECT_EQ(form.lastCardFolderAction->text(), QStringLiteral("Žádný záznam"));
+    QTest::keyClick(form.cardFolderMenu, Qt::Key_Escape);
+    QTest::keyClick(form.fileMenu, Qt::Key_Escape);
+    EXPECT_FALSE(form.fileMenu->isVisible());
+
+    form.lastCardFolderAction->trigger();
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts[0].startsWith(QStringLiteral("Cannot open file \"") + programFolder +
+                                           QStringLiteral("last.file\".")))
+        << closer.texts[0].toStdString();
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_TRUE(state.modified);
+    EXPECT_EQ(form.noteEditor->toPlainText(), typed);
 }
 
 } // namespace

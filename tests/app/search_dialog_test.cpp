@@ -288,9 +288,12 @@ TEST_F(SearchDialogTest, EnterInTheResultsSearchesAgainAndADoubleClickOpens) {
     const QRect second = dialog->resultList->visualRect(dialog->resultList->model()->index(1, 0));
     dialog->resultList->clearSelection();
     QTest::mouseDClick(dialog->resultList->viewport(), Qt::LeftButton, {}, QPoint(200, 110));
+    // The card opens once the list's own handling of the click is over.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(dialog->isVisible());
     QTest::mouseClick(dialog->resultList->viewport(), Qt::LeftButton, {}, second.center());
     QTest::mouseDClick(dialog->resultList->viewport(), Qt::LeftButton, {}, second.center());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(state.cardOpen);
     EXPECT_EQ(state.currentCardName, q(u"Kolo"));

@@ -279,6 +279,44 @@ TEST_F(SettingsDialogTest, UnwritableConfigKeepsTitlesAndColourAppliedAndTheDial
     EXPECT_FALSE(state.autoSave);
 }
 
+// config.ini is Windows-1250: a title it cannot hold is refused by name rather than stored as
+// "?", and nothing is applied, so the user can mend the text in the dialog still open.
+TEST_F(SettingsDialogTest, ATitleLetterOutsideTheCodePageIsRefusedByNameAndTheTextStays) {
+    writeProgramFile("config.ini", "A;B\r\n12639424\r\n0\r\n");
+    MainWindow& form = createWindowWithDialogs();
+    const bool stayedOpen = whileSettingsShow([&]() {
+        typeTitles(QStringLiteral("Ωmega;Věc"));
+        QTest::mouseClick(settings->autoSaveYes, Qt::LeftButton);
+        QTest::keyClick(settings->titlesEdit, Qt::Key_Return);
+        EXPECT_EQ(settings->titlesEdit->text(), QStringLiteral("Ωmega;Věc"));
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(scripted.prompts.errors,
+              QStringList{QStringLiteral(
+                  "Nastavení nebylo uloženo: nadpisy obsahují znaky, které soubor config.ini "
+                  "neumí uložit: Ω. Odstraňte je nebo je nahraďte, jinak by se uložily jako "
+                  "otazníky.")});
+    EXPECT_EQ(configBytes(), "A;B\r\n12639424\r\n0\r\n");
+    EXPECT_EQ(form.cardTable->titles(), (QStringList{"A", "B"}));
+    EXPECT_FALSE(state.autoSave);
+}
+
+// The field holds any line config.ini can hold: opening the dialog and pressing Enter writes the
+// titles back whole, never cut at the line edit's usual 32,767 characters.
+TEST_F(SettingsDialogTest, ALongTitlesLineIsWrittenBackWhole) {
+    const std::string longTitle(40000, 'x');
+    writeProgramFile("config.ini", longTitle + ";B\r\n12639424\r\n1\r\n");
+    MainWindow& form = createWindowWithDialogs();
+    whileSettingsShow([&]() {
+        EXPECT_EQ(settings->titlesEdit->text().size(), 40002);
+        QTest::keyClick(settings->titlesEdit, Qt::Key_Return);
+    });
+    EXPECT_EQ(configBytes(), longTitle + ";B\r\n12639424\r\n1\r\n");
+    EXPECT_EQ(form.cardTable->titles(),
+              (QStringList{QString::fromStdString(longTitle), QStringLiteral("B")}));
+    EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+}
+
 TEST_F(SettingsDialogTest, PrinterSetUpNeedsAPrinter) {
     createWindowWithDialogs();
     whileSettingsShow([&]() {

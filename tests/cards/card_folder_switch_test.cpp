@@ -6,6 +6,7 @@
 #include "platform/app_error.h"
 #include "platform/command_guard.h"
 #include "scripted_platform.h"
+#include "socket_file.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -280,6 +282,31 @@ INSTANTIATE_TEST_SUITE_P(
         RememberedCase{"RelativePath", "Karty\r\n", "Karty",
                        "Cannot open folder \"Karty\". Soubor nebo složka neexistuje."}),
     [](const ::testing::TestParamInfo<RememberedCase>& test) { return test.param.label; });
+
+// The submenu reads last.file while it opens, where no box may show: a last.file that cannot be
+// read remembers nothing there, and says why only when its entry is chosen. A pipe in its place
+// must not hold the menu either.
+TEST_F(CardFolderSwitchTest, AnUnreadableLastFileRemembersNothingUntilTheEntryIsChosen) {
+    openModifiedCard();
+    makeSocketFile(lastFile());
+    EXPECT_EQ(folderSwitch.refreshLastCardFolder(), std::nullopt);
+    EXPECT_TRUE(state.lastCardFolder.isEmpty());
+    EXPECT_TRUE(prompts.allBoxes().isEmpty());
+
+    const std::optional<QString> error = run(&CardFolderSwitch::openLastCardFolder);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith(QStringLiteral("Cannot open file \"") + program +
+                                  QStringLiteral("last.file\".")))
+        << error->toStdString();
+    // Nothing was saved or closed: the edits are still there to be saved.
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_TRUE(state.modified);
+    EXPECT_EQ(savedNote(), "star\xE1");
+
+    fs::remove(lastFile());
+    ASSERT_EQ(::mkfifo(lastFile().c_str(), 0600), 0);
+    EXPECT_EQ(folderSwitch.refreshLastCardFolder(), std::nullopt);
+}
 
 TEST_F(CardFolderSwitchTest, LastFileThatCannotBeWrittenKeepsTheListedFolder) {
     // A folder in its place cannot be written over, even by the superuser.

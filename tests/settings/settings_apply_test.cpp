@@ -127,4 +127,23 @@ TEST_F(ApplyingSettings, AnUnwritableFileKeepsTheWindowsChangedAndAutoSaveAsItWa
     EXPECT_FALSE(autoSave);
 }
 
+// Letters config.ini cannot hold are named, each once (a pair of surrogates is one letter), and
+// nothing at all is applied or written.
+TEST_F(ApplyingSettings, TitlesWithLettersOutsideTheCodePageAreRefusedBeforeAnythingApplies) {
+    try {
+        applySettings({QStringLiteral("Ωmega;Věc;\U0001F600;Жук;Ω"), 255, true}, configPath, target,
+                      backgroundColor, autoSave);
+        FAIL() << "applied";
+    } catch (const AppError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  std::string("Nastavení nebylo uloženo: nadpisy obsahují znaky, které soubor "
+                              "config.ini neumí uložit: Ω \U0001F600 Ж у к. Odstraňte je nebo je "
+                              "nahraďte, jinak by se uložily jako otazníky."));
+    }
+    EXPECT_TRUE(target.steps.isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "config.ini"));
+    EXPECT_FALSE(autoSave);
+    EXPECT_EQ(backgroundColor, QStringLiteral("12639424"));
+}
+
 } // namespace
