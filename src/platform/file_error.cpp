@@ -1,5 +1,7 @@
 #include "platform/file_error.h"
 
+#include "platform/plain_file.h"
+
 #include <system_error>
 
 AppError fileError(const std::string& what, const std::string& path, const std::string& reason) {
@@ -7,5 +9,10 @@ AppError fileError(const std::string& what, const std::string& path, const std::
 }
 
 AppError fileError(const std::string& what, const std::string& path, int errorNumber) {
-    return fileError(what, path, std::system_category().message(errorNumber));
+    return fileError(what, path, fileErrorReason(errorNumber));
+}
+
+std::string fileErrorReason(int errorNumber) {
+    return errorNumber == NotAPlainFile ? notAPlainFileReason()
+                                        : std::system_category().message(errorNumber);
 }

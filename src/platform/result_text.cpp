@@ -1,5 +1,7 @@
 #include "platform/result_text.h"
 
+#include "platform/plain_file.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +30,8 @@ std::string resultCodeText(std::int32_t code) {
     }
     const auto bits = static_cast<std::uint32_t>(code);
     if ((bits & 0xFFFF0000u) == 0x88000000u) {
+        if ((bits & 0xFFFFu) == NotAPlainFile)
+            return notAPlainFileReason();
         // strerror_r's GNU form may answer a static text instead of filling the buffer.
         char buffer[256];
         return strerror_r(static_cast<int>(bits & 0xFFFFu), buffer, sizeof buffer);

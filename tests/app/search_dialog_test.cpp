@@ -6,6 +6,7 @@
 #include "many_cards.h"
 #include "open_card.h"
 #include "platform/ansi_text_file.h"
+#include "stalled_worker.h"
 
 #include <QListView>
 #include <QProgressBar>
@@ -346,6 +347,39 @@ TEST_F(SearchDialogTest, EscapeStopsALongSearchAtOnce) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->isSearching());
     EXPECT_EQ(status(), q(u"Hledat:"));
+}
+
+TEST_F(SearchDialogTest, EscapeClosesAtOnceWhileAWorkerIsStuckInTheKernel) {
+    writeCard(q(u"A"), {});
+    StalledWorker stall;
+    const ArchiveLibrarySearch stalling = ArchiveLibrarySearch::exactFile(StalledWorker::library());
+    MainWindow& form = createWindow();
+    dialog = std::make_unique<SearchDialog>(scripted.platform, state, &form, form, stalling);
+    form.setDialogs({nullptr, nullptr, nullptr, nullptr, dialog.get(), nullptr});
+    showActive(form);
+    const int threadsBefore = runningThreads();
+
+    dialog->prepare();
+    dialog->show();
+    QTest::keyClicks(dialog->searchEdit, QStringLiteral("x"));
+    QTest::mouseClick(dialog->inContentsRadio, Qt::LeftButton, {}, QPoint(4, 8));
+    QTest::keyClick(dialog->searchEdit, Qt::Key_Return);
+    QTest::qWait(200);
+    ASSERT_TRUE(dialog->isSearching()) << "the worker did not get stuck";
+    const auto escaped = std::chrono::steady_clock::now();
+    QTest::keyClick(dialog->resultList, Qt::Key_Escape);
+    EXPECT_LT(std::chrono::steady_clock::now() - escaped, 1s);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isSearching());
+
+    // The dialog goes, as at the end of the program, while the worker is still stuck; woken
+    // later, it ends without touching the dialog's state (the sanitizer build sees any such use).
+    dialog.reset();
+    stall.release();
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (runningThreads() > threadsBefore && std::chrono::steady_clock::now() < until)
+        QTest::qWait(1);
+    EXPECT_LE(runningThreads(), threadsBefore);
 }
 
 } // namespace
