@@ -295,6 +295,44 @@ TEST_F(SearchDialogTest, EnterInTheResultsSearchesAgainAndADoubleClickOpens) {
     EXPECT_EQ(form.cardList->selectedPath(), cardPath(q(u"Kolo")));
 }
 
+// Opening a result leaves the open card: when its file was changed elsewhere meanwhile, Escape to
+// the question keeps the user on it with the edits; keeping both versions stores them beside it.
+TEST_F(SearchDialogTest, OpeningAResultNeverDropsTheEditsOfACardChangedElsewhere) {
+    writeCard(q(u"Kolo"), {{}, q(u"hledaný text"), std::nullopt});
+    MainWindow& form = createWindowWithDialog();
+    state.autoSave = true;
+    openNewCard(form, q(u"Jan"), {{}, q(u"stará"), std::nullopt});
+    form.noteEditor->selectAll();
+    QTest::keyClicks(form.noteEditor, QStringLiteral("nova"));
+    const std::string jan = cardPath(q(u"Jan")).toStdString();
+    writeCardFile(cardPath(q(u"Jan")) + QStringLiteral(".new"), q(u"Jan"),
+                  {{}, q(u"jejich"), std::nullopt});
+    fs::rename(jan + ".new", jan);
+    const std::string theirs = TempFolder::read(jan);
+
+    for (const int answer : {2, 1}) {
+        scripted.prompts.choiceAnswers = {answer};
+        search(q(u"hledaný"), In::Contents);
+        ASSERT_EQ(listed(), QStringList{q(u"Kolo.krt")});
+        const QRect first =
+            dialog->resultList->visualRect(dialog->resultList->model()->index(0, 0));
+        QTest::mouseClick(dialog->resultList->viewport(), Qt::LeftButton, {}, first.center());
+        QTest::mouseDClick(dialog->resultList->viewport(), Qt::LeftButton, {}, first.center());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(TempFolder::read(jan), theirs);
+        if (answer == 2) {
+            EXPECT_EQ(state.currentCardName, q(u"Jan"));
+            EXPECT_TRUE(state.modified);
+            EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("nova"));
+            EXPECT_EQ(form.cardList->selectedPath(), cardPath(q(u"Jan")));
+        } else {
+            EXPECT_EQ(state.currentCardName, q(u"Kolo"));
+            EXPECT_TRUE(fs::exists(programPath("FILES/Jan (moje změny).krt")));
+        }
+    }
+    EXPECT_EQ(scripted.prompts.choices.size(), 2);
+}
+
 TEST_F(SearchDialogTest, TheOpenCardsWorkFilesStayAsTheyWere) {
     MainWindow& form = createWindowWithDialog();
     writeCard(q(u"Jiná"), {{{q(u"Jan"), q(u"hledaný")}}, q(u"hledaný"), std::nullopt});

@@ -16,6 +16,8 @@ class ScriptedPrompts final : public Prompts {
 public:
     void showMessage(const QString& text) override { messages << text; }
     bool askQuestion(const QString& text) override;
+    int askChoice(const QString& text, const QStringList& buttons, int defaultAnswer,
+                  int escapeAnswer) override;
     std::optional<QString> askText(const QString& caption, const QString& prompt,
                                    const QString& initialText) override;
     std::optional<QString> chooseOpenFile(OpenFileDialog& dialog) override;
@@ -24,6 +26,8 @@ public:
 
     // Answers queued by the test.
     std::deque<bool> questionAnswers;
+    // Button indexes for askChoice; an empty queue answers as Escape does.
+    std::deque<int> choiceAnswers;
     std::deque<std::optional<QString>> textAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<QString>> folderAnswers;
@@ -31,6 +35,8 @@ public:
     // What was shown.
     QStringList messages;
     QStringList questions;
+    // Each choice as its text, then "|" and its buttons joined by "|".
+    QStringList choices;
     QStringList errors;
     QStringList textPrompts;
     // The dialog as it stood when it was last shown (its title, filters, folder, file name).
@@ -38,7 +44,7 @@ public:
     int fileDialogsShown = 0;
 
     // Every box of any kind, in order, for tests that only care that nothing was shown.
-    QStringList allBoxes() const { return messages + questions + errors + textPrompts; }
+    QStringList allBoxes() const { return messages + questions + choices + errors + textPrompts; }
 
 protected:
     void showErrorBox(const QString& text) override { errors << text; }
