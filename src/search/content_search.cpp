@@ -8,6 +8,7 @@
 #include <chrono>
 #include <exception>
 #include <new>
+#include <pthread.h>
 
 namespace {
 
@@ -77,7 +78,11 @@ void ContentSearch::start() {
         std::min(threadCount_, std::max(1, static_cast<int>(shared_->request.entries.size())));
     shared_->runningWorkers = threads;
     for (int i = 0; i < threads; ++i)
-        workers_.emplace_back([shared = shared_] { work(shared); });
+        workers_.emplace_back([shared = shared_] {
+            // Named, so that a stuck worker shows as what it is in a debugger or in top.
+            pthread_setname_np(pthread_self(), WorkerName);
+            work(shared);
+        });
 }
 
 void ContentSearch::stop() {

@@ -39,6 +39,8 @@ public:
 
     // Both processor cores when there are two: reading a card is mostly the engine's unpacking.
     static int defaultThreads();
+    // The name of every worker thread, as the system lists it.
+    static constexpr const char* WorkerName = "card search";
 
     ContentSearch(Request request, ArchiveLibrarySearch library, int threads = defaultThreads());
     // Stops the search and waits a moment for the workers; one that has not ended by then is

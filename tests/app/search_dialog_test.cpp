@@ -6,6 +6,7 @@
 #include "many_cards.h"
 #include "open_card.h"
 #include "platform/ansi_text_file.h"
+#include "search/content_search.h"
 #include "stalled_worker.h"
 
 #include <QListView>
@@ -395,7 +396,6 @@ TEST_F(SearchDialogTest, EscapeClosesAtOnceWhileAWorkerIsStuckInTheKernel) {
     dialog = std::make_unique<SearchDialog>(scripted.platform, state, &form, form, stalling);
     form.setDialogs({nullptr, nullptr, nullptr, nullptr, dialog.get(), nullptr});
     showActive(form);
-    const int threadsBefore = runningThreads();
 
     dialog->prepare();
     dialog->show();
@@ -413,11 +413,12 @@ TEST_F(SearchDialogTest, EscapeClosesAtOnceWhileAWorkerIsStuckInTheKernel) {
     // The dialog goes, as at the end of the program, while the worker is still stuck; woken
     // later, it ends without touching the dialog's state (the sanitizer build sees any such use).
     dialog.reset();
+    EXPECT_GT(threadsNamed(ContentSearch::WorkerName), 0) << "no worker was left behind";
     stall.release();
     const auto until = std::chrono::steady_clock::now() + 10s;
-    while (runningThreads() > threadsBefore && std::chrono::steady_clock::now() < until)
+    while (threadsNamed(ContentSearch::WorkerName) > 0 && std::chrono::steady_clock::now() < until)
         QTest::qWait(1);
-    EXPECT_LE(runningThreads(), threadsBefore);
+    EXPECT_EQ(threadsNamed(ContentSearch::WorkerName), 0);
 }
 
 } // namespace

@@ -207,7 +207,6 @@ TEST_F(ContentSearchTest, ANamedPipeInACardsPlaceIsListedUnreadableWithoutWaitin
 TEST_F(ContentSearchTest, AWorkerStuckInTheKernelIsLeftBehindAndEndsSafelyLater) {
     writeCard(q(u"A.krt"), {});
     StalledWorker stall;
-    const int threadsBefore = runningThreads();
     auto run = std::make_unique<ContentSearch>(
         ContentSearch::Request{folder(), {q(u"A.krt"), q(u"A.krt")}, q(u"x"), Qt::CaseInsensitive},
         ArchiveLibrarySearch::exactFile(StalledWorker::library()), 2);
@@ -223,11 +222,12 @@ TEST_F(ContentSearchTest, AWorkerStuckInTheKernelIsLeftBehindAndEndsSafelyLater)
 
     // Woken, the left workers finish their card and end, touching nothing that is gone (the
     // sanitizer build sees every use of freed memory).
+    EXPECT_GT(threadsNamed(ContentSearch::WorkerName), 0) << "no worker was left behind";
     stall.release();
     const auto until = std::chrono::steady_clock::now() + 10s;
-    while (runningThreads() > threadsBefore && std::chrono::steady_clock::now() < until)
+    while (threadsNamed(ContentSearch::WorkerName) > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(1ms);
-    EXPECT_LE(runningThreads(), threadsBefore);
+    EXPECT_EQ(threadsNamed(ContentSearch::WorkerName), 0);
 }
 
 TEST_F(ContentSearchTest, AMemberOverTheLimitIsNotReadWhateverSizeItClaims) {

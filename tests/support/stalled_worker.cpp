@@ -1,6 +1,7 @@
 #include "stalled_worker.h"
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <cerrno>
@@ -45,9 +46,14 @@ void StalledWorker::release() {
     released_.notify_all();
 }
 
-int runningThreads() {
+int threadsNamed(const std::string& name) {
     int count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
+    std::error_code gone; // a thread may end while it is looked at
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", gone)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string threadName;
+        if (std::getline(comm, threadName) && threadName == name)
+            ++count;
+    }
     return count;
 }

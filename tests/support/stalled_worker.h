@@ -32,5 +32,5 @@ private:
     std::thread watchdog_;
 };
 
-// The threads the test process runs now.
-int runningThreads();
+// The threads of the test process whose name is name.
+int threadsNamed(const std::string& name);
