@@ -46,6 +46,7 @@ class NoPrompts final : public Prompts {
 public:
     void showMessage(const QString&) override { std::abort(); }
     bool askQuestion(const QString&) override { std::abort(); }
+    int askChoice(const QString&, const QStringList&, int, int) override { std::abort(); }
     std::optional<QString> askText(const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }

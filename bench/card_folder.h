@@ -97,18 +97,42 @@ inline void writeCards(const fs::path& folder, int from, int to, int step,
     }
 }
 
-// The folder of count cards, made unless a complete one is there already.
-inline void generateFolder(const fs::path& folder, int count) {
-    const fs::path marker = folder / ".complete";
-    std::string recorded;
-    std::ifstream markerFile(marker);
-    markerFile >> recorded;
-    if (recorded == std::to_string(count))
-        return;
+// Marks a folder this tool made, from the moment it is made: only such a folder is ever emptied.
+inline const char* const OwnMarker = ".kartoteka-bench-cards";
+// Holds the count of cards once they are all written.
+inline const char* const CompleteMarker = ".complete";
+
+// The folder of count cards, made unless a complete one is there already. The cards go only into
+// a folder that is missing, empty, or one this tool made (which is emptied first); a folder that
+// holds anything else (real cards, say) is refused with a message, and false comes back.
+inline bool generateFolder(const fs::path& folder, int count) {
+    std::error_code error;
+    const bool exists = fs::exists(folder, error);
+    const bool ours = exists && fs::is_regular_file(folder / OwnMarker, error);
+    if (ours) {
+        std::string recorded;
+        std::ifstream markerFile(folder / CompleteMarker);
+        markerFile >> recorded;
+        if (recorded == std::to_string(count))
+            return true;
+    } else if (exists && (!fs::is_directory(folder, error) || !fs::is_empty(folder, error))) {
+        std::fprintf(stderr,
+                     "%s holds files this tool did not make (no %s in it): refused, nothing "
+                     "was deleted. Name a new or empty folder.\n",
+                     folder.c_str(), OwnMarker);
+        return false;
+    }
     std::printf("generating %d cards into %s ...\n", count, folder.c_str());
     std::fflush(stdout);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    if (ours) {
+        // Only what this tool made is there: the entries of the folder go, the folder stays.
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            if (entry.path().filename() != OwnMarker)
+                fs::remove_all(entry.path());
+    } else {
+        fs::create_directories(folder);
+        std::ofstream(folder / OwnMarker) << "cards made by the Kartoteka benchmarks\n";
+    }
     const QByteArray picture = typicalPicture();
     const auto started = std::chrono::steady_clock::now();
     std::vector<std::thread> writers;
@@ -117,14 +141,15 @@ inline void generateFolder(const fs::path& folder, int count) {
     for (std::thread& writer : writers)
         writer.join();
     sync();
-    std::ofstream(marker) << count;
+    std::ofstream(folder / CompleteMarker) << count;
     std::printf("generated in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    return true;
 }
 
 // The folder where count cards are made unless the caller names one.
 inline std::string defaultFolder(int count) {
-    return "/tmp/kartoteka-cards-" + std::to_string(count);
+    return "/tmp/kartoteka-bench-cards-" + std::to_string(count);
 }
 
 } // namespace card_folder

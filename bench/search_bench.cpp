@@ -10,7 +10,8 @@
 //
 // The folder is generated once and reused by later runs:
 //   search_bench [--cards=N] [--folder=PATH] [--no-unpack] [benchmark options]
-// N defaults to 10000 (2.2 GB); PATH to /tmp/kartoteka-cards-N.
+// N defaults to 10000 (2.2 GB); PATH to /tmp/kartoteka-bench-cards-N. PATH must be new, empty
+// or a folder this tool made: any other folder is refused, never emptied.
 
 #include "bare_engine.h"
 #include "card_folder.h"
@@ -340,7 +341,8 @@ int main(int argc, char** argv) {
 
     Setup s;
     setup = &s;
-    card_folder::generateFolder(options.folder, options.cards);
+    if (!card_folder::generateFolder(options.folder, options.cards))
+        return 1;
     s.folder = QString::fromStdString(fs::path(options.folder).string() + "/");
     s.entries = QDir(s.folder).entryList({QStringLiteral("*.krt")}, QDir::Files, QDir::Name);
     for (const QString& entry : s.entries) {

@@ -6,7 +6,8 @@
 // does. Prints the ratios (goal for the start-up: at most 1.2).
 //
 //   startup_bench [--cards=N] [--folder=PATH] [benchmark options]
-// The cards are the search benchmark's generated folder (made here if missing).
+// The cards are the search benchmark's generated folder (made here if missing; a folder that
+// the benchmarks did not make is refused, never emptied).
 
 #include "card_folder.h"
 #include "fastest_reporter.h"
@@ -144,7 +145,8 @@ int main(int argc, char** argv) {
     argc = kept;
     if (cardFolder.empty())
         cardFolder = card_folder::defaultFolder(cards);
-    card_folder::generateFolder(cardFolder, cards);
+    if (!card_folder::generateFolder(cardFolder, cards))
+        return 1;
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,5 +1,7 @@
 #include "archive/byte_stream.h"
 
+#include "platform/plain_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,15 +13,20 @@
 #include <new>
 
 std::unique_ptr<FileStream> FileStream::open(const std::string& path, Mode mode, int& error) {
-    const int flags = mode == Mode::Read ? O_RDONLY | O_CLOEXEC
-                                         : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
     int descriptor;
-    do
-        descriptor = ::open(path.c_str(), flags, 0666);
-    while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) {
-        error = errno;
-        return nullptr;
+    if (mode == Mode::Read) {
+        descriptor = openPlainFileForReading(path, error);
+        if (descriptor < 0)
+            return nullptr;
+    } else {
+        do
+            descriptor =
+                ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+        while (descriptor < 0 && errno == EINTR);
+        if (descriptor < 0) {
+            error = errno;
+            return nullptr;
+        }
     }
     error = 0;
     return std::make_unique<FileStream>(descriptor);

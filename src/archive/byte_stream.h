@@ -25,11 +25,13 @@ public:
 class FileStream final : public ByteStream {
 public:
     enum class Mode {
-        Read,   // an existing file, read only; others may read and write it meanwhile
+        Read,   // an existing plain file, read only; others may read and write it meanwhile
         Create, // created or emptied, write only
     };
 
-    // Opens a file; on failure answers nullptr and sets error to the errno value.
+    // Opens a file; on failure answers nullptr and sets error to the errno value, or to
+    // NotAPlainFile when what is to be read is no plain file (opened without blocking, so a
+    // named pipe does not hang the program).
     static std::unique_ptr<FileStream> open(const std::string& path, Mode mode, int& error);
 
     explicit FileStream(int descriptor) : descriptor_(descriptor) {}

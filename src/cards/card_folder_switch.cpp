@@ -96,7 +96,8 @@ std::optional<QString> CardFolderSwitch::refreshLastCardFolder() noexcept {
 }
 
 void CardFolderSwitch::openCardFolder() {
-    workspace_.saveCard();
+    if (!workspace_.saveBeforeLeaving())
+        return;
     prompts_.showMessage(QStringLiteral("Vyberte adresář pro kartotéku."));
     const QString current = withoutTrailingSlash(state_.cardFolder);
     const QString start = QFileInfo(current).isDir() ? current : QString();
@@ -114,7 +115,8 @@ void CardFolderSwitch::openLastCardFolder() {
     const std::optional<QString> folder = readLastFile();
     if (!folder)
         return;
-    workspace_.saveCard();
+    if (!workspace_.saveBeforeLeaving())
+        return;
     closeCard();
     switchTo(*folder);
 }

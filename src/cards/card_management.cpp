@@ -8,6 +8,8 @@
 #include "cards/program_folders.h"
 #include "cards/work_folder.h"
 #include "platform/app_error.h"
+#include "platform/file_error.h"
+#include "platform/full_stop.h"
 #include "platform/prompts.h"
 #include "platform/result_text.h"
 
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,14 +130,20 @@ bool CardManagement::deleteOpenCard(const std::function<void()>& closeDialog) {
                              QStringLiteral("\" neexistuje."));
         return false;
     }
-    QFile::remove(path);
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
+        // The card file is still there (a read-only folder, say): so is the card, with its
+        // edits, and the message says why.
+        const int error = errno;
+        closeDialog();
+        prompts_.showMessage(withFullStop(QStringLiteral("Chyba: soubor \"") + path +
+                                          QStringLiteral("\" stále existuje. ") +
+                                          QString::fromStdString(fileErrorReason(error))));
+        return true;
+    }
     editor_.rereadCardList();
     state_.cardOpen = false;
     editor_.applyCardUiState();
     closeDialog();
-    if (QFileInfo::exists(path))
-        prompts_.showMessage(QStringLiteral("Chyba: soubor \"") + path +
-                             QStringLiteral("\" stále existuje."));
     return true;
 }
 

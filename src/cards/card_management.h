@@ -16,8 +16,9 @@ public:
 
     // Writes an empty card named name; true when it was made (the dialog then closes).
     bool createNewCard(const QString& name);
-    // Deletes the open card's file. closeDialog runs once the file is gone from the list, before
-    // a late complaint that the file is still there. False when the dialog stays open.
+    // Deletes the open card's file and closes the card. closeDialog runs once the file is gone
+    // from the list, or before the message that it could not be deleted: the card then stays
+    // open with its edits. False when the dialog stays open.
     bool deleteOpenCard(const std::function<void()>& closeDialog);
     // Renames the open card, asking for the new name.
     void renameCard();

@@ -4,17 +4,24 @@
 #include "cards/card_entries.h"
 #include "cards/card_error_frame.h"
 #include "cards/card_format.h"
+#include "cards/card_management.h"
 #include "cards/card_members.h"
 #include "cards/program_folders.h"
 #include "cards/work_folder.h"
 #include "platform/ansi_text_file.h"
 #include "platform/app_error.h"
+#include "platform/file_error.h"
 #include "platform/process_end.h"
 #include "platform/program_info.h"
 #include "platform/prompts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include <string>
 #include <utility>
@@ -65,14 +72,26 @@ void CardWorkspace::openSelectedCard() {
                                             "programu (TEMP) nelze použít."));
         return;
     }
-    try {
-        saveOrAsk();
-    } catch (...) {
-        // The card shown stays open: the list shows it selected again, not the one not opened.
+    // The card shown stays open when its edits could not be stored: the list shows it
+    // selected again, not the one not opened.
+    const auto stayOnCard = [this] {
         if (state_.cardOpen)
             editor_.selectCardEntry(QFileInfo(state_.currentCardPath).fileName());
+    };
+    bool mayLeave = false;
+    try {
+        mayLeave = saveOrAsk();
+    } catch (...) {
+        stayOnCard();
         throw;
     }
+    if (!mayLeave) {
+        stayOnCard();
+        return;
+    }
+    // Storing the edits as a new card listed the folder anew, with that card selected.
+    if (editor_.selectedCardPath() != path)
+        editor_.selectCardEntry(QFileInfo(path).fileName());
     if (!isFile(path)) {
         // Nothing is opened, so the card shown so far stays as it was, its work files included:
         // emptied first, the work folder would lose its picture before a later save of it.
@@ -155,24 +174,83 @@ void CardWorkspace::restampCardFile() {
     cardFileStamp_ = stampCardFile(state_.currentCardPath);
 }
 
-bool CardWorkspace::mayWriteCardFile() {
+namespace {
+
+// What the question about a card file changed or deleted elsewhere says of staying.
+QString storeNothingText() {
+    return QStringLiteral("Zrušit: nic se neuloží a karta zůstane otevřená i s vašimi změnami.");
+}
+
+} // namespace
+
+CardWorkspace::Writing CardWorkspace::askBeforeWriting(QString& newCardName) {
+    const QString card = QStringLiteral("\"") + state_.currentCardName + QStringLiteral("\"");
     const std::optional<CardFileStamp> now = stampCardFile(state_.currentCardPath);
-    if (!now)
-        return prompts_.askQuestion(QStringLiteral("Karta \"") + state_.currentCardName +
-                                    QStringLiteral("\" byla mezitím smazána. Uložit ji znovu?"));
-    if (cardFileStamp_ && *now != *cardFileStamp_)
-        return prompts_.askQuestion(QStringLiteral("Karta \"") + state_.currentCardName +
-                                    QStringLiteral("\" byla mezitím změněna jinde. Přepsat ji?"));
-    return true;
+    if (!now) {
+        const int answer = prompts_.askChoice(
+            QStringLiteral("Karta ") + card + QStringLiteral(" byla mezitím smazána.\n\n") +
+                QStringLiteral("Uložit znovu: karta ") + card +
+                QStringLiteral(" se vytvoří znovu s vaším obsahem.\n") + storeNothingText(),
+            {QStringLiteral("Uložit znovu"), QStringLiteral("Zrušit")}, 0, 1);
+        return answer == 0 ? Writing::Over : Writing::Nothing;
+    }
+    if (!cardFileStamp_ || *now == *cardFileStamp_)
+        return Writing::Over;
+    newCardName = nameForOwnVersion();
+    // Keeping both versions loses nothing, so it is what Enter does.
+    const int answer = prompts_.askChoice(
+        QStringLiteral("Karta ") + card + QStringLiteral(" byla mezitím změněna jinde.\n\n") +
+            QStringLiteral("Přepsat: vaše změny se uloží do karty ") + card +
+            QStringLiteral(" a změny provedené jinde se ztratí.\n") +
+            QStringLiteral("Uložit jako novou: vaše změny se uloží jako nová karta \"") +
+            newCardName + QStringLiteral("\" a karta ") + card +
+            QStringLiteral(" zůstane tak, jak byla změněna jinde.\n") + storeNothingText(),
+        {QStringLiteral("Přepsat"), QStringLiteral("Uložit jako novou"), QStringLiteral("Zrušit")},
+        1, 2);
+    return answer == 0 ? Writing::Over : answer == 1 ? Writing::AsNewCard : Writing::Nothing;
+}
+
+QString CardWorkspace::nameForOwnVersion() const {
+    const QStringList taken =
+        QDir(state_.cardFolder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const auto isFree = [&taken](const QString& name) {
+        const QString fileName = name + QStringLiteral(".krt");
+        return std::none_of(taken.begin(), taken.end(), [&fileName](const QString& entry) {
+            return entry.compare(fileName, Qt::CaseInsensitive) == 0;
+        });
+    };
+    const QString base = state_.currentCardName + QStringLiteral(" (moje změny");
+    QString name = base + u')';
+    for (int number = 2; !isFree(name) && number <= 10000; ++number)
+        name = base + u' ' + QString::number(number) + u')';
+    return name;
+}
+
+void CardWorkspace::becomeCard(const QString& newName) {
+    // The card file keeps its folder and the way its suffix is written, as a rename does.
+    const QFileInfo card(state_.currentCardPath);
+    const QString newPath = card.path() + u'/' + newName + card.fileName().right(4);
+    for (const QString& suffix : cardMemberSuffixes()) {
+        const QString from = findMemberFile(state_.workFolder, state_.currentCardName + suffix);
+        if (from.isEmpty())
+            continue;
+        const QString to = ::memberPath(state_.workFolder, newName, suffix);
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            throw fileError("Cannot rename file", from.toStdString(), errno);
+    }
+    state_.currentCardPath = newPath;
+    state_.currentCardName = newName;
 }
 
 bool CardWorkspace::saveCard() {
     if (!state_.cardOpen)
         return false;
-    // The card is written back through the file it was opened from ("ZZ.KRT" stays "ZZ.KRT").
-    const QString cardPath = state_.currentCardPath;
-    if (!cardPath.startsWith(u'/') || !isAbsoluteFolderPath(state_.workFolder))
+    if (!state_.currentCardPath.startsWith(u'/') || !isAbsoluteFolderPath(state_.workFolder))
         throw AppError("No card file to save into");
+    const QString openName = state_.currentCardName;
+    const QString openPath = state_.currentCardPath;
+    Writing writing = Writing::Over;
     try {
         // Never store a card that opening would refuse as too large, nor letters the card's
         // code page cannot hold (they would come back as "?"); checked before any question.
@@ -187,35 +265,63 @@ bool CardWorkspace::saveCard() {
         const QByteArray note = serializeNote(noteText);
         checkMemberToStore(CardMember::Table, table.size());
         checkMemberToStore(CardMember::Note, note.size());
-        if (!mayWriteCardFile())
+        QString ownVersion;
+        writing = askBeforeWriting(ownVersion);
+        if (writing == Writing::Nothing)
             return false;
+        if (writing == Writing::AsNewCard) {
+            if (const QString problem = CardManagement::cardNameProblem(ownVersion);
+                !problem.isEmpty())
+                throw AppError(problem.toStdString());
+            becomeCard(ownVersion);
+        }
+        // The card is written back through the file it was opened from ("ZZ.KRT" stays
+        // "ZZ.KRT").
         writeWholeFile(memberPath(QStringLiteral(".tbl")), table);
         writeWholeFile(memberPath(QStringLiteral(".txt")), note);
-        packCard(cardPath, state_.workFolder, state_.currentCardName, librarySearch_,
+        packCard(state_.currentCardPath, state_.workFolder, state_.currentCardName, librarySearch_,
                  archiveWriterSlot_);
     } catch (const AppError& error) {
+        const QString failedName = state_.currentCardName;
+        if (writing == Writing::AsNewCard && state_.currentCardName != openName) {
+            // The edits stay with the card they were made on, as after any failed save.
+            try {
+                becomeCard(openName);
+            } catch (const AppError&) {
+                state_.currentCardName = openName;
+            }
+            state_.currentCardPath = openPath;
+        }
         // "No space left on device" alone does not say that the card was not saved.
-        throw AppError(QString(QStringLiteral("Karta \"") + state_.currentCardName +
-                               QStringLiteral("\" nebyla uložena: "))
-                           .toStdString() +
-                       error.what());
+        throw AppError(
+            QString(QStringLiteral("Karta \"") + failedName + QStringLiteral("\" nebyla uložena: "))
+                .toStdString() +
+            error.what());
     }
-    cardFileStamp_ = stampCardFile(cardPath);
+    cardFileStamp_ = stampCardFile(state_.currentCardPath);
     state_.modified = false;
+    if (writing == Writing::AsNewCard) {
+        editor_.setCaption(ProgramInfo::title() + QStringLiteral(" - ") + state_.currentCardName);
+        editor_.rereadCardList();
+        editor_.selectCardEntry(QFileInfo(state_.currentCardPath).fileName());
+    }
     return true;
 }
 
-void CardWorkspace::saveOrAsk() {
+bool CardWorkspace::saveOrAsk() {
     state_.currentCardName = cardNameOf(state_.currentCardPath);
     if (!state_.modified)
-        return;
-    if (state_.autoSave) {
-        saveCard();
-        return;
-    }
-    if (prompts_.askQuestion(QStringLiteral("Uložit změny v \"") + state_.currentCardName +
-                             QStringLiteral("\" ?")))
-        saveCard();
+        return true;
+    // No to this question drops the edits: it says that they would be saved. With no card open
+    // nothing is saved, and nothing holds the user.
+    if (!state_.autoSave && !prompts_.askQuestion(QStringLiteral("Uložit změny v \"") +
+                                                  state_.currentCardName + QStringLiteral("\" ?")))
+        return true;
+    return saveBeforeLeaving();
+}
+
+bool CardWorkspace::saveBeforeLeaving() {
+    return !state_.cardOpen || saveCard();
 }
 
 void CardWorkspace::revertCard() {
@@ -226,7 +332,8 @@ void CardWorkspace::revertCard() {
 
 void CardWorkspace::quit() {
     try {
-        saveOrAsk();
+        if (!saveOrAsk())
+            return;
     } catch (const AppError& error) {
         // A card that cannot be saved (a full disk, a folder that became read-only) must not
         // keep the user from leaving: ask, and stay only when told to.

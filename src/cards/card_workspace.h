@@ -23,12 +23,18 @@ public:
     // Open the card selected in the list.
     void openSelectedCard();
     // Save the open card into the file it was opened from. When that file was changed or
-    // deleted on disk since it was opened or last saved, asks first whether to write over it or
-    // to store the card anew; false when nothing was written (no card open, or the answer was
-    // No). A failure throws AppError naming the card and the reason; the edits stay.
+    // deleted on disk since it was opened or last saved, asks first: write over it (or store it
+    // anew), store the edits as a new card beside it, which then is the open card, or store
+    // nothing. False when nothing was written (no card open, or the user chose to store
+    // nothing); the edits then stay. A failure throws AppError naming the card and the reason;
+    // the edits stay.
     bool saveCard();
-    // Before a card is left: save without asking (automatic saving) or ask.
-    void saveOrAsk();
+    // Before a card is left: save without asking (automatic saving) or ask. False when the card
+    // must not be left: its edits were not stored and the user did not choose to drop them.
+    [[nodiscard]] bool saveOrAsk();
+    // Before a command that saves the open card directly and then leaves it (a change of the
+    // card folder): false when the card must not be left.
+    [[nodiscard]] bool saveBeforeLeaving();
     // Back to the last saved state of the open card.
     void revertCard();
     // Leave the program: save or ask, store the column widths, empty the work folder, end.
@@ -53,9 +59,15 @@ private:
     void loadMembers(QString& pictureFault);
     // The no-card state: nothing is shown that a save could write anywhere.
     void closeCard();
+    enum class Writing { Over, AsNewCard, Nothing };
     // Asks before a save writes over a card file that someone else changed or deleted since
-    // the program last read or wrote it; false when the user says No.
-    bool mayWriteCardFile();
+    // the program last read or wrote it. newCardName is set to the name a new card would take
+    // when that is offered.
+    Writing askBeforeWriting(QString& newCardName);
+    // A name beside the open card, free in the card folder, that says it holds the user's edits.
+    QString nameForOwnVersion() const;
+    // Makes newName the open card's name: its work files and the card file it is saved into.
+    void becomeCard(const QString& newName);
 
     AppState& state_;
     Prompts& prompts_;

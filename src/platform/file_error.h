@@ -9,3 +9,5 @@
 AppError fileError(const std::string& what, const std::string& path, const std::string& reason);
 // The same with the system's text for an errno value as the reason.
 AppError fileError(const std::string& what, const std::string& path, int errorNumber);
+// The reason a file error gives for an errno value (or for NotAPlainFile).
+std::string fileErrorReason(int errorNumber);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One entry of an open-file dialog's type list, e.g. "BMP Obrázky" with "*.bmp;*.BMP".
@@ -32,6 +33,10 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // Yes and No, Yes the default; only Yes answers true (No, Escape and closing do not).
     virtual bool askQuestion(const QString& text) = 0;
+    // A question whose buttons say what they do, in the order given, defaultAnswer's button the
+    // default; the index of the button chosen, escapeAnswer when Escape or closing ends the box.
+    virtual int askChoice(const QString& text, const QStringList& buttons, int defaultAnswer,
+                          int escapeAnswer) = 0;
     // The error box: error icon, OK button, the text with the full-stop rule applied.
     void showError(const QString& text) { showErrorBox(withFullStop(text)); }
     // A one-line input box; nothing when the user cancels.

@@ -1,5 +1,7 @@
 #include "platform/result_text.h"
 
+#include "platform/plain_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +24,8 @@ std::string hexByte(int value) {
 
 std::string systemErrorText(int error) {
     switch (error) {
+    case NotAPlainFile:
+        return notAPlainFileReason();
     case ENOSPC:
         return "Na disku není dost místa";
     case EDQUOT:

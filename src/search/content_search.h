@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,7 +25,9 @@ struct CardFindings {
 
 // Searches the notes and tables of a folder's cards for a text, on worker threads, reading each
 // card's two text members into memory. The owner polls for findings (in list order), may stop
-// the search at any time, and ends it by destroying the object.
+// the search at any time, and ends it by destroying the object. A worker stuck in a system call
+// (a stalled network share) never holds its owner up: it is left behind, and everything it
+// touches lives on until it ends.
 class ContentSearch {
 public:
     struct Request {
@@ -35,9 +39,12 @@ public:
 
     // Both processor cores when there are two: reading a card is mostly the engine's unpacking.
     static int defaultThreads();
+    // The name of every worker thread, as the system lists it.
+    static constexpr const char* WorkerName = "card search";
 
     ContentSearch(Request request, ArchiveLibrarySearch library, int threads = defaultThreads());
-    // Stops the search and waits for the workers.
+    // Stops the search and waits a moment for the workers; one that has not ended by then is
+    // left to end on its own.
     ~ContentSearch();
     ContentSearch(const ContentSearch&) = delete;
     ContentSearch& operator=(const ContentSearch&) = delete;
@@ -47,7 +54,7 @@ public:
     // Asks the workers to stop; a card being read is given up at its next read from the disk.
     // Findings not yet taken of the cards before it stay.
     void stop();
-    // Blocks until every worker has ended.
+    // Blocks until every worker has ended (for tests and tools; the window never waits so).
     void wait();
     // Every card was examined, or the search was stopped, or it failed as a whole.
     bool isFinished() const;
@@ -59,21 +66,13 @@ public:
     QList<CardFindings> takeFindings();
 
 private:
-    void work();
-    CardFindings examine(class CardTextReader& reader, const class SearchText& wanted,
-                         int entry) const;
+    // What the workers share with the owner; a worker keeps it alive as long as it runs.
+    struct Shared;
+    static void work(const std::shared_ptr<Shared>& shared);
+    static CardFindings examine(const Shared& shared, class CardTextReader& reader,
+                                const class SearchText& wanted, int entry);
 
-    const Request request_;
-    const ArchiveLibrarySearch library_;
     const int threadCount_;
-
-    std::atomic<bool> stop_{false};
-    std::atomic<int> nextEntry_{0};
-    std::atomic<int> runningWorkers_{0};
+    std::shared_ptr<Shared> shared_;
     std::vector<std::thread> workers_;
-
-    mutable std::mutex mutex_;
-    std::vector<std::optional<CardFindings>> findings_; // by entry; guarded by mutex_
-    int handedOut_ = 0;                                 // guarded by mutex_
-    std::optional<QString> failure_;                    // guarded by mutex_
 };

@@ -1,5 +1,7 @@
 #include "search/searched_card_file.h"
 
+#include "platform/plain_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -61,11 +63,10 @@ std::optional<std::string> readAt(int descriptor, std::uint64_t offset, std::uin
 
 std::unique_ptr<SearchedCardFile> SearchedCardFile::open(const std::string& path, int& error,
                                                          const std::atomic<bool>* stop) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        error = errno;
+    // Never blocks: a named pipe or a device in a card's place is refused, not waited for.
+    const int descriptor = openPlainFileForReading(path, error);
+    if (descriptor < 0)
         return nullptr;
-    }
     struct stat facts {};
     if (fstat(descriptor, &facts) != 0) {
         error = errno;

@@ -20,7 +20,8 @@
 // card's (Zip64 fields, many entries, members that overlap) leaves the whole file readable.
 class SearchedCardFile final : public ByteStream {
 public:
-    // Opens the file; on failure answers nullptr and sets error to the errno value. Once stop,
+    // Opens the file; on failure answers nullptr and sets error to the errno value, or to
+    // NotAPlainFile when it is no plain file (never waited for). Once stop,
     // when given, turns true, every read fails (ECANCELED), which ends the engine's work on
     // the card at once, however many entries it lists.
     static std::unique_ptr<SearchedCardFile> open(const std::string& path, int& error,

@@ -236,6 +236,95 @@ TEST_F(CardWindowTest, FailedOpenLeavesNoCardOpenAndNothingIsWrittenIntoIt) {
     EXPECT_EQ(scripted.prompts.errors.size(), 1);
 }
 
+// Another copy of the program saved the open card meanwhile. Every way of leaving the card asks;
+// Zrušit (or Escape) keeps the user on the card with the edits, keeping both versions stores the
+// edits as a new card beside it and goes on.
+enum class Leave { OpenAnother, F10, CloseBox, ChangeFolder };
+
+struct LeaveCase {
+    const char* label;
+    Leave leave;
+    friend void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class LeavingACardChangedElsewhere : public CardWindowTest,
+                                     public ::testing::WithParamInterface<LeaveCase> {
+protected:
+    void leave(MainWindow& form) {
+        switch (GetParam().leave) {
+        case Leave::OpenAnother:
+            pressEnterOn(form, QStringLiteral("Jiná.krt"));
+            break;
+        case Leave::F10:
+            QTest::keyClick(form.noteEditor, Qt::Key_F10);
+            break;
+        case Leave::CloseBox:
+            form.close();
+            break;
+        case Leave::ChangeFolder:
+            form.openCardFolderAction->trigger();
+            break;
+        }
+    }
+};
+
+TEST_P(LeavingACardChangedElsewhere, KeepsTheEditsUnlessTheyAreStored) {
+    writeCard("Kniha.krt", book);
+    writeCard("Jiná.krt", {{"Jiná.tbl", "a=1\r\n"}});
+    fs::create_directories(programPath("Jinde"));
+    MainWindow& form = showWindow();
+    state.autoSave = true;
+    pressEnterOn(form, QStringLiteral("Kniha.krt"));
+    QTest::keyClicks(form.noteEditor, QStringLiteral("X"));
+    writeForeignZip(card("Kniha.new"), {{"Kniha.tbl", "jejich=1\r\n"}});
+    fs::rename(card("Kniha.new"), card("Kniha.krt"));
+    const std::string theirs = readFile(card("Kniha.krt"));
+
+    // Escape: nothing is stored, nothing is left.
+    leave(form);
+    ASSERT_EQ(scripted.prompts.choices.size(), 1);
+    EXPECT_TRUE(scripted.prompts.choices[0].startsWith(
+        QStringLiteral("Karta \"Kniha\" byla mezitím změněna jinde.")));
+    EXPECT_TRUE(scripted.processEnd.exitCodes.empty());
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_TRUE(state.modified);
+    EXPECT_EQ(state.currentCardName, QStringLiteral("Kniha"));
+    EXPECT_EQ(form.cardList->selectedPath(), cardPath(QStringLiteral("Kniha")));
+    EXPECT_EQ(state.cardFolder, QString::fromStdString(programPath("FILES/")));
+    EXPECT_TRUE(form.noteEditor->toPlainText().startsWith(u'X'));
+    EXPECT_EQ(readFile(card("Kniha.krt")), theirs);
+    EXPECT_FALSE(fs::exists(card("Kniha (moje změny).krt")));
+
+    // Both versions kept: the edits are a card of their own, and the way out goes on.
+    scripted.prompts.choiceAnswers = {1};
+    scripted.prompts.folderAnswers = {QString::fromStdString(programPath("Jinde"))};
+    leave(form);
+    EXPECT_EQ(scripted.prompts.choices.size(), 2);
+    EXPECT_EQ(readFile(card("Kniha.krt")), theirs);
+    EXPECT_EQ(readZip(card("Kniha (moje změny).krt")).at(1).data, "X" + czechNote);
+    EXPECT_EQ(readZip(card("Kniha (moje změny).krt")).at(2).data, picture64x48);
+    switch (GetParam().leave) {
+    case Leave::OpenAnother:
+        EXPECT_EQ(state.currentCardName, QStringLiteral("Jiná"));
+        break;
+    case Leave::F10:
+    case Leave::CloseBox:
+        EXPECT_EQ(scripted.processEnd.exitCodes, std::deque<int>{0});
+        break;
+    case Leave::ChangeFolder:
+        EXPECT_FALSE(state.cardOpen);
+        EXPECT_EQ(state.cardFolder, QString::fromStdString(programPath("Jinde/")));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingACardChangedElsewhere,
+                         ::testing::Values(LeaveCase{"OpenAnother", Leave::OpenAnother},
+                                           LeaveCase{"F10", Leave::F10},
+                                           LeaveCase{"CloseBox", Leave::CloseBox},
+                                           LeaveCase{"ChangeFolder", Leave::ChangeFolder}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
 // Closing the window in any way is the exit command.
 struct CloseCase {
     const char* label;

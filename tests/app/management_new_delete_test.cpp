@@ -13,8 +13,12 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The main window with the real new-card and delete dialogs, as the program makes them.
 class ManagementTest : public MainWindowTest {
@@ -277,6 +281,72 @@ TEST_F(ManagementTest, DeletingAMissingFileSaysSoAndKeepsTheDialog) {
 
     EXPECT_TRUE(state.cardOpen);
     EXPECT_FALSE(form.cardTable->isHidden());
+}
+
+// Makes a folder one whose files cannot be deleted, for root too: a read-only file system mounted
+// there where this process may mount one, otherwise a folder without write permission.
+class UndeletableFiles {
+public:
+    explicit UndeletableFiles(const std::string& folder) : folder_(folder) {
+        std::filesystem::create_directories(folder);
+        if (::geteuid() == 0)
+            mounted_ =
+                ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") == 0;
+    }
+    ~UndeletableFiles() {
+        if (mounted_)
+            ::umount2(folder_.c_str(), MNT_DETACH);
+        else
+            ::chmod(folder_.c_str(), 0755);
+    }
+    UndeletableFiles(const UndeletableFiles&) = delete;
+    UndeletableFiles& operator=(const UndeletableFiles&) = delete;
+
+    bool usable() const { return mounted_ || ::geteuid() != 0; }
+    // From now on nothing in the folder can be deleted; the reason a deletion then fails.
+    std::string lock() {
+        if (mounted_) {
+            EXPECT_EQ(::mount("tmpfs", folder_.c_str(), "tmpfs",
+                              MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, "size=4m"),
+                      0);
+            return std::strerror(EROFS);
+        }
+        EXPECT_EQ(::chmod(folder_.c_str(), 0555), 0);
+        return std::strerror(EACCES);
+    }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// A card file that cannot be deleted: the card stays open with its edits, and the message says
+// why.
+TEST_F(ManagementTest, ACardFileThatCannotBeDeletedStaysOpenWithItsEditsAndTheReason) {
+    UndeletableFiles files(programPath("FILES"));
+    if (!files.usable())
+        GTEST_SKIP() << "no read-only file system can be mounted here";
+    MainWindow& form = createWindowWithDialogs();
+    openNewCard(form, QStringLiteral("Jan"), {{}, QStringLiteral("stará"), {}});
+    form.noteEditor->selectAll();
+    QTest::keyClicks(form.noteEditor, QStringLiteral("nova"));
+    ASSERT_TRUE(state.modified);
+    const QString reason = QString::fromUtf8(files.lock());
+
+    whileDeleteDialogShows([this]() { QTest::keyClick(deleteCardDialog.get(), Qt::Key_Return); });
+    QTest::keyClick(form.cardList, Qt::Key_F8);
+
+    EXPECT_FALSE(deleteCardDialog->isVisible());
+    EXPECT_EQ(scripted.prompts.messages,
+              QStringList{QStringLiteral("Chyba: soubor \"") + cardPath(QStringLiteral("Jan")) +
+                          QStringLiteral("\" stále existuje. ") + reason + u'.'});
+    EXPECT_TRUE(QFile::exists(cardPath(QStringLiteral("Jan"))));
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_TRUE(state.modified);
+    EXPECT_EQ(state.currentCardName, QStringLiteral("Jan"));
+    EXPECT_FALSE(form.noteEditor->isHidden());
+    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("nova"));
+    EXPECT_EQ(form.cardList->names(), QStringList{QStringLiteral("Jan.krt")});
 }
 
 // The deleted card's edits are still asked about when the program ends, but the save that

@@ -6,6 +6,8 @@
 #include "many_cards.h"
 #include "open_card.h"
 #include "platform/ansi_text_file.h"
+#include "search/content_search.h"
+#include "stalled_worker.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -338,6 +340,46 @@ TEST_F(SearchDialogTest, AResultOpenedByDoubleClickLeavesTheFindButtonNotHovered
     EXPECT_FALSE(form.searchButton->underMouse());
 }
 
+// Opening a result leaves the open card: when its file was changed elsewhere meanwhile, Escape to
+// the question keeps the user on it with the edits; keeping both versions stores them beside it.
+TEST_F(SearchDialogTest, OpeningAResultNeverDropsTheEditsOfACardChangedElsewhere) {
+    writeCard(q(u"Kolo"), {{}, q(u"hledaný text"), std::nullopt});
+    MainWindow& form = createWindowWithDialog();
+    state.autoSave = true;
+    openNewCard(form, q(u"Jan"), {{}, q(u"stará"), std::nullopt});
+    form.noteEditor->selectAll();
+    QTest::keyClicks(form.noteEditor, QStringLiteral("nova"));
+    const std::string jan = cardPath(q(u"Jan")).toStdString();
+    writeCardFile(cardPath(q(u"Jan")) + QStringLiteral(".new"), q(u"Jan"),
+                  {{}, q(u"jejich"), std::nullopt});
+    fs::rename(jan + ".new", jan);
+    const std::string theirs = TempFolder::read(jan);
+
+    for (const int answer : {2, 1}) {
+        scripted.prompts.choiceAnswers = {answer};
+        search(q(u"hledaný"), In::Contents);
+        ASSERT_EQ(listed(), QStringList{q(u"Kolo.krt")});
+        const QRect first =
+            dialog->resultList->visualRect(dialog->resultList->model()->index(0, 0));
+        QTest::mouseClick(dialog->resultList->viewport(), Qt::LeftButton, {}, first.center());
+        QTest::mouseDClick(dialog->resultList->viewport(), Qt::LeftButton, {}, first.center());
+        // The result opens once the list has handled the double-click.
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(TempFolder::read(jan), theirs);
+        if (answer == 2) {
+            EXPECT_EQ(state.currentCardName, q(u"Jan"));
+            EXPECT_TRUE(state.modified);
+            EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("nova"));
+            EXPECT_EQ(form.cardList->selectedPath(), cardPath(q(u"Jan")));
+        } else {
+            EXPECT_EQ(state.currentCardName, q(u"Kolo"));
+            EXPECT_TRUE(fs::exists(programPath("FILES/Jan (moje změny).krt")));
+        }
+    }
+    EXPECT_EQ(scripted.prompts.choices.size(), 2);
+}
+
 TEST_F(SearchDialogTest, TheOpenCardsWorkFilesStayAsTheyWere) {
     MainWindow& form = createWindowWithDialog();
     writeCard(q(u"Jiná"), {{{q(u"Jan"), q(u"hledaný")}}, q(u"hledaný"), std::nullopt});
@@ -390,6 +432,39 @@ TEST_F(SearchDialogTest, EscapeStopsALongSearchAtOnce) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->isSearching());
     EXPECT_EQ(status(), q(u"Hledat:"));
+}
+
+TEST_F(SearchDialogTest, EscapeClosesAtOnceWhileAWorkerIsStuckInTheKernel) {
+    writeCard(q(u"A"), {});
+    StalledWorker stall;
+    const ArchiveLibrarySearch stalling = ArchiveLibrarySearch::exactFile(StalledWorker::library());
+    MainWindow& form = createWindow();
+    dialog = std::make_unique<SearchDialog>(scripted.platform, state, &form, form, stalling);
+    form.setDialogs({nullptr, nullptr, nullptr, nullptr, dialog.get(), nullptr});
+    showActive(form);
+
+    dialog->prepare();
+    dialog->show();
+    QTest::keyClicks(dialog->searchEdit, QStringLiteral("x"));
+    QTest::mouseClick(dialog->inContentsRadio, Qt::LeftButton, {}, QPoint(4, 8));
+    QTest::keyClick(dialog->searchEdit, Qt::Key_Return);
+    QTest::qWait(200);
+    ASSERT_TRUE(dialog->isSearching()) << "the worker did not get stuck";
+    const auto escaped = std::chrono::steady_clock::now();
+    QTest::keyClick(dialog->resultList, Qt::Key_Escape);
+    EXPECT_LT(std::chrono::steady_clock::now() - escaped, 1s);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isSearching());
+
+    // The dialog goes, as at the end of the program, while the worker is still stuck; woken
+    // later, it ends without touching the dialog's state (the sanitizer build sees any such use).
+    dialog.reset();
+    EXPECT_GT(threadsNamed(ContentSearch::WorkerName), 0) << "no worker was left behind";
+    stall.release();
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (threadsNamed(ContentSearch::WorkerName) > 0 && std::chrono::steady_clock::now() < until)
+        QTest::qWait(1);
+    EXPECT_EQ(threadsNamed(ContentSearch::WorkerName), 0);
 }
 
 } // namespace

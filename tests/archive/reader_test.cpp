@@ -5,10 +5,14 @@
 #include "platform/result_text.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -119,6 +123,34 @@ TEST_F(ReaderTest, MissingFileCannotBeOpened) {
     const std::string missing = (temp_.path() / "missing.krt").string();
     EXPECT_EQ(errorOf([&] { makeReader()->openArchiveFile(missing); }),
               "Cannot open file \"" + missing + "\". Soubor nebo složka neexistuje");
+}
+
+// What is not a plain file is refused at once, with a Czech reason: a named pipe with nobody
+// writing (as a stalled share behaves) would otherwise hold the program for ever.
+TEST_F(ReaderTest, ANamedPipeOrAFolderInACardsPlaceIsRefusedWithoutWaiting) {
+    const std::string pipe = (temp_.path() / "pipe.krt").string();
+    const std::string folder = (temp_.path() / "folder.krt").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder);
+    // Lets a reader that waits at the pipe go after a while, so that the test ends either way.
+    std::promise<void> done;
+    std::thread watchdog([&pipe, finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(3)) == std::future_status::ready)
+            return;
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+        ::close(reader);
+    });
+    for (const std::string& path : {pipe, folder}) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(errorOf([&] { makeReader()->openArchiveFile(path); }),
+                  "Cannot open file \"" + path +
+                      "\". Nejde o obyčejný soubor (ale například o pojmenovanou rouru, "
+                      "zařízení nebo složku), proto se nečte");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << path;
+    }
+    done.set_value();
+    watchdog.join();
 }
 
 TEST_F(ReaderTest, OpenCardFileStaysOpenToOtherProgramsForReadingAndWriting) {

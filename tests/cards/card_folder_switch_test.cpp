@@ -198,6 +198,48 @@ INSTANTIATE_TEST_SUITE_P(Commands, SavingFirst,
                              return test.param.label;
                          });
 
+// The open card's file was saved by another copy of the program meanwhile: the save before the
+// switch asks, Cancel keeps the folder and the card with its edits, keeping both versions
+// stores the edits beside it and switches.
+TEST_F(CardFolderSwitchTest, ACardChangedElsewhereIsNeverLeftWithoutItsEdits) {
+    for (const bool remembered : {false, true}) {
+        for (const int answer : {2 /* Zrušit */, 1 /* Uložit jako novou */}) {
+            SCOPED_TRACE(std::string(remembered ? "remembered" : "chosen") + " " +
+                         std::to_string(answer));
+            state.cardFolder = filesFolder();
+            fs::remove(root.path() / "FILES" / "Jan (moje změny).krt");
+            writeFile(lastFile(), other.path().string() + "\r\n");
+            openModifiedCard();
+            const fs::path jan = root.path() / "FILES" / "Jan.krt";
+            writeForeignZip(jan.string() + ".new", {{"Jan.tbl", "Rok=2000\r\n"}});
+            fs::rename(jan.string() + ".new", jan);
+            const std::string theirs = readFile(jan);
+            prompts.choiceAnswers = {answer};
+            prompts.folderAnswers = {otherFolder()};
+            const qsizetype asked = prompts.choices.size();
+
+            EXPECT_EQ(run(remembered ? &CardFolderSwitch::openLastCardFolder
+                                     : &CardFolderSwitch::openCardFolder),
+                      std::nullopt);
+
+            EXPECT_EQ(prompts.choices.size(), asked + 1);
+            EXPECT_EQ(readFile(jan), theirs);
+            if (answer == 2) {
+                EXPECT_TRUE(state.cardOpen);
+                EXPECT_TRUE(state.modified);
+                EXPECT_EQ(editor.note, QStringLiteral("nová"));
+                EXPECT_EQ(state.cardFolder, filesFolder());
+                EXPECT_FALSE(fs::exists(root.path() / "FILES" / "Jan (moje změny).krt"));
+            } else {
+                EXPECT_EQ(readZip(root.path() / "FILES" / "Jan (moje změny).krt").at(1),
+                          (ZipEntry{"Jan (moje změny).txt", "nov\xE1", true}));
+                EXPECT_FALSE(state.cardOpen);
+                EXPECT_EQ(state.cardFolder, otherFolder() + QStringLiteral("/"));
+            }
+        }
+    }
+}
+
 TEST_F(CardFolderSwitchTest, WithNothingRememberedTheEntryDoesNothing) {
     openModifiedCard();
     EXPECT_EQ(folderSwitch.refreshLastCardFolder(), std::nullopt);
@@ -239,6 +281,8 @@ TEST_P(RememberedFolder, SwitchesOrSaysWhyAndKeepsTheListedFolder) {
     writeFile(lastFile(), expand(c.lastFile));
     state.cardOpen = true;
     state.currentCardPath = filesFolder() + QStringLiteral("Jan.krt");
+    // The open card's file is not there: the save before the switch stores it anew.
+    prompts.choiceAnswers = {0};
 
     const std::optional<QString> shown = folderSwitch.refreshLastCardFolder();
     ASSERT_EQ(shown.has_value(), c.shown.has_value());

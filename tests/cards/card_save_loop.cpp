@@ -34,6 +34,7 @@ public:
         std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
     }
     bool askQuestion(const QString&) override { return true; }
+    int askChoice(const QString&, const QStringList&, int, int) override { return 0; }
     std::optional<QString> askText(const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }

@@ -322,10 +322,24 @@ TEST_F(CardWorkspaceTest, AMissingCardFileIsReportedAndTheCardShownStaysWithItsE
 // ---- The card file changed or deleted on disk while the card is open (another copy of the
 // program on the same card folder, a file manager, a sync tool): never written over silently.
 
+// The questions as asked, with their buttons, and the answers by button.
 const QString deletedQuestion =
-    QStringLiteral("Karta \"Zde\" byla mezitím smazána. Uložit ji znovu?");
-const QString changedQuestion =
-    QStringLiteral("Karta \"Zde\" byla mezitím změněna jinde. Přepsat ji?");
+    QStringLiteral("Karta \"Zde\" byla mezitím smazána.\n\n"
+                   "Uložit znovu: karta \"Zde\" se vytvoří znovu s vaším obsahem.\n"
+                   "Zrušit: nic se neuloží a karta zůstane otevřená i s vašimi změnami."
+                   "|Uložit znovu|Zrušit");
+QString changedQuestion(const QString& ownVersion = QStringLiteral("Zde (moje změny)")) {
+    return QStringLiteral("Karta \"Zde\" byla mezitím změněna jinde.\n\n"
+                          "Přepsat: vaše změny se uloží do karty \"Zde\" a změny provedené "
+                          "jinde se ztratí.\n"
+                          "Uložit jako novou: vaše změny se uloží jako nová karta \"") +
+           ownVersion +
+           QStringLiteral("\" a karta \"Zde\" zůstane tak, jak byla změněna jinde.\n"
+                          "Zrušit: nic se neuloží a karta zůstane otevřená i s vašimi změnami."
+                          "|Přepsat|Uložit jako novou|Zrušit");
+}
+enum Answer { Overwrite = 0, KeepBoth = 1, Cancel = 2 };
+enum DeletedAnswer { StoreAnew = 0, CancelStoring = 1 };
 
 struct DeletedCase {
     const char* label;
@@ -342,11 +356,11 @@ TEST_P(CardDeletedWhileOpen, SaveOffersToStoreItAnew) {
     fs::remove(card("Zde.krt"));
     editor.note = QStringLiteral("změna");
     state.modified = true;
-    prompts.questionAnswers = {GetParam().answer};
+    prompts.choiceAnswers = {GetParam().answer ? StoreAnew : CancelStoring};
 
     workspace.saveCard();
 
-    EXPECT_EQ(prompts.questions, QStringList{deletedQuestion});
+    EXPECT_EQ(prompts.choices, QStringList{deletedQuestion});
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_TRUE(state.cardOpen);
     if (GetParam().answer) {
@@ -373,17 +387,18 @@ TEST_F(CardWorkspaceTest, ACardDeletedWhileOpenIsStoredAnewOnTheWayOut) {
     editor.note = QStringLiteral("změna");
     state.modified = true;
     state.autoSave = true;
-    prompts.questionAnswers = {true};
+    prompts.choiceAnswers = {StoreAnew};
 
     workspace.quit();
 
-    EXPECT_EQ(prompts.questions, QStringList{deletedQuestion});
+    EXPECT_EQ(prompts.choices, QStringList{deletedQuestion});
     EXPECT_EQ(readZip(card("Zde.krt")).at(1), (ZipEntry{"Zde.txt", "zm\xECna", false}));
     EXPECT_EQ(processEnd.exitCodes, std::deque<int>{0});
 }
 
-// No to the question lets the open of another card go on: the user chose to let the card go.
-TEST_F(CardWorkspaceTest, ACardDeletedWhileOpenLetsTheOpenOfAnotherGoOnAfterNo) {
+// Cancel keeps the user on the card with the edits: the other card is not opened, and the list
+// shows the card that stayed open.
+TEST_F(CardWorkspaceTest, ACardDeletedWhileOpenKeepsTheUserOnItAfterCancel) {
     writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}});
     writeForeignZip(card("Jina.krt"), {{"Jina.tbl", "b=2\r\n"}});
     ASSERT_TRUE(open("Zde.krt"));
@@ -394,10 +409,12 @@ TEST_F(CardWorkspaceTest, ACardDeletedWhileOpenLetsTheOpenOfAnotherGoOnAfterNo) 
 
     ASSERT_TRUE(open("Jina.krt"));
 
-    EXPECT_EQ(prompts.questions, QStringList{deletedQuestion});
-    EXPECT_EQ(state.currentCardName, QStringLiteral("Jina"));
-    EXPECT_EQ(editor.lines, (QList<TableLine>{{QStringLiteral("b"), QStringLiteral("2")}}));
-    EXPECT_FALSE(state.modified);
+    EXPECT_EQ(prompts.choices, QStringList{deletedQuestion});
+    EXPECT_EQ(state.currentCardName, QStringLiteral("Zde"));
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_EQ(editor.note, QStringLiteral("změna"));
+    EXPECT_TRUE(state.modified);
+    EXPECT_TRUE(editor.selected.isEmpty()) << "Zde.krt is gone from the folder";
     EXPECT_FALSE(fs::exists(card("Zde.krt")));
 }
 
@@ -445,7 +462,7 @@ void syncToolKeepsSizeAndTime(const fs::path& cardFile) {
 struct ChangedCase {
     const char* label;
     void (*otherWriter)(const fs::path&);
-    bool answer;
+    Answer answer;
     friend void PrintTo(const ChangedCase& c, std::ostream* out) { *out << c.label; }
 };
 
@@ -460,30 +477,57 @@ TEST_P(CardChangedElsewhere, SaveAsksBeforeWritingOverIt) {
     const std::string theirs = readFile(card("Zde.krt"));
     editor.note = QStringLiteral("moje");
     state.modified = true;
-    prompts.questionAnswers = {GetParam().answer};
+    prompts.choiceAnswers = {GetParam().answer};
 
-    workspace.saveCard();
+    EXPECT_EQ(workspace.saveCard(), GetParam().answer != Cancel);
 
-    EXPECT_EQ(prompts.questions, QStringList{changedQuestion});
-    if (GetParam().answer) {
+    EXPECT_EQ(prompts.choices, QStringList{changedQuestion()});
+    EXPECT_TRUE(state.cardOpen);
+    switch (GetParam().answer) {
+    case Overwrite:
         EXPECT_EQ(readZip(card("Zde.krt")).at(1), (ZipEntry{"Zde.txt", "moje", false}));
         EXPECT_FALSE(state.modified);
         // Written by us now: the next save does not ask again.
         workspace.saveCard();
-        EXPECT_EQ(prompts.questions.size(), 1);
-    } else {
+        EXPECT_EQ(prompts.choices.size(), 1);
+        break;
+    case KeepBoth: {
+        // Both versions are kept: theirs in the card, the edits in a new card beside it, which
+        // is the open card from now on, listed and selected.
         EXPECT_EQ(readFile(card("Zde.krt")), theirs);
+        const fs::path own = card("Zde (moje změny).krt");
+        EXPECT_EQ(readZip(own), (std::vector<ZipEntry>{{"Zde (moje změny).tbl", "a=1\r\n", true},
+                                                       {"Zde (moje změny).txt", "moje", true}}));
+        EXPECT_EQ(state.currentCardName, QStringLiteral("Zde (moje změny)"));
+        EXPECT_EQ(state.currentCardPath, QString::fromStdString(own.string()));
+        EXPECT_EQ(editor.selected, QStringLiteral("Zde (moje změny).krt"));
+        EXPECT_TRUE(editor.caption.endsWith(QStringLiteral(" - Zde (moje změny)")));
+        EXPECT_FALSE(state.modified);
+        editor.note = QStringLiteral("moje další");
+        workspace.saveCard();
+        EXPECT_EQ(prompts.choices.size(), 1);
+        EXPECT_EQ(readZip(own).at(1), (ZipEntry{"Zde (moje změny).txt", "moje dal\x9A\xED", true}));
+        EXPECT_EQ(readFile(card("Zde.krt")), theirs);
+        break;
+    }
+    case Cancel:
+        EXPECT_EQ(readFile(card("Zde.krt")), theirs);
+        EXPECT_FALSE(fs::exists(card("Zde (moje změny).krt")));
         EXPECT_TRUE(state.modified);
         EXPECT_EQ(editor.note, QStringLiteral("moje"));
+        EXPECT_EQ(state.currentCardName, QStringLiteral("Zde"));
+        break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, CardChangedElsewhere,
-    ::testing::Values(ChangedCase{"AnotherCopySaves_No", anotherCopySaves, false},
-                      ChangedCase{"AnotherCopySaves_Yes", anotherCopySaves, true},
-                      ChangedCase{"FileManagerCopiesOverIt_No", fileManagerCopiesOverIt, false},
-                      ChangedCase{"SyncToolKeepsSizeAndTime_No", syncToolKeepsSizeAndTime, false}),
+    ::testing::Values(
+        ChangedCase{"AnotherCopySaves_Cancel", anotherCopySaves, Cancel},
+        ChangedCase{"AnotherCopySaves_Overwrite", anotherCopySaves, Overwrite},
+        ChangedCase{"AnotherCopySaves_KeepBoth", anotherCopySaves, KeepBoth},
+        ChangedCase{"FileManagerCopiesOverIt_Cancel", fileManagerCopiesOverIt, Cancel},
+        ChangedCase{"SyncToolKeepsSizeAndTime_Cancel", syncToolKeepsSizeAndTime, Cancel}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 // Two copies of the program on one card folder: the second save must not silently drop the
@@ -508,12 +552,88 @@ TEST_F(CardWorkspaceTest, TwoCopiesOnOneCardFolderDoNotLoseEachOthersEdits) {
     other.saveCard();
     editor.note = QStringLiteral("moje");
     state.modified = true;
-    workspace.saveCard(); // answered No: the queue is empty
+    workspace.saveCard(); // answered as Escape does: the queue is empty
 
     EXPECT_TRUE(otherPrompts.allBoxes().isEmpty());
-    EXPECT_EQ(prompts.questions, QStringList{changedQuestion});
+    EXPECT_EQ(prompts.choices, QStringList{changedQuestion()});
     EXPECT_EQ(readZip(card("Zde.krt")).at(1), (ZipEntry{"Zde.txt", "jejich", false}));
 }
+
+// Leaving a card whose file was changed elsewhere: the open of another card and the exit, with
+// automatic saving or after Yes to saving. No answer drops the edits: Cancel stays on the card,
+// the other two store them and go on.
+struct ChangedLeaveCase {
+    const char* label;
+    bool exit;
+    bool autoSave;
+    Answer answer;
+    friend void PrintTo(const ChangedLeaveCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class LeavingACardChangedElsewhere : public CardWorkspaceTest,
+                                     public ::testing::WithParamInterface<ChangedLeaveCase> {};
+
+TEST_P(LeavingACardChangedElsewhere, NeverDropsTheEdits) {
+    const ChangedLeaveCase& c = GetParam();
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}, {"Zde1.bmp", smallPicture}});
+    writeForeignZip(card("Jina.krt"), {{"Jina.tbl", "b=2\r\n"}});
+    // An earlier own version is there already: the new one takes the next free name.
+    writeForeignZip(card("zde (MOJE ZMĚNY).krt"), {{"x.tbl", "c=3\r\n"}});
+    ASSERT_TRUE(open("Zde.krt"));
+    waitForTheFileClockToPass(card("Zde.krt"));
+    anotherCopySaves(card("Zde.krt"));
+    const std::string theirs = readFile(card("Zde.krt"));
+    editor.note = QStringLiteral("moje");
+    state.modified = true;
+    state.autoSave = c.autoSave;
+    if (!c.autoSave)
+        prompts.questionAnswers = {true};
+    prompts.choiceAnswers = {c.answer};
+
+    if (c.exit)
+        workspace.quit();
+    else
+        ASSERT_TRUE(open("Jina.krt"));
+
+    EXPECT_EQ(prompts.choices, QStringList{changedQuestion(QStringLiteral("Zde (moje změny 2)"))});
+    const bool left = c.answer != Cancel;
+    EXPECT_EQ(processEnd.exitCodes.size(), c.exit && left ? 1u : 0u);
+    if (!c.exit) {
+        EXPECT_EQ(state.currentCardName, left ? QStringLiteral("Jina") : QStringLiteral("Zde"));
+        EXPECT_EQ(editor.selected, left ? QStringLiteral("Jina.krt") : QStringLiteral("Zde.krt"));
+    }
+    if (!left) {
+        EXPECT_TRUE(state.cardOpen);
+        EXPECT_TRUE(state.modified);
+        EXPECT_EQ(editor.note, QStringLiteral("moje"));
+        EXPECT_EQ(workFiles().count("Zde1.bmp"), 1u);
+    }
+    const fs::path own = card("Zde (moje změny 2).krt");
+    EXPECT_EQ(fs::exists(own), c.answer == KeepBoth);
+    if (c.answer == KeepBoth) {
+        EXPECT_EQ(readFile(card("Zde.krt")), theirs);
+        EXPECT_EQ(readZip(own),
+                  (std::vector<ZipEntry>{{"Zde (moje změny 2).tbl", "a=1\r\n", true},
+                                         {"Zde (moje změny 2).txt", "moje", true},
+                                         {"Zde (moje změny 2)1.bmp", smallPicture, true}}));
+    } else if (c.answer == Overwrite) {
+        EXPECT_EQ(readZip(card("Zde.krt")).at(1), (ZipEntry{"Zde.txt", "moje", false}));
+    } else {
+        EXPECT_EQ(readFile(card("Zde.krt")), theirs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LeavingACardChangedElsewhere,
+    ::testing::Values(ChangedLeaveCase{"OpenAnother_AutoSave_Cancel", false, true, Cancel},
+                      ChangedLeaveCase{"OpenAnother_AutoSave_KeepBoth", false, true, KeepBoth},
+                      ChangedLeaveCase{"OpenAnother_Asked_Overwrite", false, false, Overwrite},
+                      ChangedLeaveCase{"OpenAnother_Asked_Cancel", false, false, Cancel},
+                      ChangedLeaveCase{"Exit_AutoSave_Cancel", true, true, Cancel},
+                      ChangedLeaveCase{"Exit_Asked_Cancel", true, false, Cancel},
+                      ChangedLeaveCase{"Exit_Asked_KeepBoth", true, false, KeepBoth},
+                      ChangedLeaveCase{"Exit_AutoSave_Overwrite", true, true, Overwrite}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST_F(CardWorkspaceTest, OpenWithNothingSelectedLeavesTheOpenCardAlone) {
     writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}, {"Zde1.bmp", smallPicture}});

@@ -7,6 +7,7 @@
 #include "many_cards.h"
 #include "peak_memory.h"
 #include "platform/ansi_text_file.h"
+#include "stalled_worker.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -160,6 +164,73 @@ TEST_F(ContentSearchTest, AnUnreadableCardIsReportedAndTheSearchGoesOn) {
     EXPECT_EQ(search(entries, q(u"HLEDANÝ")), expected);
     for (const char16_t* name : {u"B.krt", u"D.krt", u"Chybí.krt"})
         EXPECT_FALSE(reasons[q(name)].isEmpty()) << q(name).toStdString();
+}
+
+TEST_F(ContentSearchTest, ANamedPipeInACardsPlaceIsListedUnreadableWithoutWaiting) {
+    for (const char16_t* name : {u"A.krt", u"C.krt"})
+        writeCard(q(name), {{{q(u"Klíč"), q(u"hledaný")}}, QString(), {}});
+    // Listed as a card, then replaced by a pipe that nobody writes to (as a stalled share
+    // behaves), and a folder of a card's name.
+    const std::string pipe = (cards.path() / "B.krt").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directory(cards.path() / "D.krt");
+    const QStringList entries{q(u"A.krt"), q(u"B.krt"), q(u"C.krt"), q(u"D.krt")};
+
+    ContentSearch run({folder(), entries, q(u"hledaný"), Qt::CaseInsensitive}, engineSearch());
+    run.start();
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!run.isFinished() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    const bool finished = run.isFinished();
+    if (!finished) {
+        // A worker waits for a writer: let it go, so that the test ends.
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        ::close(writer);
+        ::close(reader);
+    }
+    ASSERT_TRUE(finished) << "the search waits at the pipe";
+    std::vector<Found> found;
+    for (const CardFindings& card : run.takeFindings()) {
+        found.emplace_back(entries[card.entry].toStdString(), card.matchingLines,
+                           !card.error.isEmpty());
+        if (!card.error.isEmpty())
+            reasons[entries[card.entry]] = card.error;
+    }
+    const std::vector<Found> expected{
+        {"A.krt", 1, false}, {"B.krt", 0, true}, {"C.krt", 1, false}, {"D.krt", 0, true}};
+    EXPECT_EQ(found, expected);
+    for (const char16_t* name : {u"B.krt", u"D.krt"})
+        EXPECT_EQ(reasons[q(name)], QStringLiteral("Cannot open file \"") + path(q(name)) +
+                                        q(u"\". Nejde o obyčejný soubor (ale například o "
+                                          u"pojmenovanou rouru, zařízení nebo složku), proto "
+                                          u"se nečte"));
+}
+
+TEST_F(ContentSearchTest, AWorkerStuckInTheKernelIsLeftBehindAndEndsSafelyLater) {
+    writeCard(q(u"A.krt"), {});
+    StalledWorker stall;
+    auto run = std::make_unique<ContentSearch>(
+        ContentSearch::Request{folder(), {q(u"A.krt"), q(u"A.krt")}, q(u"x"), Qt::CaseInsensitive},
+        ArchiveLibrarySearch::exactFile(StalledWorker::library()), 2);
+    run->start();
+    std::this_thread::sleep_for(200ms);
+    ASSERT_FALSE(run->isFinished()) << "the workers did not get stuck";
+    EXPECT_TRUE(run->takeFindings().isEmpty());
+
+    // Ending the search returns at once though the workers cannot notice the stop.
+    const auto ending = std::chrono::steady_clock::now();
+    run.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - ending, 1s);
+
+    // Woken, the left workers finish their card and end, touching nothing that is gone (the
+    // sanitizer build sees every use of freed memory).
+    EXPECT_GT(threadsNamed(ContentSearch::WorkerName), 0) << "no worker was left behind";
+    stall.release();
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (threadsNamed(ContentSearch::WorkerName) > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(threadsNamed(ContentSearch::WorkerName), 0);
 }
 
 TEST_F(ContentSearchTest, AMemberOverTheLimitIsNotReadWhateverSizeItClaims) {

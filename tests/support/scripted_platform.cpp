@@ -27,6 +27,16 @@ bool ScriptedPrompts::askQuestion(const QString& text) {
     return takeAnswer(questionAnswers);
 }
 
+int ScriptedPrompts::askChoice(const QString& text, const QStringList& buttons,
+                               int /*defaultAnswer*/, int escapeAnswer) {
+    choices << text + u'|' + buttons.join(u'|');
+    if (choiceAnswers.empty())
+        return escapeAnswer;
+    const int answer = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return answer;
+}
+
 std::optional<QString> ScriptedPrompts::askText(const QString& caption, const QString& prompt,
                                                 const QString& initialText) {
     textPrompts << caption + u'|' + prompt + u'|' + initialText;

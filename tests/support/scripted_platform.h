@@ -16,6 +16,8 @@ class ScriptedPrompts final : public Prompts {
 public:
     void showMessage(const QString& text) override { messages << text; }
     bool askQuestion(const QString& text) override;
+    int askChoice(const QString& text, const QStringList& buttons, int defaultAnswer,
+                  int escapeAnswer) override;
     std::optional<QString> askText(const QString& caption, const QString& prompt,
                                    const QString& initialText) override;
     std::optional<QString> chooseOpenFile(OpenFileDialog& dialog) override;
@@ -26,6 +28,8 @@ public:
 
     // Answers queued by the test.
     std::deque<bool> questionAnswers;
+    // Button indexes for askChoice; an empty queue answers as Escape does.
+    std::deque<int> choiceAnswers;
     std::deque<std::optional<QString>> textAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<QString>> folderAnswers;
@@ -34,6 +38,8 @@ public:
     // What was shown.
     QStringList messages;
     QStringList questions;
+    // Each choice as its text, then "|" and its buttons joined by "|".
+    QStringList choices;
     QStringList errors;
     QStringList textPrompts;
     // Each save-file dialog as "caption|suggested path|filter patterns".
@@ -44,7 +50,7 @@ public:
 
     // Every box of any kind, in order, for tests that only care that nothing was shown.
     QStringList allBoxes() const {
-        return messages + questions + errors + textPrompts + saveFilePrompts;
+        return messages + questions + choices + errors + textPrompts + saveFilePrompts;
     }
 
 protected:

@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -36,6 +37,24 @@ void QtPrompts::showMessage(const QString& text) {
 bool QtPrompts::askQuestion(const QString& text) {
     return showBox(QMessageBox::NoIcon, text, QMessageBox::Yes | QMessageBox::No,
                    QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+int QtPrompts::askChoice(const QString& text, const QStringList& buttons, int defaultAnswer,
+                         int escapeAnswer) {
+    QMessageBox box(QMessageBox::NoIcon, ProgramInfo::title(), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    makeFixedDialog(box);
+    QList<QAbstractButton*> added;
+    // One role for all keeps the buttons in the order the question gives them.
+    for (const QString& caption : buttons)
+        added << box.addButton(caption, QMessageBox::ActionRole);
+    if (defaultAnswer >= 0 && defaultAnswer < added.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.at(defaultAnswer)));
+    if (escapeAnswer >= 0 && escapeAnswer < added.size())
+        box.setEscapeButton(added.at(escapeAnswer));
+    box.exec();
+    const qsizetype chosen = added.indexOf(box.clickedButton());
+    return chosen >= 0 ? static_cast<int>(chosen) : escapeAnswer;
 }
 
 void QtPrompts::showErrorBox(const QString& text) {

@@ -7,6 +7,8 @@ class QtPrompts final : public Prompts {
 public:
     void showMessage(const QString& text) override;
     bool askQuestion(const QString& text) override;
+    int askChoice(const QString& text, const QStringList& buttons, int defaultAnswer,
+                  int escapeAnswer) override;
     std::optional<QString> askText(const QString& caption, const QString& prompt,
                                    const QString& initialText) override;
     std::optional<QString> chooseOpenFile(OpenFileDialog& dialog) override;
