@@ -123,9 +123,9 @@ void CardFolderSwitch::openLastCardFolder() {
 
 void CardFolderSwitch::openCardFile(const QString& cardPath) {
     const QFileInfo card(cardPath);
-    // Told not to write over a card changed or deleted elsewhere, the user keeps the open card
-    // and its edits: nothing else is opened over them.
-    if (state_.cardOpen && !workspace_.saveCard())
+    // As a change of the card folder: the open card is saved first, and kept with its edits
+    // when the user chose to store nothing.
+    if (!workspace_.saveBeforeLeaving())
         return;
     closeCard();
     const QString folder = withoutTrailingSlash(card.absolutePath());

@@ -140,12 +140,14 @@ TEST_F(CardFromOutsideTest, NoToWritingOverACardChangedElsewhereKeepsItsEditsOpe
     // Another program writes the card meanwhile.
     writeCardFile(jan, QStringLiteral("Jan"), {{}, QStringLiteral("Cizí změna"), std::nullopt});
     const std::string changedElsewhere = TempFolder::read(jan.toStdString());
-    scripted.prompts.questionAnswers = {false};
+    // Escape to the question: nothing is stored, nothing is left.
+    scripted.prompts.choiceAnswers = {2};
 
     answerSecondStart(form, scripted.prompts, petr);
 
-    EXPECT_EQ(scripted.prompts.questions,
-              QStringList{QStringLiteral("Karta \"Jan\" byla mezitím změněna jinde. Přepsat ji?")});
+    ASSERT_EQ(scripted.prompts.choices.size(), 1);
+    EXPECT_TRUE(scripted.prompts.choices[0].startsWith(
+        QStringLiteral("Karta \"Jan\" byla mezitím změněna jinde.")));
     EXPECT_TRUE(state.cardOpen);
     EXPECT_EQ(state.currentCardPath, jan);
     EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Upravená poznámka"));

@@ -6,6 +6,7 @@
 
 #include "cards/card_management.h"
 #include "open_card.h"
+#include "platform/result_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -309,10 +309,10 @@ public:
             EXPECT_EQ(::mount("tmpfs", folder_.c_str(), "tmpfs",
                               MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, "size=4m"),
                       0);
-            return std::strerror(EROFS);
+            return systemErrorText(EROFS);
         }
         EXPECT_EQ(::chmod(folder_.c_str(), 0555), 0);
-        return std::strerror(EACCES);
+        return systemErrorText(EACCES);
     }
 
 private:
