@@ -8,6 +8,7 @@
 #include "platform/app_error.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_error.h"
+#include "platform/plain_file.h"
 #include "platform/prompts.h"
 
 #include <QDir>
@@ -56,6 +57,9 @@ std::optional<QString> CardFolderSwitch::readLastFile() const {
     const QFileInfo info(lastFilePath());
     if (!info.exists() || info.isDir())
         return std::nullopt;
+    // A pipe or a device in its place would hold the program until somebody writes into it.
+    if (!info.isFile())
+        throw fileError("Cannot open file", lastFilePath().toStdString(), NotAPlainFile);
     AnsiLineReader reader(lastFilePath());
     const QString folder = reader.readLine();
     if (folder.isEmpty())

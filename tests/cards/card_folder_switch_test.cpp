@@ -350,6 +350,13 @@ TEST_F(CardFolderSwitchTest, AnUnreadableLastFileRemembersNothingUntilTheEntryIs
     fs::remove(lastFile());
     ASSERT_EQ(::mkfifo(lastFile().c_str(), 0600), 0);
     EXPECT_EQ(folderSwitch.refreshLastCardFolder(), std::nullopt);
+    // Chosen, the pipe is refused at once instead of waiting for a writer that never comes.
+    const std::optional<QString> pipeError = run(&CardFolderSwitch::openLastCardFolder);
+    ASSERT_TRUE(pipeError.has_value());
+    EXPECT_TRUE(pipeError->startsWith(QStringLiteral("Cannot open file \"") + program +
+                                      QStringLiteral("last.file\".")))
+        << pipeError->toStdString();
+    EXPECT_TRUE(state.cardOpen);
 }
 
 TEST_F(CardFolderSwitchTest, LastFileThatCannotBeWrittenKeepsTheListedFolder) {
