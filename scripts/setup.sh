@@ -12,7 +12,7 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra
     python3 unzip zip xvfb xauth
     libcups2-dev cups printer-driver-cups-pdf poppler-utils
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     dpkg-dev lintian desktop-file-utils appstream shared-mime-info
 )
 

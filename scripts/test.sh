@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs the whole test suite twice: a plain build, and a
-# build under AddressSanitizer and UndefinedBehaviorSanitizer. The printing tests start and stop
-# private CUPS daemons with PDF printers through scripts/test_printers.sh (as root); the
-# machine's own print system is left alone. The plain build also makes the Debian package, which
+# Sets up the machine, checks the layout of the code with clang-format, then builds and runs the
+# whole test suite twice: a plain build, and a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer. The printing tests start and stop private CUPS daemons with PDF
+# printers through scripts/test_printers.sh (as root); the machine's own print system is left
+# alone. The plain build also makes the Debian package, which
 # scripts/check_package.sh checks and starts from a temporary root. Last, the picture decoders'
 # fuzz targets run for a few seconds each (scripts/fuzz.sh).
 set -euo pipefail
@@ -11,6 +12,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+
+echo "== the layout of the code (clang-format)"
+git -C "$root" ls-files -z '*.cpp' '*.h' '*.c' | (cd "$root" && xargs -0 clang-format --dry-run --Werror)
 
 echo "== plain build"
 "$root/scripts/build.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
