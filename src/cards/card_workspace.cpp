@@ -270,6 +270,9 @@ bool CardWorkspace::saveCard() {
         if (writing == Writing::Nothing)
             return false;
         if (writing == Writing::AsNewCard) {
+            // A card of the offered name may have come while the question was open: the edits
+            // then take the next free name rather than write over it.
+            ownVersion = nameForOwnVersion();
             if (const QString problem = CardManagement::cardNameProblem(ownVersion);
                 !problem.isEmpty())
                 throw AppError(problem.toStdString());

@@ -469,6 +469,27 @@ struct ChangedCase {
 class CardChangedElsewhere : public CardWorkspaceTest,
                              public ::testing::WithParamInterface<ChangedCase> {};
 
+// A card of the offered name made while the question is open is never written over.
+TEST_F(CardWorkspaceTest, KeepingBothVersionsNeverWritesOverACardMadeWhileAsked) {
+    writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}});
+    ASSERT_TRUE(open("Zde.krt"));
+    waitForTheFileClockToPass(card("Zde.krt"));
+    anotherCopySaves(card("Zde.krt"));
+    editor.note = QStringLiteral("moje");
+    state.modified = true;
+    const fs::path offered = card("Zde (moje změny).krt");
+    prompts.whileChoiceIsOpen = [&] { writeForeignZip(offered, {{"x.tbl", "c=3\r\n"}}); };
+    prompts.choiceAnswers = {KeepBoth};
+
+    EXPECT_TRUE(workspace.saveCard());
+
+    EXPECT_EQ(prompts.choices, QStringList{changedQuestion()});
+    EXPECT_EQ(readZip(offered), (std::vector<ZipEntry>{{"x.tbl", "c=3\r\n", false}}));
+    const fs::path own = card("Zde (moje změny 2).krt");
+    EXPECT_EQ(readZip(own).at(1), (ZipEntry{"Zde (moje změny 2).txt", "moje", true}));
+    EXPECT_EQ(state.currentCardName, QStringLiteral("Zde (moje změny 2)"));
+}
+
 TEST_P(CardChangedElsewhere, SaveAsksBeforeWritingOverIt) {
     writeForeignZip(card("Zde.krt"), {{"Zde.tbl", "a=1\r\n"}});
     ASSERT_TRUE(open("Zde.krt"));

@@ -30,6 +30,8 @@ bool ScriptedPrompts::askQuestion(const QString& text) {
 int ScriptedPrompts::askChoice(const QString& text, const QStringList& buttons,
                                int /*defaultAnswer*/, int escapeAnswer) {
     choices << text + u'|' + buttons.join(u'|');
+    if (whileChoiceIsOpen)
+        whileChoiceIsOpen();
     if (choiceAnswers.empty())
         return escapeAnswer;
     const int answer = choiceAnswers.front();

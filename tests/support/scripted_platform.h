@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 // Prompts answered by script: each kind of question takes the next queued answer (No, cancel,
@@ -30,6 +31,8 @@ public:
     std::deque<bool> questionAnswers;
     // Button indexes for askChoice; an empty queue answers as Escape does.
     std::deque<int> choiceAnswers;
+    // Runs while a choice is asked, before it is answered: what happens while the box is open.
+    std::function<void()> whileChoiceIsOpen;
     std::deque<std::optional<QString>> textAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<QString>> folderAnswers;
