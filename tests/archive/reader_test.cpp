@@ -357,8 +357,13 @@ TEST_F(PasswordTest, WrongOrMissingPasswordIsNotSuccess) {
     EXPECT_EQ(errorOf([&] { reader->extractAllTo(work().string()); }),
               "Archiv je zašifrovaný a heslo nebylo zadáno");
     reader->setArchivePassword(L"wrong");
-    EXPECT_EQ(errorOf([&] { reader->extractAllTo(work().string()); }),
-              "Nelze rozbalit \"secret.txt\": nesprávné heslo");
+    // Zip's own encryption checks a password by one byte of a random header: one wrong password
+    // in 256 passes that check, and the entry then fails as damaged data instead.
+    const std::string wrong = errorOf([&] { reader->extractAllTo(work().string()); });
+    const std::string entry = "Nelze rozbalit \"secret.txt\": ";
+    EXPECT_TRUE(wrong == entry + "nesprávné heslo" || wrong == entry + "chyba CRC" ||
+                wrong == entry + "chyba dat")
+        << wrong;
 }
 
 // Zip archives made by Python, whose names may be anything a Zip file can hold.
