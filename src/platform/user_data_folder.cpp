@@ -1,6 +1,7 @@
 #include "platform/user_data_folder.h"
 
 #include "platform/home_folder.h"
+#include "platform/result_text.h"
 
 #include <QFile>
 #include <QStringList>
@@ -60,7 +61,7 @@ int makeFolders(const QString& folder) {
 }
 
 QString systemText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return QString::fromStdString(systemErrorText(error));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QPrinterInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstring>
 #include <cups/cups.h>
 #include <unistd.h>
@@ -109,8 +110,13 @@ PrintOutcome QtPrinters::print(const QString& documentTitle,
     // writes the job there instead of sending it. Its name goes at once and the job reaches it
     // through our descriptor, so a program that ends in the middle of a job leaves nothing.
     QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/kartoteka-print-XXXXXX.job"));
-    if (!spool.open())
-        throw AppError(text(u"Nelze vytvořit soubor tiskové úlohy: " + spool.errorString()));
+    errno = 0;
+    if (!spool.open()) {
+        // The system's reason in our words; Qt's own text is English.
+        const QString reason =
+            errno != 0 ? QString::fromStdString(systemErrorText(errno)) : spool.errorString();
+        throw AppError(text(u"Nelze vytvořit soubor tiskové úlohy: " + reason));
+    }
     spool.setAutoRemove(false);
     ::unlink(QFile::encodeName(spool.fileName()).constData());
     const QString spoolPath = QStringLiteral("/proc/self/fd/") + QString::number(spool.handle());
