@@ -1,7 +1,7 @@
 // Extracting and writing a typical card (a 3 KB table, a 2 KB note, a 230 KB bitmap) through our
 // reader and writer, against the engine called bare with minimal callbacks, in the same run.
 // Prints the ratios (goal: our layer adds at most 5 %) and the cost of loading and unloading the
-// engine library, which every reader pays when no other reader or writer keeps it loaded.
+// engine library, which the program pays once, as the one engine object loads it.
 
 #include "bare_engine.h"
 #include "interleaved.h"
@@ -31,7 +31,11 @@ namespace {
 
 using namespace sevenzip;
 using namespace bare;
-const ArchiveLibrarySearch Search = ArchiveLibrarySearch::forProgramFolder("/nonexistent/");
+// Our engine, loaded once for the run as the program loads it.
+ArchiveEngine& ourEngine() {
+    static ArchiveEngine engine(ArchiveLibrarySearch::forProgramFolder("/nonexistent/"));
+    return engine;
+}
 
 struct Card {
     std::filesystem::path folder;
@@ -70,11 +74,11 @@ Card& card() {
         const std::string contents[] = {table, note, bitmap};
         for (std::size_t i = 0; i < 3; ++i)
             std::ofstream(result.source(result.names[i]), std::ios::binary) << contents[i];
-        ComPtr<IArchiveWriter> writer = createArchiveWriter(ZipFormatClassId, Search);
+        ArchiveWriter writer(ourEngine());
         for (const std::string& name : result.names)
-            writer->addFileEntry(result.source(name), std::wstring(name.begin(), name.end()));
-        setPackLevel(*writer, 2);
-        writer->writeArchiveFile(result.archive());
+            writer.addFileEntry(result.source(name), std::wstring(name.begin(), name.end()));
+        writer.setPackLevel(2);
+        writer.writeArchiveFile(result.archive());
         return result;
     }();
     return made;
@@ -86,11 +90,21 @@ void extractBare(BareEngine& engine, const Card& source) {
     bare::extractBare(engine, source.archive(), source.work());
 }
 
-// The card layer's way of opening a card.
+// Our reader's way of opening a card: every entry into a file of the work folder.
 void extractOurs(const Card& source) {
-    ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, Search);
-    reader->openArchiveFile(source.archive());
-    reader->extractAllTo(source.work());
+    ArchiveReader reader(ourEngine());
+    reader.openArchiveFile(source.archive());
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t index = 0; index < reader.itemCount(); ++index)
+        indices.push_back(index);
+    std::vector<std::unique_ptr<FileStream>> files;
+    reader.extractItems(indices, [&](std::uint32_t index) -> ByteStream* {
+        const std::wstring name = reader.itemPath(index);
+        int error = 0;
+        files.push_back(FileStream::open(source.work() + std::string(name.begin(), name.end()),
+                                         FileStream::Mode::Create, error));
+        return files.back().get();
+    });
 }
 
 void writeBare(BareEngine& engine, const Card& source, const std::string& target) {
@@ -101,25 +115,13 @@ void writeBare(BareEngine& engine, const Card& source, const std::string& target
                     open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), false);
 }
 
-ComPtr<IArchiveWriter> queueCard(const Card& source) {
-    ComPtr<IArchiveWriter> writer = createArchiveWriter(ZipFormatClassId, Search);
-    for (const std::string& name : source.names)
-        writer->addFileEntry(source.source(name), std::wstring(name.begin(), name.end()));
-    setPackLevel(*writer, 2);
-    return writer;
-}
-
-// Our writer into a plainly created file: the layer's own cost.
-void writeOursToAFile(const Card& source, const std::string& target) {
-    ComPtr<IArchiveWriter> writer = queueCard(source);
-    int error = 0;
-    std::unique_ptr<FileStream> file = FileStream::open(target, FileStream::Mode::Create, error);
-    writer->writeArchiveStream(*file);
-}
-
 // The card layer's save: a new file beside the card, put on the disk and renamed over it.
 void writeOursReplacing(const Card& source, const std::string& target) {
-    queueCard(source)->writeArchiveFile(target);
+    ArchiveWriter writer(ourEngine());
+    for (const std::string& name : source.names)
+        writer.addFileEntry(source.source(name), std::wstring(name.begin(), name.end()));
+    writer.setPackLevel(2);
+    writer.writeArchiveFile(target);
 }
 
 // ---- paired measurements
@@ -165,7 +167,6 @@ void runPaired(benchmark::State& state, const std::string& name, Bare&& bare, Ou
 
 void BM_ExtractCard(benchmark::State& state) {
     const Card& source = card();
-    // The bare engine keeps the library loaded, so our reader's load is only a reference.
     BareEngine engine;
     runPaired(
         state, "extract a card", [&] { extractBare(engine, source); },
@@ -184,15 +185,11 @@ void runWritePaired(benchmark::State& state, const std::string& name,
         [&] { ours(source, ourTarget); });
 }
 
-void BM_WriteCardIntoAFile(benchmark::State& state) {
-    runWritePaired(state, "write a card into a file", writeOursToAFile);
-}
-
 void BM_WriteCardReplacingTheFile(benchmark::State& state) {
     runWritePaired(state, "save a card (durable replace)", writeOursReplacing);
 }
 
-// What a lone reader pays on top: loading and unloading the library, when nothing else holds it.
+// Loading and unloading the library, which the program does once.
 PairTotals loading; // only the "ours" half is used
 void BM_LoadAndUnloadTheLibrary(benchmark::State& state) {
     for (auto _ : state) {
@@ -206,18 +203,9 @@ void BM_LoadAndUnloadTheLibrary(benchmark::State& state) {
     }
 }
 
-// A lone reader as a content search uses it: it loads and unloads the library itself.
-void BM_ExtractCardWithALoneReader(benchmark::State& state) {
-    const Card& source = card();
-    for (auto _ : state)
-        extractOurs(source);
-}
-
 BENCHMARK(BM_ExtractCard)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
-BENCHMARK(BM_WriteCardIntoAFile)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_WriteCardReplacingTheFile)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_LoadAndUnloadTheLibrary)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BM_ExtractCardWithALoneReader)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 } // namespace
 
@@ -236,8 +224,8 @@ int main(int argc, char** argv) {
                     totals.oursWall / totals.bareWall, perRound(totals.bareCpu, totals.rounds),
                     perRound(totals.oursCpu, totals.rounds));
     if (loading.rounds > 0)
-        std::printf("Loading and unloading the library, paid by a reader that nothing else keeps "
-                    "loaded: %.0f us of wall time, %.0f us of processor time\n",
+        std::printf("Loading and unloading the library, paid once by the program's engine "
+                    "object: %.0f us of wall time, %.0f us of processor time\n",
                     perRound(loading.oursWall, loading.rounds),
                     perRound(loading.oursCpu, loading.rounds));
     std::filesystem::remove_all(card().folder);

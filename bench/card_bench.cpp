@@ -100,7 +100,7 @@ struct Setup {
     NoProcessEnd processEnd;
     std::unique_ptr<BenchEditor> editor;
     std::unique_ptr<CardWorkspace> workspace;
-    ArchiveLibrarySearch search;
+    std::unique_ptr<ArchiveEngine> archiveEngine;
     // The engine library, loaded for the whole run as the program keeps it.
     std::unique_ptr<bare::BareEngine> engine;
     std::string cardPath;
@@ -190,7 +190,8 @@ int main(int argc, char** argv) {
     const QString programFolder = QString::fromStdString(s.root.string() + "/");
     s.state.cardFolder = programFolder + QStringLiteral("FILES/");
     s.state.workFolder = programFolder + QStringLiteral("TEMP/");
-    s.search = ArchiveLibrarySearch::forProgramFolder(programFolder.toStdString());
+    s.archiveEngine = std::make_unique<ArchiveEngine>(
+        ArchiveLibrarySearch::forProgramFolder(programFolder.toStdString()));
     s.engine = std::make_unique<bare::BareEngine>();
     s.editor = std::make_unique<BenchEditor>(s.state);
     s.workspace =
@@ -212,12 +213,12 @@ int main(int argc, char** argv) {
         s.members.emplace_back(file.toStdString(), QString(cardName + suffix).toStdWString());
     }
     {
-        ComPtr<IArchiveWriter> writer = createArchiveWriter(ZipFormatClassId, s.search);
+        ArchiveWriter writer(*s.archiveEngine);
         for (const auto& [file, entry] : s.members)
-            writer->addFileEntry(file, entry);
-        setPackLevel(*writer, 2);
-        writer->writeArchiveFile(s.cardPath);
-        writer->writeArchiveFile(s.bareCardPath);
+            writer.addFileEntry(file, entry);
+        writer.setPackLevel(2);
+        writer.writeArchiveFile(s.cardPath);
+        writer.writeArchiveFile(s.bareCardPath);
     }
     s.workspace->openSelectedCard();
     std::printf("card: table %lld B, note %lld B, picture %lld B, card file %lld B\n",

@@ -67,34 +67,35 @@ inline QByteArray cardNote(int i) {
     return encodeAnsi(text);
 }
 
-// Writes the cards as a save packs them (level 2), into plain files: a durable replace per card
-// would only make the generation slower.
+// Writes the cards as a save packs them (level 2), each member from a file of a staging folder.
 inline void writeCards(const fs::path& folder, int from, int to, int step,
                        const QByteArray& picture) {
-    const ArchiveLibrarySearch library = ArchiveLibrarySearch::exactFile(EngineFile);
-    ComPtr<IArchiveWriter> writer = createArchiveWriter(ZipFormatClassId, library);
-    setPackLevel(*writer, 2);
+    ArchiveEngine engine(ArchiveLibrarySearch::exactFile(EngineFile));
+    const fs::path staging = folder / (".staging-" + std::to_string(from));
+    fs::create_directories(staging);
     for (int i = from; i < to; i += step) {
         const QString name = cardName(i);
-        writer->clearEntries();
+        ArchiveWriter writer(engine);
+        writer.setPackLevel(2);
         const std::pair<QString, QByteArray> members[] = {{QStringLiteral(".tbl"), cardTable(i)},
                                                           {QStringLiteral(".txt"), cardNote(i)},
                                                           {QStringLiteral("1.bmp"), picture}};
-        for (const auto& [suffix, bytes] : members)
-            writer->addStreamEntry(new MemoryStream(bytes.toStdString()), StreamOwnership::Owned,
-                                   0x20, 0, 0, QString(name + suffix).toStdWString(), false, false);
+        for (const auto& [suffix, bytes] : members) {
+            const fs::path member = staging / (std::to_string(i) + suffix.toStdString());
+            std::ofstream(member, std::ios::binary).write(bytes.constData(), bytes.size());
+            writer.addFileEntry(member.string(), QString(name + suffix).toStdWString());
+        }
         const fs::path target = folder / QString(name + QStringLiteral(".krt")).toStdString();
-        int error = 0;
-        std::unique_ptr<FileStream> file =
-            FileStream::open(target.string() + ".part", FileStream::Mode::Create, error);
-        if (!file) {
-            std::fprintf(stderr, "cannot write %s\n", target.c_str());
+        try {
+            writer.writeArchiveFile(target.string());
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "cannot write %s: %s\n", target.c_str(), error.what());
             std::exit(1);
         }
-        writer->writeArchiveStream(*file);
-        file.reset();
-        fs::rename(target.string() + ".part", target);
+        for (const auto& member : members)
+            fs::remove(staging / (std::to_string(i) + member.first.toStdString()));
     }
+    fs::remove(staging);
 }
 
 // Marks a folder this tool made, from the moment it is made: only such a folder is ever emptied.

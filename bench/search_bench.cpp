@@ -67,7 +67,8 @@ struct Setup {
     QStringList entries;
     std::vector<std::string> paths;
     std::uint64_t totalBytes = 0;
-    ArchiveLibrarySearch library = ArchiveLibrarySearch::exactFile(EnginePath);
+    std::shared_ptr<ArchiveEngine> engine =
+        std::make_shared<ArchiveEngine>(ArchiveLibrarySearch::exactFile(EnginePath));
     std::string scratch;
 };
 
@@ -92,7 +93,7 @@ std::map<std::string, std::int64_t> foundLines; // per benchmark, to check they 
 
 std::int64_t searchOurWay(int threads) {
     ContentSearch search({setup->folder, setup->entries, SearchedText, Qt::CaseInsensitive},
-                         setup->library, threads);
+                         setup->engine, threads);
     search.start();
     search.wait();
     std::int64_t lines = 0;
@@ -257,6 +258,23 @@ void BM_TextMembersBare(benchmark::State& state, bool cold) {
     }
 }
 
+// Every entry of a card file into a file of the folder, under the entry's name.
+void unpackWhole(const std::string& cardPath, const std::string& folder) {
+    ArchiveReader reader(*setup->engine);
+    reader.openArchiveFile(cardPath);
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t index = 0; index < reader.itemCount(); ++index)
+        indices.push_back(index);
+    std::vector<std::unique_ptr<FileStream>> files;
+    reader.extractItems(indices, [&](std::uint32_t index) -> ByteStream* {
+        int error = 0;
+        files.push_back(
+            FileStream::open(folder + QString::fromStdWString(reader.itemPath(index)).toStdString(),
+                             FileStream::Mode::Create, error));
+        return files.back().get();
+    });
+}
+
 // The way of unpacking each card whole, through our reader, into a scratch folder, and reading
 // its two text files. The unpacked files are removed after each card outside the timing.
 void BM_UnpackEverything(benchmark::State& state) {
@@ -268,10 +286,7 @@ void BM_UnpackEverything(benchmark::State& state) {
         for (qsizetype i = 0; i < setup->entries.size(); ++i) {
             const QString name = setup->entries[i].chopped(4);
             const auto started = std::chrono::steady_clock::now();
-            ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, setup->library);
-            reader->openArchiveFile(setup->paths[static_cast<std::size_t>(i)]);
-            reader->extractAllTo(scratch);
-            reader.reset();
+            unpackWhole(setup->paths[static_cast<std::size_t>(i)], scratch);
             for (const QString& suffix : {QStringLiteral(".txt"), QStringLiteral(".tbl")})
                 lines += wanted.countMemberLines(
                     readWholeFile(QString::fromStdString(scratch) + name + suffix));

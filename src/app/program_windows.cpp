@@ -15,7 +15,7 @@ ProgramWindows::ProgramWindows(const Platform& platform, AppState& state,
       newCardDialog(platform, state, &mainWindow, mainWindow.management()),
       deleteCardDialog(platform, state, &mainWindow, mainWindow.management()),
       searchDialog(platform, state, &mainWindow, mainWindow,
-                   mainWindow.workspace().librarySearch()),
+                   mainWindow.workspace().archiveEngine()),
       printDialog(platform, state, &mainWindow, mainWindow.printSource()) {
     mainWindow.setDialogs({&settingsDialog, &aboutDialog, &newCardDialog, &deleteCardDialog,
                            &searchDialog, &printDialog});

@@ -6,53 +6,53 @@
 #include "archive/engine_library.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
-// Callbacks a caller may install on a reader or writer; sender is handed back unchanged.
-// Progress: isTotal with the total when the engine announces it, otherwise the amount done so
-// far; the answer goes back to the engine (non-zero stops the work).
-using ProgressHandler = sevenzip::HRESULT (*)(void* sender, bool isTotal, std::uint64_t value);
-// Answers 0 when it put a password into password.
-using PasswordProvider = sevenzip::HRESULT (*)(void* sender, std::wstring& password);
-// Decides where entry index goes: it puts a new reference to a stream into outStream (or none to
-// skip the entry) and answers 0.
-using StreamProvider = sevenzip::HRESULT (*)(void* sender, std::uint32_t index,
-                                             sevenzip::ISequentialOutStream** outStream);
-
-// Reads an archive through the engine. Every failure raises an AppError. The operations from
-// closeArchive to isItemFolder and the extractions need an open archive.
-struct IArchiveReader : sevenzip::IUnknown {
-    static constexpr Guid iid{
-        0x022CF785, 0x3ECE, 0x46EF, {0x97, 0x55, 0x29, 0x1F, 0xA8, 0x4C, 0xC6, 0xC9}};
+// Reads a Zip archive through the engine. Every failure raises an AppError, the engine's and its
+// callbacks' alike, once the engine has returned. The item queries and extractItems need an open
+// archive.
+class ArchiveReader {
+public:
+    // Raises the engine library's loading error when it has none (ArchiveEngine::require). The
+    // engine must outlive the reader.
+    explicit ArchiveReader(ArchiveEngine& engine);
+    // Closes the archive, so the engine holds nothing of the reader's any more.
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
 
     // Opens the file at path (UTF-8), which stays open until closeArchive or the reader ends.
-    virtual void openArchiveFile(const std::string& path) = 0;
-    // Opens the archive that starts at the stream's current position.
-    virtual void openArchiveStream(sevenzip::IInStream* stream) = 0;
-    virtual void closeArchive() = 0;
-    virtual std::uint32_t itemCount() = 0;
-    virtual std::wstring itemPath(std::uint32_t index) = 0;
-    virtual std::wstring itemName(std::uint32_t index) = 0;
-    virtual std::int64_t itemSize(std::uint32_t index) = 0;
-    virtual bool isItemFolder(std::uint32_t index) = 0;
-    virtual ComPtr<sevenzip::IInArchive> engineReader() = 0;
-    virtual void extractItemToStream(std::uint32_t index, ByteStream& stream, bool test) = 0;
-    virtual void extractItemsToProvider(const std::uint32_t* indices, std::uint32_t count,
-                                        bool test, void* sender, StreamProvider provider) = 0;
-    virtual void extractAllToProvider(bool test, void* sender, StreamProvider provider) = 0;
-    // Unpacks every file entry below folder (UTF-8, with or without the trailing "/"), creating
-    // sub-folders on the way; refuses an archive with an entry that would land outside folder.
-    virtual void extractAllTo(const std::string& folder) = 0;
-    virtual void setPasswordProvider(void* sender, PasswordProvider provider) = 0;
-    virtual void setArchivePassword(const std::wstring& password) = 0;
-    virtual void setProgressHandler(void* sender, ProgressHandler handler) = 0;
-    virtual void setFormatClassId(const Guid& classId) = 0;
-    virtual Guid formatClassId() = 0;
+    void openArchiveFile(const std::string& path);
+    // Opens the archive that starts at the stream's current position; the engine holds the
+    // stream while the archive is open.
+    void openArchiveStream(std::unique_ptr<ByteStream> stream);
+    void closeArchive();
 
-protected:
-    ~IArchiveReader() = default;
+    std::uint32_t itemCount();
+    std::wstring itemPath(std::uint32_t index);
+    std::int64_t itemSize(std::uint32_t index);
+    bool isItemFolder(std::uint32_t index);
+
+    // Where entry index is unpacked to, asked when the engine comes to it: a stream that must
+    // live until extractItems returns, or nullptr to unpack it into nowhere. What it throws
+    // stops the extraction and is raised as it is.
+    using OutputFor = std::function<ByteStream*(std::uint32_t index)>;
+    // Unpacks the entries (indices ascending) in one pass of the engine. The first damaged entry
+    // raises "Nelze rozbalit "NAME": REASON".
+    void extractItems(const std::vector<std::uint32_t>& indices, const OutputFor& outputFor);
+
+private:
+    class Callbacks;
+
+    void openStream(sevenzip::IInStream* stream, const std::string& archiveName);
+    void refuseDamagedArchive(const std::string& archiveName);
+    void requireOpen() const;
+    EngineValue itemProperty(std::uint32_t index, sevenzip::PROPID id);
+
+    ArchiveEngine& engine_;
+    ComPtr<Callbacks> callbacks_;
+    ComPtr<sevenzip::IInArchive> engineReader_; // while an archive is open
 };
-
-// Loads the engine library (see ArchiveLibrarySearch) and makes a reader for the format classId.
-// The library stays loaded while the reader lives.
-ComPtr<IArchiveReader> createArchiveReader(const Guid& classId, const ArchiveLibrarySearch& search);

@@ -87,54 +87,86 @@ std::string withLibraryName(const char* pattern) {
 
 } // namespace
 
-EngineLibrary::EngineLibrary(const ArchiveLibrarySearch& search) {
-    for (const std::string& candidate : search.candidates) {
-        DynamicLibrary library(candidate);
-        if (library.isLoaded()) {
-            library_ = std::move(library);
-            break;
-        }
-    }
+ArchiveEngine::ArchiveEngine(ArchiveLibrarySearch search) : search_(std::move(search)) {
+    std::lock_guard lock(mutex_);
+    findLibrary();
+}
+
+// The engine objects are all released by now; only then may the library go.
+ArchiveEngine::~ArchiveEngine() = default;
+
+void ArchiveEngine::require() {
+    std::lock_guard lock(mutex_);
+    if (library_.isLoaded())
+        return;
+    // Looked for again: the library may have been installed since.
+    findLibrary();
     if (!library_.isLoaded())
-        throw AppError(withLibraryName("Error loading library %s"));
-    // A throw from here on ends library_, which unloads the library exactly once.
-    createObject_ = library_.function<CreateObjectFunction>("CreateObject");
+        throw AppError(loadError_);
+}
+
+std::string ArchiveEngine::loadedFile() const {
+    std::lock_guard lock(mutex_);
+    return loadedFile_;
+}
+
+// The first file of the search that loads is the one taken, usable or not.
+void ArchiveEngine::findLibrary() {
+    for (const std::string& candidate : search_.candidates) {
+        DynamicLibrary library(candidate);
+        if (!library.isLoaded())
+            continue;
+        loadError_ = checkLibrary(library);
+        if (loadError_.empty()) {
+            library_ = std::move(library);
+            loadedFile_ = candidate;
+        } else {
+            createObject_ = nullptr;
+            sysAllocString_ = nullptr;
+            sysFreeString_ = nullptr;
+        }
+        // A library refused ends here, unloaded exactly once.
+        return;
+    }
+    loadError_ = withLibraryName("Error loading library %s");
+}
+
+std::string ArchiveEngine::checkLibrary(const DynamicLibrary& library) {
+    createObject_ = library.function<CreateObjectFunction>("CreateObject");
     if (createObject_ == nullptr)
-        throw AppError(withLibraryName("%s is not a 7z library"));
-}
-
-void EngineLibrary::createEngineObject(const Guid& classId, const Guid& interfaceId,
-                                       void** object) const {
-    *object = nullptr;
-    const HRESULT result = createObject_(&classId, &interfaceId, object);
-    if (result < 0)
-        ResultCheck(result);
-}
-
-EngineFormat::EngineFormat(const ArchiveLibrarySearch& search) : EngineLibrary(search) {
-    getHandlerProperty_ = library_.function<GetHandlerPropertyFunction>("GetHandlerProperty");
-    if (getHandlerProperty_ == nullptr)
-        throw AppError(withLibraryName("%s is not a Format library"));
-    sysAllocString_ = library_.function<SysAllocStringFunction>("SysAllocString");
-    sysFreeString_ = library_.function<SysFreeStringFunction>("SysFreeString");
+        return withLibraryName("%s is not a 7z library");
+    // Required to be present, though never called.
+    if (library.function<GetHandlerPropertyFunction>("GetHandlerProperty") == nullptr)
+        return withLibraryName("%s is not a Format library");
+    sysAllocString_ = library.function<SysAllocStringFunction>("SysAllocString");
+    sysFreeString_ = library.function<SysFreeStringFunction>("SysFreeString");
     if (sysAllocString_ == nullptr || sysFreeString_ == nullptr)
-        throw AppError(withLibraryName("%s is not a 7z library"));
+        return withLibraryName("%s is not a 7z library");
 
     // Builds before 7-Zip 23 (and p7zip) have no GetModuleProp and put a virtual destructor into
     // IUnknown on Linux; a build that says nothing is taken to be one of those.
     bool plainTables = false;
-    if (auto getModuleProp = library_.function<GetModulePropFunction>("GetModuleProp")) {
+    if (auto getModuleProp = library.function<GetModulePropFunction>("GetModuleProp")) {
         EngineValue value = makeValue();
         if (getModuleProp(kModulePropInterfaceType, value.out()) == S_OK &&
             value.get().vt == VT_UI4)
             plainTables = value.get().ulVal == kInterfaceTypeVirtualDestructorNo;
     }
     if (!plainTables)
-        throw AppError(withLibraryName(
+        return withLibraryName(
             "%s uses the older interface layout with a virtual destructor in IUnknown, "
-            "which this program cannot call"));
+            "which this program cannot call");
+    return std::string();
 }
 
-BSTR EngineFormat::allocateEngineString(const std::wstring& text) const {
+void ArchiveEngine::createObject(const Guid& classId, const Guid& interfaceId,
+                                 void** object) const {
+    *object = nullptr;
+    const HRESULT result = createObject_(&classId, &interfaceId, object);
+    if (result < 0)
+        ResultCheck(result);
+}
+
+BSTR ArchiveEngine::allocateString(const std::wstring& text) const {
     return sysAllocString_(text.c_str());
 }

@@ -4,6 +4,7 @@
 #include "platform/dynamic_library.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,46 +61,46 @@ private:
     sevenzip::SysFreeStringFunction freeString_;
 };
 
-// The loaded engine library with its object factory.
-class EngineLibrary {
+// The program's one engine library. It is looked for and loaded when the object is made and
+// stays loaded until the object ends; readers and writers are handed it by reference, and
+// whatever may outlive its maker (a search worker left behind) holds it by shared ownership.
+// Every engine object must be released before it ends. Not copyable.
+class ArchiveEngine {
 public:
-    // Loads the library; raises "Error loading library 7z.so" or "7z.so is not a 7z library".
-    explicit EngineLibrary(const ArchiveLibrarySearch& search);
-    EngineLibrary(const EngineLibrary&) = delete;
-    EngineLibrary& operator=(const EngineLibrary&) = delete;
+    // Loads the first file of the search that loads. A library that is missing or is no engine
+    // of ours raises nothing here: its error comes when the library is first needed.
+    explicit ArchiveEngine(ArchiveLibrarySearch search);
+    ~ArchiveEngine();
+    ArchiveEngine(const ArchiveEngine&) = delete;
+    ArchiveEngine& operator=(const ArchiveEngine&) = delete;
 
-protected:
-    ~EngineLibrary() = default;
+    // Makes sure the library is loaded, looking for it again while none is: raises "Error
+    // loading library 7z.so", "7z.so is not a 7z library", "7z.so is not a Format library", or
+    // the refusal of a library whose IUnknown carries a virtual destructor (every slot of its
+    // tables would be shifted). Safe from any thread.
+    void require();
+    // The file loaded, or empty while none is.
+    std::string loadedFile() const;
 
+    // The calls below need require() to have succeeded first.
     // CreateObject; only a negative answer is an error.
-    void createEngineObject(const Guid& classId, const Guid& interfaceId, void** object) const;
-
-    DynamicLibrary library_;
-
-private:
-    sevenzip::CreateObjectFunction createObject_ = nullptr;
-};
-
-// One format handler of the library, with the library's string allocator.
-class EngineFormat : public EngineLibrary {
-public:
-    // Raises "7z.so is not a Format library" without GetHandlerProperty, and refuses a library
-    // whose IUnknown carries a virtual destructor (every slot of its tables would be shifted).
-    explicit EngineFormat(const ArchiveLibrarySearch& search);
-
-protected:
-    ~EngineFormat() = default;
-
+    void createObject(const Guid& classId, const Guid& interfaceId, void** object) const;
     // The engine frees every string it is handed, so they come from its own allocator.
-    sevenzip::BSTR allocateEngineString(const std::wstring& text) const;
+    sevenzip::BSTR allocateString(const std::wstring& text) const;
     EngineValue makeValue() const { return EngineValue(sysFreeString_); }
 
-    // All zero until the factory sets it; the engine object is made with the id in force then.
-    Guid classId_{};
-
 private:
-    // Required to be present; never called.
-    sevenzip::GetHandlerPropertyFunction getHandlerProperty_ = nullptr;
+    // Loads the library the search finds, or sets loadError_; called under mutex_.
+    void findLibrary();
+    // Takes the library's functions; answers why it is no usable engine, or nothing.
+    std::string checkLibrary(const DynamicLibrary& library);
+
+    const ArchiveLibrarySearch search_;
+    mutable std::mutex mutex_;
+    std::string loadedFile_; // guarded by mutex_
+    std::string loadError_;  // why the search found no engine; guarded by mutex_
+    DynamicLibrary library_;
+    sevenzip::CreateObjectFunction createObject_ = nullptr;
     sevenzip::SysAllocStringFunction sysAllocString_ = nullptr;
     sevenzip::SysFreeStringFunction sysFreeString_ = nullptr;
 };

@@ -19,35 +19,6 @@ EngineStream::~EngineStream() {
         delete stream_;
 }
 
-HRESULT EngineStream::QueryInterface(const Guid& interfaceId, void** outObject) noexcept {
-    if (interfaceId == IUnknown::iid || interfaceId == IInStream::iid ||
-        interfaceId == ISequentialInStream::iid)
-        *outObject = static_cast<IInStream*>(this);
-    else if (interfaceId == IOutStream::iid || interfaceId == ISequentialOutStream::iid)
-        *outObject = static_cast<IOutStream*>(this);
-    else if (interfaceId == IStreamGetSize::iid)
-        *outObject = static_cast<IStreamGetSize*>(this);
-    else if (interfaceId == IOutStreamFlush::iid)
-        *outObject = static_cast<IOutStreamFlush*>(this);
-    else {
-        *outObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-std::uint32_t EngineStream::AddRef() noexcept {
-    return references_.add();
-}
-
-std::uint32_t EngineStream::Release() noexcept {
-    const std::uint32_t left = references_.drop();
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT EngineStream::Flush() noexcept {
     return S_OK;
 }

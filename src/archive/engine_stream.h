@@ -1,8 +1,8 @@
 #pragma once
 
 #include "archive/byte_stream.h"
+#include "archive/com_object.h"
 #include "archive/engine_abi.h"
-#include "archive/reference_count.h"
 
 #include <cstdint>
 
@@ -14,17 +14,11 @@ enum class StreamOwnership : std::uint8_t {
 
 // Hands one of the program's byte streams to the engine under the engine's stream interfaces.
 // Made with no references; the first ComPtr takes one.
-class EngineStream final : public sevenzip::IOutStreamFlush,
-                           public sevenzip::IOutStream,
-                           public sevenzip::IStreamGetSize,
-                           public sevenzip::IInStream {
+class EngineStream final : public ComObject<sevenzip::IInStream, sevenzip::IOutStream,
+                                            sevenzip::IStreamGetSize, sevenzip::IOutStreamFlush> {
 public:
     EngineStream(ByteStream* stream, StreamOwnership ownership)
         : stream_(stream), ownership_(ownership) {}
-
-    sevenzip::HRESULT QueryInterface(const Guid& interfaceId, void** outObject) noexcept override;
-    std::uint32_t AddRef() noexcept override;
-    std::uint32_t Release() noexcept override;
 
     sevenzip::HRESULT Flush() noexcept override;
     sevenzip::HRESULT Write(const void* data, std::uint32_t size,
@@ -37,9 +31,8 @@ public:
                            std::uint32_t* processedSize) noexcept override;
 
 private:
-    ~EngineStream();
+    ~EngineStream() override;
 
     ByteStream* stream_;
     StreamOwnership ownership_;
-    ReferenceCount references_;
 };

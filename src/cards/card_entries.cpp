@@ -1,7 +1,7 @@
 #include "cards/card_entries.h"
 
 #include "archive/bounded_stream.h"
-#include "archive/engine_stream.h"
+#include "cards/card_error_frame.h"
 #include "cards/dos_entry_names.h"
 #include "platform/ansi_text_file.h"
 #include "platform/app_error.h"
@@ -57,9 +57,7 @@ QString limitText(std::int64_t bytes) {
 }
 
 AppError cannotOpen(const QString& cardName, const QString& why) {
-    return AppError(
-        QString(QStringLiteral("Kartu \"") + cardName + QStringLiteral("\" nelze otevřít: ") + why)
-            .toStdString());
+    return namingCard(cardName, QStringLiteral("nelze otevřít"), why);
 }
 
 // The member an entry name makes by its ending, letter case aside, and the name before it.
@@ -156,7 +154,7 @@ void checkCardFileSize(std::int64_t size, const QString& cardName) {
 
 } // namespace
 
-void openCardFile(IArchiveReader& reader, const QString& cardPath, const QString& cardName) {
+void openCardFile(ArchiveReader& reader, const QString& cardPath, const QString& cardName) {
     checkCardFileSize(QFileInfo(cardPath).size(), cardName);
     try {
         reader.openArchiveFile(cardPath.toStdString());
@@ -165,17 +163,17 @@ void openCardFile(IArchiveReader& reader, const QString& cardPath, const QString
     }
 }
 
-void openCardStream(IArchiveReader& reader, sevenzip::IInStream* stream, std::int64_t size,
+void openCardStream(ArchiveReader& reader, std::unique_ptr<ByteStream> stream, std::int64_t size,
                     const QString& cardName) {
     checkCardFileSize(size, cardName);
     try {
-        reader.openArchiveStream(stream);
+        reader.openArchiveStream(std::move(stream));
     } catch (const AppError& error) {
         throw cannotOpen(cardName, QString::fromUtf8(error.what()));
     }
 }
 
-CardEntries chooseCardEntries(IArchiveReader& reader, const QString& cardName) {
+CardEntries chooseCardEntries(ArchiveReader& reader, const QString& cardName) {
     MemberSlots own;
     // Sets of members under other names, by the name in lower case.
     QMap<QString, MemberSlots> others;
@@ -270,20 +268,19 @@ struct UnpackRun {
     std::exception_ptr streamError; // a stream the caller could not give (a file not made)
 };
 
-sevenzip::HRESULT memberStream(void* sender, std::uint32_t index,
-                               sevenzip::ISequentialOutStream** outStream) {
-    auto& run = *static_cast<UnpackRun*>(sender);
+// Where the engine unpacks entry index: a member's bounded stream, or nowhere.
+ByteStream* memberStream(UnpackRun& run, std::uint32_t index) {
     const auto found = std::find_if(run.members.begin(), run.members.end(),
                                     [index](const auto& member) { return member.index == index; });
     if (found == run.members.end())
-        return sevenzip::S_OK; // not a member: nothing is written
+        return nullptr; // not a member: nothing is written
     ByteStream* stream = nullptr;
     try {
         stream = &(*run.streamFor)(found->member);
     } catch (...) {
         // Raised as it is once the engine has returned: no fault of the card.
         run.streamError = std::current_exception();
-        return sevenzip::E_ABORT;
+        throw;
     }
     // An entry whose sizes follow its data (flag bit 3) is not stopped by the engine at its
     // declared size: it unpacks for as long as its data go on. The declared size was held
@@ -292,14 +289,11 @@ sevenzip::HRESULT memberStream(void* sender, std::uint32_t index,
         std::min((*run.entries)[found->member]->declared, cardMemberLimit(found->member));
     found->bounded = std::make_unique<BoundedStream>(
         *stream, static_cast<std::uint64_t>(std::max<std::int64_t>(0, bound)));
-    ComPtr<EngineStream> adapter(
-        new EngineStream(found->bounded.get(), StreamOwnership::Reference));
-    *outStream = static_cast<sevenzip::IOutStream*>(adapter.detach());
-    return sevenzip::S_OK;
+    return found->bounded.get();
 }
 
 // Unpacks the chosen members in one pass; answers what went wrong with the card, or nothing.
-std::optional<UnpackFault> unpackMembers(IArchiveReader& reader, const CardEntries& entries,
+std::optional<UnpackFault> unpackMembers(ArchiveReader& reader, const CardEntries& entries,
                                          const std::function<ByteStream&(CardMember)>& streamFor) {
     UnpackRun run;
     run.entries = &entries;
@@ -318,8 +312,8 @@ std::optional<UnpackFault> unpackMembers(IArchiveReader& reader, const CardEntri
     std::optional<UnpackFault> fault;
     std::exception_ptr engineError;
     try {
-        reader.extractItemsToProvider(indices.data(), static_cast<std::uint32_t>(indices.size()),
-                                      false, &run, memberStream);
+        reader.extractItems(indices,
+                            [&run](std::uint32_t index) { return memberStream(run, index); });
     } catch (const AppError& error) {
         fault = UnpackFault{CardMember::Table, false, QString::fromUtf8(error.what())};
         engineError = std::current_exception();
@@ -344,7 +338,7 @@ std::optional<UnpackFault> unpackMembers(IArchiveReader& reader, const CardEntri
 
 } // namespace
 
-void unpackCardEntries(IArchiveReader& reader, const QString& cardName, const CardEntries& entries,
+void unpackCardEntries(ArchiveReader& reader, const QString& cardName, const CardEntries& entries,
                        const std::function<ByteStream&(CardMember)>& streamFor) {
     const std::optional<UnpackFault> fault = unpackMembers(reader, entries, streamFor);
     if (!fault)
@@ -361,7 +355,7 @@ void unpackCardEntries(IArchiveReader& reader, const QString& cardName, const Ca
             (overLimit ? QStringLiteral(".") : QStringLiteral(". Soubor karty je poškozený.")));
 }
 
-std::optional<QString> unpackCardPicture(IArchiveReader& reader, const CardEntries& entries,
+std::optional<QString> unpackCardPicture(ArchiveReader& reader, const CardEntries& entries,
                                          ByteStream& stream) {
     const std::optional<CardEntry>& entry = entries[CardMember::Picture];
     if (!entry)

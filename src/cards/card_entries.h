@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Which entries of a card file make the card, and how much of them may be read: one answer for
@@ -39,9 +40,9 @@ inline constexpr std::int64_t CardFileLimit = 32 * 1024 * 1024;
 
 // Opens the card file with the reader; throws AppError with a Czech text naming the card when
 // the file is larger than CardFileLimit, and the reader's error when it cannot be read.
-void openCardFile(IArchiveReader& reader, const QString& cardPath, const QString& cardName);
+void openCardFile(ArchiveReader& reader, const QString& cardPath, const QString& cardName);
 // The same for a card file the caller opened itself as a stream of size bytes.
-void openCardStream(IArchiveReader& reader, sevenzip::IInStream* stream, std::int64_t size,
+void openCardStream(ArchiveReader& reader, std::unique_ptr<ByteStream> stream, std::int64_t size,
                     const QString& cardName);
 
 // One member as the card file holds it.
@@ -69,20 +70,20 @@ struct CardEntries {
 // members (X.tbl, X.txt, X1.bmp), those are the card's. Every other entry is no part of the card.
 // Throws AppError with a Czech text naming the card and the member when a member declares more
 // than its limit, or naming the card when entries of several other names could be its members.
-CardEntries chooseCardEntries(IArchiveReader& reader, const QString& cardName);
+CardEntries chooseCardEntries(ArchiveReader& reader, const QString& cardName);
 
 // Unpacks the chosen members in one pass of the engine, each into the stream streamFor gives
 // for it (asked once per member, when the engine comes to it). No member writes more than its
 // declared size, whether or not the engine stops it there. A member that cannot be unpacked
 // throws AppError with a Czech text naming the card (cardName), and the member where the
 // engine's reason does not; an error of streamFor is thrown as it is.
-void unpackCardEntries(IArchiveReader& reader, const QString& cardName, const CardEntries& entries,
+void unpackCardEntries(ArchiveReader& reader, const QString& cardName, const CardEntries& entries,
                        const std::function<ByteStream&(CardMember)>& streamFor);
 
 // Unpacks the picture alone into stream, bounded as above. Answers why it could not be unpacked
 // (the engine's reason, or a Czech one when it unpacked past its size), nothing when it was or
 // the card has none.
-std::optional<QString> unpackCardPicture(IArchiveReader& reader, const CardEntries& entries,
+std::optional<QString> unpackCardPicture(ArchiveReader& reader, const CardEntries& entries,
                                          ByteStream& stream);
 
 // The message for a card that opened without its damaged picture: names the card and the entry,

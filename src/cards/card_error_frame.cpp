@@ -1,6 +1,10 @@
 #include "cards/card_error_frame.h"
 
-#include "platform/app_error.h"
+AppError namingCard(const QString& cardName, const QString& whatFailed, const QString& reason) {
+    return AppError(QString(QStringLiteral("Kartu \"") + cardName + QStringLiteral("\" ") +
+                            whatFailed + QStringLiteral(": ") + reason)
+                        .toStdString());
+}
 
 void rethrowNamingCard(const QString& cardName, const QString& whatFailed) {
     try {
@@ -10,8 +14,6 @@ void rethrowNamingCard(const QString& cardName, const QString& whatFailed) {
         if (reason.startsWith(QStringLiteral("Kartu \"") + cardName + u'"') ||
             reason.startsWith(QStringLiteral("Karta \"") + cardName + u'"'))
             throw;
-        throw AppError(QString(QStringLiteral("Kartu \"") + cardName + QStringLiteral("\" ") +
-                               whatFailed + QStringLiteral(": ") + reason)
-                           .toStdString());
+        throw namingCard(cardName, whatFailed, reason);
     }
 }

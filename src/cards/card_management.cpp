@@ -111,9 +111,9 @@ bool CardManagement::createNewCard(const QString& name) {
         prompts_.showMessage(alreadyExists(existing));
         return false;
     }
-    ComPtr<IArchiveWriter>& slot = workspace_.archiveWriterSlot();
-    slot = createArchiveWriter(ZipFormatClassId, workspace_.librarySearch());
-    setPackLevel(*slot, 3);
+    std::unique_ptr<ArchiveWriter>& slot = workspace_.archiveWriterSlot();
+    slot = std::make_unique<ArchiveWriter>(*workspace_.archiveEngine());
+    slot->setPackLevel(3);
     try {
         slot->writeArchiveFile(path.toStdString());
     } catch (...) {

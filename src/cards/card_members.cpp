@@ -19,10 +19,10 @@ const QStringList& cardMemberSuffixes() {
 }
 
 UnpackedPicture unpackCard(const QString& cardPath, const QString& workFolder,
-                           const QString& cardName, const ArchiveLibrarySearch& search) {
-    ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, search);
-    openCardFile(*reader, cardPath, cardName);
-    CardEntries entries = chooseCardEntries(*reader, cardName);
+                           const QString& cardName, ArchiveEngine& engine) {
+    ArchiveReader reader(engine);
+    openCardFile(reader, cardPath, cardName);
+    CardEntries entries = chooseCardEntries(reader, cardName);
     std::array<std::unique_ptr<FileStream>, 3> files;
     std::array<std::string, 3> made;
     const auto streamFor = [&](CardMember member) -> ByteStream& {
@@ -50,7 +50,7 @@ UnpackedPicture unpackCard(const QString& cardPath, const QString& workFolder,
     const std::optional<CardEntry> pictureEntry = entries[CardMember::Picture];
     entries.members[static_cast<std::size_t>(CardMember::Picture)].reset();
     try {
-        unpackCardEntries(*reader, cardName, entries, streamFor);
+        unpackCardEntries(reader, cardName, entries, streamFor);
     } catch (...) {
         for (const CardMember member : AllCardMembers)
             removeMade(member);
@@ -64,7 +64,7 @@ UnpackedPicture unpackCard(const QString& cardPath, const QString& workFolder,
     entries.members = {};
     entries.members[static_cast<std::size_t>(CardMember::Picture)] = pictureEntry;
     if (std::optional<QString> fault =
-            unpackCardPicture(*reader, entries, streamFor(CardMember::Picture))) {
+            unpackCardPicture(reader, entries, streamFor(CardMember::Picture))) {
         removeMade(CardMember::Picture);
         picture.fault = std::move(*fault);
     }
@@ -72,9 +72,9 @@ UnpackedPicture unpackCard(const QString& cardPath, const QString& workFolder,
 }
 
 void packCard(const QString& cardPath, const QString& workFolder, const QString& cardName,
-              const ArchiveLibrarySearch& search, ComPtr<IArchiveWriter>& writerSlot) {
-    writerSlot = createArchiveWriter(ZipFormatClassId, search);
-    IArchiveWriter& writer = *writerSlot;
+              ArchiveEngine& engine, std::unique_ptr<ArchiveWriter>& writerSlot) {
+    writerSlot = std::make_unique<ArchiveWriter>(engine);
+    ArchiveWriter& writer = *writerSlot;
     const auto queue = [&writer, &cardName](const QString& file, const QString& suffix) {
         writer.addFileEntry(file.toStdString(), QString(cardName + suffix).toStdWString());
     };
@@ -83,6 +83,6 @@ void packCard(const QString& cardPath, const QString& workFolder, const QString&
     const QString picture = findMemberFile(workFolder, cardName + QStringLiteral("1.bmp"));
     if (!picture.isEmpty())
         queue(picture, QStringLiteral("1.bmp"));
-    setPackLevel(writer, 2);
+    writer.setPackLevel(2);
     writer.writeArchiveFile(cardPath.toStdString());
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The suffixes that make a card's member names from its name, in the order they are handled:
 // the table, the note, the picture.
 const QStringList& cardMemberSuffixes();
@@ -22,9 +24,9 @@ struct UnpackedPicture {
 // AppError, leaving none of the card's files behind; a picture that cannot be unpacked leaves
 // no picture file and its reason in the answer, so the card's text opens without it.
 UnpackedPicture unpackCard(const QString& cardPath, const QString& workFolder,
-                           const QString& cardName, const ArchiveLibrarySearch& search);
+                           const QString& cardName, ArchiveEngine& engine);
 
 // Packs the card's members from the work folder into a new card file at cardPath: the table,
 // the note and, when present, the picture, at compression level 2. The writer stays in the slot.
 void packCard(const QString& cardPath, const QString& workFolder, const QString& cardName,
-              const ArchiveLibrarySearch& search, ComPtr<IArchiveWriter>& writerSlot);
+              ArchiveEngine& engine, std::unique_ptr<ArchiveWriter>& writerSlot);

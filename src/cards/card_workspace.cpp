@@ -44,19 +44,8 @@ CardWorkspace::CardWorkspace(AppState& state, Prompts& prompts, ProcessEnd& proc
                              CardEditor& editor, const QString& programFolder)
     : state_(state), prompts_(prompts), processEnd_(processEnd), editor_(editor),
       programFolder_(programFolder),
-      librarySearch_(ArchiveLibrarySearch::forProgramFolder(programFolder.toStdString())) {
-    // The first file of the search that loads is the one every reader and writer would load;
-    // they find it loaded from now on. A library that does not load leaves the search as it is,
-    // and each use reports the error then.
-    for (const std::string& candidate : librarySearch_.candidates) {
-        DynamicLibrary library(candidate);
-        if (library.isLoaded()) {
-            engineLibrary_ = std::move(library);
-            librarySearch_ = ArchiveLibrarySearch::exactFile(candidate);
-            break;
-        }
-    }
-}
+      archiveEngine_(std::make_shared<ArchiveEngine>(
+          ArchiveLibrarySearch::forProgramFolder(programFolder.toStdString()))) {}
 
 QString CardWorkspace::memberPath(const QString& suffix) const {
     return ::memberPath(state_.workFolder, state_.currentCardName, suffix);
@@ -107,7 +96,7 @@ void CardWorkspace::openSelectedCard() {
         // Taken before reading, so that a change made while the card is read shows at the save.
         cardFileStamp_ = stampCardFile(path);
         const UnpackedPicture picture =
-            unpackCard(path, state_.workFolder, state_.currentCardName, librarySearch_);
+            unpackCard(path, state_.workFolder, state_.currentCardName, *archiveEngine_);
         pictureFault = picture.fault;
         loadMembers(pictureFault);
         if (!pictureFault.isEmpty())
@@ -282,7 +271,7 @@ bool CardWorkspace::saveCard() {
         // "ZZ.KRT").
         writeWholeFile(memberPath(QStringLiteral(".tbl")), table);
         writeWholeFile(memberPath(QStringLiteral(".txt")), note);
-        packCard(state_.currentCardPath, state_.workFolder, state_.currentCardName, librarySearch_,
+        packCard(state_.currentCardPath, state_.workFolder, state_.currentCardName, *archiveEngine_,
                  archiveWriterSlot_);
     } catch (const AppError& error) {
         const QString failedName = state_.currentCardName;

@@ -3,9 +3,9 @@
 #include "archive/archive_writer.h"
 #include "cards/app_state.h"
 #include "cards/card_file_stamp.h"
-#include "platform/dynamic_library.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class CardEditor;
@@ -47,10 +47,9 @@ public:
     void restampCardFile();
 
     // The last archive writer stays referenced here until the next save or new card.
-    ComPtr<IArchiveWriter>& archiveWriterSlot() { return archiveWriterSlot_; }
-    // Where every reader and writer of the program finds the engine library: the very file that
-    // is kept loaded, once one could be loaded.
-    const ArchiveLibrarySearch& librarySearch() const { return librarySearch_; }
+    std::unique_ptr<ArchiveWriter>& archiveWriterSlot() { return archiveWriterSlot_; }
+    // The program's one engine library, which every reader and writer uses.
+    const std::shared_ptr<ArchiveEngine>& archiveEngine() const { return archiveEngine_; }
     QString memberPath(const QString& suffix) const;
 
 private:
@@ -74,11 +73,11 @@ private:
     ProcessEnd& processEnd_;
     CardEditor& editor_;
     QString programFolder_;
-    ArchiveLibrarySearch librarySearch_;
     // Loaded for the program's life, so open, save, new card and search do not each load and
-    // unload the library (loading costs about as much as opening a card).
-    DynamicLibrary engineLibrary_;
-    ComPtr<IArchiveWriter> archiveWriterSlot_;
+    // unload the library (loading costs about as much as opening a card). Declared before the
+    // writer slot, so it ends after the writer.
+    std::shared_ptr<ArchiveEngine> archiveEngine_;
+    std::unique_ptr<ArchiveWriter> archiveWriterSlot_;
     // The open card file as it was when it was opened or last saved.
     std::optional<CardFileStamp> cardFileStamp_;
 };

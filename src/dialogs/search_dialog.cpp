@@ -22,8 +22,8 @@ constexpr int FindingsInterval = 30; // milliseconds
 } // namespace
 
 SearchDialog::SearchDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-                           SearchedCardList& cards, const ArchiveLibrarySearch& library)
-    : AppDialog(platform, state, mainWindow), cards_(cards), library_(library),
+                           SearchedCardList& cards, std::shared_ptr<ArchiveEngine> engine)
+    : AppDialog(platform, state, mainWindow), cards_(cards), engine_(std::move(engine)),
       results_(new SearchResults(this)) {
     setupUi(this);
     fixFormSize();
@@ -121,7 +121,7 @@ void SearchDialog::startContentSearch(const QStringList& entries) {
         ContentSearch::Request{state_.cardFolder, entries, searchEdit->text(),
                                caseSensitiveCheck->isChecked() ? Qt::CaseSensitive
                                                                : Qt::CaseInsensitive},
-        library_);
+        engine_);
     contentSearch_->start();
     findingsTimer_.start();
 }

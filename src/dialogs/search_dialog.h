@@ -11,7 +11,7 @@
 class ContentSearch;
 class SearchResults;
 class SearchedCardList;
-struct ArchiveLibrarySearch;
+class ArchiveEngine;
 
 // The search dialog: finds cards of the card list by name, by whole name (selecting the card in
 // the list) or by the text of their tables and notes; a double-click on a result opens that
@@ -21,7 +21,7 @@ class SearchDialog : public AppDialog, public Ui::SearchDialog {
     Q_OBJECT
 public:
     SearchDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-                 SearchedCardList& cards, const ArchiveLibrarySearch& library);
+                 SearchedCardList& cards, std::shared_ptr<ArchiveEngine> engine);
     ~SearchDialog() override;
 
     // Empties the search field and shows the dialog modally.
@@ -54,7 +54,7 @@ private:
     void finish();
 
     SearchedCardList& cards_;
-    const ArchiveLibrarySearch& library_;
+    std::shared_ptr<ArchiveEngine> engine_;
     SearchResults* results_;
     bool searching_ = false;
     std::unique_ptr<ContentSearch> contentSearch_;

@@ -1,6 +1,5 @@
 #include "search/card_text_reader.h"
 
-#include "archive/engine_stream.h"
 #include "cards/card_entries.h"
 #include "platform/file_error.h"
 #include "search/searched_card_file.h"
@@ -8,9 +7,10 @@
 #include <QFile>
 
 #include <memory>
+#include <utility>
 
-CardTextReader::CardTextReader(const ArchiveLibrarySearch& library, const std::atomic<bool>* stop)
-    : reader_(createArchiveReader(ZipFormatClassId, library)), stop_(stop) {}
+CardTextReader::CardTextReader(std::shared_ptr<ArchiveEngine> engine, const std::atomic<bool>* stop)
+    : engine_(std::move(engine)), reader_(*engine_), stop_(stop) {}
 
 CardText CardTextReader::read(const QString& cardPath, const QString& cardName) {
     const std::string encodedPath = QFile::encodeName(cardPath).toStdString();
@@ -20,21 +20,19 @@ CardText CardTextReader::read(const QString& cardPath, const QString& cardName) 
         throw fileError("Cannot open file", encodedPath, error);
     std::uint64_t size = 0;
     file->size(size);
-    ComPtr<EngineStream> stream(new EngineStream(file.release(), StreamOwnership::Owned));
 
     struct CloseAtEnd {
-        IArchiveReader& reader;
+        ArchiveReader& reader;
         ~CloseAtEnd() { reader.closeArchive(); }
-    } closeAtEnd{*reader_};
-    openCardStream(*reader_, stream.get(), static_cast<std::int64_t>(size), cardName);
-    stream.reset();
+    } closeAtEnd{reader_};
+    openCardStream(reader_, std::move(file), static_cast<std::int64_t>(size), cardName);
 
-    CardEntries entries = chooseCardEntries(*reader_, cardName);
+    CardEntries entries = chooseCardEntries(reader_, cardName);
     // The picture stays packed.
     entries.members[static_cast<std::size_t>(CardMember::Picture)].reset();
     MemoryStream note;
     MemoryStream table;
-    unpackCardEntries(*reader_, cardName, entries, [&](CardMember member) -> ByteStream& {
+    unpackCardEntries(reader_, cardName, entries, [&](CardMember member) -> ByteStream& {
         return member == CardMember::Note ? note : table;
     });
     CardText text;

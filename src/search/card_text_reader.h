@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 // The text members of one card as stored: nothing when the card has no such member.
@@ -21,7 +22,9 @@ struct CardText {
 class CardTextReader {
 public:
     // stop, when given, ends a read under way soon after it turns true (the read then throws).
-    explicit CardTextReader(const ArchiveLibrarySearch& library,
+    // Raises the engine library's loading error when it has none. The reader holds the engine
+    // so that it stays loaded while the reader lives, however long a read is stuck.
+    explicit CardTextReader(std::shared_ptr<ArchiveEngine> engine,
                             const std::atomic<bool>* stop = nullptr);
 
     // The members of the card file at cardPath whose card name is cardName (its file name
@@ -30,6 +33,8 @@ public:
     CardText read(const QString& cardPath, const QString& cardName);
 
 private:
-    ComPtr<IArchiveReader> reader_;
+    // Declared first, so it ends after the reader.
+    std::shared_ptr<ArchiveEngine> engine_;
+    ArchiveReader reader_;
     const std::atomic<bool>* stop_;
 };

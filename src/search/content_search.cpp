@@ -24,12 +24,12 @@ int ContentSearch::defaultThreads() {
 }
 
 struct ContentSearch::Shared {
-    Shared(Request searched, ArchiveLibrarySearch engine)
-        : request(std::move(searched)), library(std::move(engine)),
+    Shared(Request searched, std::shared_ptr<ArchiveEngine> archiveEngine)
+        : request(std::move(searched)), engine(std::move(archiveEngine)),
           findings(static_cast<std::size_t>(request.entries.size())) {}
 
     const Request request;
-    const ArchiveLibrarySearch library;
+    const std::shared_ptr<ArchiveEngine> engine;
     std::atomic<bool> stop{false};
     std::atomic<int> nextEntry{0};
     std::atomic<int> runningWorkers{0};
@@ -49,9 +49,9 @@ constexpr std::chrono::milliseconds StopWait{50};
 
 } // namespace
 
-ContentSearch::ContentSearch(Request request, ArchiveLibrarySearch library, int threads)
+ContentSearch::ContentSearch(Request request, std::shared_ptr<ArchiveEngine> engine, int threads)
     : threadCount_(std::max(1, threads)),
-      shared_(std::make_shared<Shared>(std::move(request), std::move(library))) {}
+      shared_(std::make_shared<Shared>(std::move(request), std::move(engine))) {}
 
 ContentSearch::~ContentSearch() {
     stop();
@@ -119,7 +119,7 @@ QList<CardFindings> ContentSearch::takeFindings() {
 void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
     Shared& shared = *sharedState;
     try {
-        CardTextReader reader(shared.library, &shared.stop);
+        CardTextReader reader(shared.engine, &shared.stop);
         const SearchText wanted(shared.request.text, shared.request.sensitivity);
         const int count = static_cast<int>(shared.request.entries.size());
         while (!shared.stop) {

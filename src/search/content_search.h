@@ -42,7 +42,9 @@ public:
     // The name of every worker thread, as the system lists it.
     static constexpr const char* WorkerName = "card search";
 
-    ContentSearch(Request request, ArchiveLibrarySearch library, int threads = defaultThreads());
+    // The workers share the engine, so it stays loaded while one is left behind.
+    ContentSearch(Request request, std::shared_ptr<ArchiveEngine> engine,
+                  int threads = defaultThreads());
     // Stops the search and waits a moment for the workers; one that has not ended by then is
     // left to end on its own.
     ~ContentSearch();

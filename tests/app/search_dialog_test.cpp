@@ -37,7 +37,7 @@ protected:
     MainWindow& createWindowWithDialog() {
         MainWindow& form = createWindow();
         dialog = std::make_unique<SearchDialog>(scripted.platform, state, &form, form,
-                                                form.workspace().librarySearch());
+                                                form.workspace().archiveEngine());
         form.setDialogs({nullptr, nullptr, nullptr, nullptr, dialog.get(), nullptr});
         showActive(form);
         return form;
@@ -437,7 +437,8 @@ TEST_F(SearchDialogTest, EscapeStopsALongSearchAtOnce) {
 TEST_F(SearchDialogTest, EscapeClosesAtOnceWhileAWorkerIsStuckInTheKernel) {
     writeCard(q(u"A"), {});
     StalledWorker stall;
-    const ArchiveLibrarySearch stalling = ArchiveLibrarySearch::exactFile(StalledWorker::library());
+    const auto stalling =
+        std::make_shared<ArchiveEngine>(ArchiveLibrarySearch::exactFile(StalledWorker::library()));
     MainWindow& form = createWindow();
     dialog = std::make_unique<SearchDialog>(scripted.platform, state, &form, form, stalling);
     form.setDialogs({nullptr, nullptr, nullptr, nullptr, dialog.get(), nullptr});

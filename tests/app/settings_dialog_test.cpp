@@ -35,7 +35,7 @@ protected:
         deleteCard =
             std::make_unique<DeleteCardDialog>(scripted.platform, state, &form, form.management());
         search = std::make_unique<SearchDialog>(scripted.platform, state, &form, form,
-                                                form.workspace().librarySearch());
+                                                form.workspace().archiveEngine());
         print = std::make_unique<PrintDialog>(scripted.platform, state, &form, form.printSource());
         form.setDialogs({settings.get(), about.get(), newCard.get(), deleteCard.get(), search.get(),
                          print.get()});

@@ -296,7 +296,7 @@ TEST_P(BlockedFolderTest, IsReportedOnceAndNothingIsDeletedOrOpened) {
     AboutDialog about(scripted.platform, state, &form);
     NewCardDialog newCard(scripted.platform, state, &form, form.management());
     DeleteCardDialog deleteCard(scripted.platform, state, &form, form.management());
-    SearchDialog search(scripted.platform, state, &form, form, form.workspace().librarySearch());
+    SearchDialog search(scripted.platform, state, &form, form, form.workspace().archiveEngine());
     PrintDialog print(scripted.platform, state, &form, form.printSource());
     QString problem = c.problem;
     problem.replace(QStringLiteral("PROGRAM"), programFolder);

@@ -7,19 +7,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 ArchiveLibrarySearch engineSearch() {
     // No 7z.so lies in the test's own folder of fixtures, so the installed engine is found.
     return ArchiveLibrarySearch::forProgramFolder("/nonexistent-program-folder/");
-}
-
-ComPtr<IArchiveReader> makeReader() {
-    return createArchiveReader(ZipFormatClassId, engineSearch());
-}
-
-ComPtr<IArchiveWriter> makeWriter() {
-    return createArchiveWriter(ZipFormatClassId, engineSearch());
 }
 
 bool isMapped(const std::string& file) {
@@ -51,12 +44,29 @@ Files filesBelow(const std::filesystem::path& folder) {
 }
 
 void writeArchive(const std::filesystem::path& target, const Files& entries, unsigned level) {
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    for (const auto& [name, bytes] : entries)
-        writer->addStreamEntry(new MemoryStream(bytes), StreamOwnership::Owned, 0x20, SomeFileTime,
-                               SomeFileTime, fromUtf8(name), false, false);
-    setPackLevel(*writer, level);
-    writer->writeArchiveFile(target.string());
+    // Each entry's contents come from a file of their own, named by its place in the list.
+    TempFolder staging;
+    ArchiveEngine engine(engineSearch());
+    ArchiveWriter writer(engine);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        writer.addFileEntry(staging.write(std::to_string(i), entries[i].second).string(),
+                            fromUtf8(entries[i].first));
+    writer.setPackLevel(level);
+    writer.writeArchiveFile(target.string());
+}
+
+Files unpacked(ArchiveReader& reader) {
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t index = 0; index < reader.itemCount(); ++index)
+        if (!reader.isItemFolder(index))
+            indices.push_back(index);
+    std::map<std::uint32_t, MemoryStream> outputs;
+    reader.extractItems(indices, [&outputs](std::uint32_t index) { return &outputs[index]; });
+    Files files;
+    for (const auto& [index, stream] : outputs)
+        files.emplace_back(toUtf8(reader.itemPath(index)), stream.bytes());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::string errorOf(const std::function<void()>& action) {
@@ -68,16 +78,19 @@ std::string errorOf(const std::function<void()>& action) {
     return "<no error>";
 }
 
+ArchiveEngine& ArchiveTest::engine() {
+    if (!engine_)
+        engine_.emplace(engineSearch());
+    return *engine_;
+}
+
 Files ArchiveTest::extracted(const std::string& archive) {
-    const auto folder = temp_.path() / "out";
-    std::filesystem::remove_all(folder);
-    ComPtr<IArchiveReader> reader = makeReader();
-    reader->openArchiveFile(archive);
-    reader->extractAllTo(folder.string());
-    // An archive without file entries leaves no folder behind.
-    return std::filesystem::exists(folder) ? filesBelow(folder) : Files{};
+    ArchiveReader reader(engine());
+    reader.openArchiveFile(archive);
+    return unpacked(reader);
 }
 
 void ArchiveTest::TearDown() {
+    engine_.reset();
     EXPECT_FALSE(isMapped(InstalledEngine)) << "the engine library is still loaded";
 }

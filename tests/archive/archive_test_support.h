@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,6 @@
 // distributions install 7z.so.
 ArchiveLibrarySearch engineSearch();
 inline constexpr const char* InstalledEngine = "/usr/lib/p7zip/7z.so";
-
-ComPtr<IArchiveReader> makeReader();
-ComPtr<IArchiveWriter> makeWriter();
 
 // Whether a file is mapped into this process (a loaded shared library is).
 bool isMapped(const std::string& file);
@@ -34,23 +32,28 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 // Every regular file below a folder, sorted by path.
 Files filesBelow(const std::filesystem::path& folder);
 
-// 2024-01-01 00:00 UTC as a file time.
-inline constexpr FileTime SomeFileTime = 133485408000000000;
-
 // Writes an archive with the given entries (UTF-8 name -> contents) through our writer.
 void writeArchive(const std::filesystem::path& target, const Files& entries, unsigned level = 2);
+
+// What the reader's open archive unpacks to: every file entry by its path, sorted.
+Files unpacked(ArchiveReader& reader);
 
 // The text of the AppError an action raises, or "<no error>".
 std::string errorOf(const std::function<void()>& action);
 
-// Every archive test ends with the engine library unloaded: a reader, writer or engine object
-// left alive would keep it mapped.
+// Every archive test ends with the engine library unloaded: the test's engine is gone by then,
+// and a reader, writer or engine object left alive would keep it mapped.
 class ArchiveTest : public testing::Test {
 protected:
     void TearDown() override;
 
-    // What our reader unpacks from an archive into a fresh folder "out" of the test's folder.
+    // The engine of this test, loaded at the first call.
+    ArchiveEngine& engine();
+    // What our reader unpacks from an archive.
     Files extracted(const std::string& archive);
 
     TempFolder temp_;
+
+private:
+    std::optional<ArchiveEngine> engine_;
 };

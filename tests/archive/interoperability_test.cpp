@@ -88,10 +88,10 @@ TEST_F(InteroperabilityTest, NameInCp852WithoutTheUtf8FlagArrivesAsItsRawBytes) 
               "data = open(sys.argv[1], 'rb').read().replace(placeholder.encode(), raw)\n"
               "open(sys.argv[1], 'wb').write(data)\n",
               {file.string()});
-    ComPtr<IArchiveReader> reader = makeReader();
-    reader->openArchiveFile(file.string());
+    ArchiveReader reader(engine());
+    reader.openArchiveFile(file.string());
     // "Kůň" in CP852 is the bytes 4B 85 E5.
-    EXPECT_EQ(reader->itemPath(0), (std::wstring{L'K', L'\x85', L'\xE5', L'.', L't', L'b', L'l'}));
+    EXPECT_EQ(reader.itemPath(0), (std::wstring{L'K', L'\x85', L'\xE5', L'.', L't', L'b', L'l'}));
 }
 
 } // namespace

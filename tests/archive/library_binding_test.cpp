@@ -2,7 +2,6 @@
 
 #include "platform/result_text.h"
 
-#include <cstdio>
 #include <dlfcn.h>
 
 namespace {
@@ -17,17 +16,21 @@ struct BrokenLibrary {
 
 class BrokenLibraryTest : public testing::TestWithParam<BrokenLibrary> {};
 
-TEST_P(BrokenLibraryTest, IsRefusedWithItsMessageAndUnloadedExactlyOnce) {
+TEST_P(BrokenLibraryTest, IsRefusedWithItsMessageWhenNeededAndUnloadedExactlyOnce) {
     const BrokenLibrary& broken = GetParam();
-    // Our own handle keeps the library mapped, unless a failed construction unloads it twice.
+    // Our own handle keeps the library mapped, unless a refusal unloads it twice.
     void* held = dlopen(broken.file, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(held, nullptr) << dlerror();
-    const ArchiveLibrarySearch search = ArchiveLibrarySearch::exactFile(broken.file);
-    EXPECT_EQ(errorOf([&] { createArchiveReader(ZipFormatClassId, search); }), broken.message);
-    EXPECT_EQ(errorOf([&] { createArchiveWriter(ZipFormatClassId, search); }), broken.message);
-    EXPECT_TRUE(isMapped(broken.file));
+    {
+        // Made without a word, as at the program's start; the error comes at the first use.
+        ArchiveEngine engine(ArchiveLibrarySearch::exactFile(broken.file));
+        EXPECT_EQ(errorOf([&] { ArchiveReader reader(engine); }), broken.message);
+        EXPECT_EQ(errorOf([&] { ArchiveWriter writer(engine); }), broken.message);
+        EXPECT_EQ(engine.loadedFile(), "");
+        EXPECT_TRUE(isMapped(broken.file));
+    }
     dlclose(held);
-    // ... and not mapped now: the failed constructions did not keep it loaded either.
+    // ... and not mapped now: the refused library was not kept loaded either.
     EXPECT_FALSE(isMapped(broken.file));
 }
 
@@ -42,64 +45,49 @@ INSTANTIATE_TEST_SUITE_P(
 
 class LibraryBindingTest : public ArchiveTest {};
 
-TEST_F(LibraryBindingTest, MissingLibraryRaisesTheLoadingError) {
-    const auto search = ArchiveLibrarySearch::exactFile((temp_.path() / "7z.so").string());
-    EXPECT_EQ(errorOf([&] { createArchiveReader(ZipFormatClassId, search); }),
-              "Error loading library 7z.so");
-    EXPECT_EQ(errorOf([&] { createArchiveWriter(ZipFormatClassId, search); }),
-              "Error loading library 7z.so");
+TEST_F(LibraryBindingTest, MissingLibraryRaisesTheLoadingErrorAtEachUseUntilItIsThere) {
+    const auto file = temp_.path() / "7z.so";
+    ArchiveEngine engine(ArchiveLibrarySearch::exactFile(file.string()));
+    EXPECT_EQ(errorOf([&] { ArchiveReader reader(engine); }), "Error loading library 7z.so");
+    EXPECT_EQ(errorOf([&] { ArchiveWriter writer(engine); }), "Error loading library 7z.so");
+    // Installed while the program runs, the library is found at the next use.
+    std::filesystem::copy_file(InstalledEngine, file);
+    EXPECT_EQ(errorOf([&] { ArchiveReader reader(engine); }), "<no error>");
+    EXPECT_EQ(engine.loadedFile(), file.string());
 }
 
 TEST_F(LibraryBindingTest, ProgramFolderIsSearchedBeforeTheInstalledEngine) {
     std::filesystem::copy_file(LIBRARY_WITHOUT_CREATE_OBJECT, temp_.path() / "7z.so");
     const auto search = ArchiveLibrarySearch::forProgramFolder(temp_.withSlash());
-    EXPECT_EQ(errorOf([&] { createArchiveReader(ZipFormatClassId, search); }),
-              "7z.so is not a 7z library");
+    ArchiveEngine engine(search);
+    EXPECT_EQ(errorOf([&] { ArchiveReader reader(engine); }), "7z.so is not a 7z library");
     EXPECT_EQ(search.candidates.back(), "7z.so");
 }
 
-TEST_F(LibraryBindingTest, ReleasingAReaderUnloadsTheEngineExactlyOnce) {
+TEST_F(LibraryBindingTest, ReadersAndWritersShareTheOneLoadedLibraryWhichGoesWithTheEngine) {
     const auto archive = temp_.path() / "card.krt";
-    writeArchive(archive, {{"card.txt", "text"}});
+    writeArchive(archive, {{"card.tbl", "table"}, {"card.txt", "note"}});
     void* held = dlopen(InstalledEngine, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(held, nullptr);
     {
-        ComPtr<IArchiveReader> reader = makeReader();
-        reader->openArchiveFile(archive.string());
-        reader->extractAllTo(temp_.withSlash() + "work");
+        ArchiveEngine engine(engineSearch());
+        EXPECT_EQ(engine.loadedFile(), InstalledEngine);
+        for (int round = 0; round < 25; ++round) {
+            ArchiveReader reader(engine);
+            reader.openArchiveFile(archive.string());
+            EXPECT_EQ(unpacked(reader), (Files{{"card.tbl", "table"}, {"card.txt", "note"}}));
+            ArchiveWriter writer(engine);
+            writer.writeArchiveFile((temp_.path() / "new.krt").string());
+        }
+        EXPECT_EQ(engine.loadedFile(), InstalledEngine);
     }
+    // Still mapped by our handle alone: the engine unloaded it exactly once.
     EXPECT_TRUE(isMapped(InstalledEngine));
     dlclose(held);
     EXPECT_FALSE(isMapped(InstalledEngine));
 }
 
-TEST_F(LibraryBindingTest, ManyReadersInARowLeaveTheLibraryUnloaded) {
-    const auto archive = temp_.path() / "card.krt";
-    writeArchive(archive, {{"card.tbl", "table"}, {"card.txt", "note"}});
-    for (int round = 0; round < 25; ++round) {
-        ComPtr<IArchiveReader> reader = makeReader();
-        reader->openArchiveFile(archive.string());
-        reader->extractAllTo(temp_.withSlash() + "work");
-        ASSERT_TRUE(isMapped(InstalledEngine));
-    }
-    EXPECT_FALSE(isMapped(InstalledEngine));
-}
-
-TEST_F(LibraryBindingTest, AllZeroClassIdFailsWithClassNotAvailable) {
-    const auto archive = temp_.path() / "card.krt";
-    writeArchive(archive, {{"card.txt", "text"}});
-    ComPtr<IArchiveReader> reader = createArchiveReader(Guid{}, engineSearch());
-    EXPECT_EQ(errorOf([&] { reader->openArchiveFile(archive.string()); }),
-              "Třída není k dispozici");
-    ComPtr<IArchiveWriter> writer = createArchiveWriter(Guid{}, engineSearch());
-    EXPECT_EQ(errorOf([&] { writer->writeArchiveFile((temp_.path() / "new.krt").string()); }),
-              "Třída není k dispozici");
-    EXPECT_EQ(filesBelow(temp_.path()).size(), 1u) << "nothing but the first archive";
-}
-
-TEST_F(LibraryBindingTest, FactoriesSetTheClassId) {
-    EXPECT_EQ(makeReader()->formatClassId(), ZipFormatClassId);
-    EXPECT_EQ(makeWriter()->formatClassId(), ZipFormatClassId);
+TEST_F(LibraryBindingTest, ZipFormatClassIdIsTheEnginesZipHandler) {
     const Guid expected{0x23170F69, 0x40C1, 0x278A, {0x10, 0, 0, 0x01, 0x10, 0x01, 0, 0}};
     EXPECT_EQ(ZipFormatClassId, expected);
 }
@@ -129,54 +117,5 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeCase{ResultCode::fromErrno(ENOSPC), "Na disku není dost místa"},
                     CodeCase{ResultCode::fromErrno(EACCES), "Přístup byl odepřen"},
                     CodeCase{static_cast<HRESULT>(0x80071128), "Chyba 0x80071128"}));
-
-struct InterfaceCase {
-    Guid id;
-    bool reader;
-    bool writer;
-    friend void PrintTo(const InterfaceCase& c, std::ostream* out) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%08X-%04X-%04X-%02X%02X", c.id.data1, c.id.data2,
-                      c.id.data3, c.id.data4[0], c.id.data4[1]);
-        *out << text << (c.reader ? " reader" : "") << (c.writer ? " writer" : "");
-    }
-};
-
-class InterfaceQueryTest : public ArchiveTest, public testing::WithParamInterface<InterfaceCase> {};
-
-template <typename T> bool answers(const ComPtr<T>& object, const Guid& id) {
-    void* answer = reinterpret_cast<void*>(1);
-    const HRESULT result = object->QueryInterface(id, &answer);
-    if (result == S_OK) {
-        static_cast<IUnknown*>(answer)->Release();
-        return answer != nullptr;
-    }
-    EXPECT_EQ(result, E_NOINTERFACE);
-    EXPECT_EQ(answer, nullptr);
-    return false;
-}
-
-TEST_P(InterfaceQueryTest, WrappersAnswerTheirTablesAndRefuseTheRest) {
-    EXPECT_EQ(answers(makeReader(), GetParam().id), GetParam().reader);
-    EXPECT_EQ(answers(makeWriter(), GetParam().id), GetParam().writer);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Interfaces, InterfaceQueryTest,
-    testing::Values(InterfaceCase{IUnknown::iid, true, true},
-                    InterfaceCase{IArchiveReader::iid, true, false},
-                    InterfaceCase{IArchiveWriter::iid, false, true},
-                    InterfaceCase{IArchiveOpenCallback::iid, true, false},
-                    InterfaceCase{IArchiveExtractCallback::iid, true, false},
-                    InterfaceCase{IProgress::iid, true, true},
-                    InterfaceCase{IArchiveOpenVolumeCallback::iid, true, false},
-                    InterfaceCase{IArchiveOpenSetSubArchiveName::iid, true, false},
-                    InterfaceCase{ICryptoGetTextPassword::iid, true, false},
-                    InterfaceCase{ICryptoGetTextPassword2::iid, false, true},
-                    InterfaceCase{IArchiveUpdateCallback::iid, false, true},
-                    InterfaceCase{IInArchive::iid, false, false},
-                    InterfaceCase{IOutArchive::iid, false, false},
-                    InterfaceCase{ISetProperties::iid, false, false},
-                    InterfaceCase{IInStream::iid, false, false}));
 
 } // namespace

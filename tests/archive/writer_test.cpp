@@ -2,6 +2,7 @@
 
 #include "archive/replacing_file.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -22,11 +23,11 @@ protected:
 
     // Entry paths in the order the archive holds them.
     std::vector<std::wstring> entryPaths(const std::string& file) {
-        ComPtr<IArchiveReader> reader = makeReader();
-        reader->openArchiveFile(file);
+        ArchiveReader reader(engine());
+        reader.openArchiveFile(file);
         std::vector<std::wstring> paths;
-        for (std::uint32_t i = 0; i < reader->itemCount(); ++i)
-            paths.push_back(reader->itemPath(i));
+        for (std::uint32_t i = 0; i < reader.itemCount(); ++i)
+            paths.push_back(reader.itemPath(i));
         return paths;
     }
     // Every name in a folder, sorted: a leftover of a write would show among them.
@@ -48,12 +49,12 @@ TEST_P(CardSaveTest, QueuesTableNoteAndPictureOnlyWhenItExists) {
     const auto picture = temp_.path() / "work/Kůň1.bmp";
     if (withPicture)
         temp_.write("work/Kůň1.bmp", "BM picture");
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->addFileEntry(table.string(), L"Kůň.tbl");
-    writer->addFileEntry(note.string(), L"Kůň.txt");
-    writer->addFileEntry(picture.string(), L"Kůň1.bmp");
-    setPackLevel(*writer, 2);
-    writer->writeArchiveFile(target());
+    ArchiveWriter writer(engine());
+    writer.addFileEntry(table.string(), L"Kůň.tbl");
+    writer.addFileEntry(note.string(), L"Kůň.txt");
+    writer.addFileEntry(picture.string(), L"Kůň1.bmp");
+    writer.setPackLevel(2);
+    writer.writeArchiveFile(target());
     std::vector<std::wstring> expected{L"Kůň.tbl", L"Kůň.txt"};
     if (withPicture)
         expected.push_back(L"Kůň1.bmp");
@@ -64,9 +65,9 @@ TEST_P(CardSaveTest, QueuesTableNoteAndPictureOnlyWhenItExists) {
 INSTANTIATE_TEST_SUITE_P(Picture, CardSaveTest, testing::Bool());
 
 TEST_F(WriterTest, NewCardIsAnArchiveWithoutEntries) {
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    setPackLevel(*writer, 3);
-    writer->writeArchiveFile(target());
+    ArchiveWriter writer(engine());
+    writer.setPackLevel(3);
+    writer.writeArchiveFile(target());
     EXPECT_TRUE(entryPaths(target()).empty());
     EXPECT_EQ(runPython("import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))",
                         {target()}),
@@ -78,25 +79,19 @@ TEST_F(WriterTest, TimesAndAttributesAreTakenWhenQueuedAndContentsWhenWritten) {
     const timeval queuedTimes[2] = {{978307200, 0}, {978307200, 0}}; // 2001-01-01 00:00 UTC
     ASSERT_EQ(utimes(source.c_str(), queuedTimes), 0);
     ASSERT_EQ(chmod(source.c_str(), 0640), 0);
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->addFileEntry(source.string(), L"card.txt");
+    ArchiveWriter writer(engine());
+    writer.addFileEntry(source.string(), L"card.txt");
 
     temp_.write("work/card.txt", "contents written later, and longer");
     ASSERT_EQ(chmod(source.c_str(), 0600), 0);
-    writer->writeArchiveFile(target());
+    writer.writeArchiveFile(target());
 
-    ComPtr<IArchiveReader> reader = makeReader();
-    reader->openArchiveFile(target());
-    ComPtr<IInArchive> engine = reader->engineReader();
-    PROPVARIANT time{};
-    engine->GetProperty(0, kpidMTime, &time);
-    ASSERT_EQ(time.vt, VT_FILETIME);
-    const std::uint64_t stored =
-        (std::uint64_t{time.filetime.dwHighDateTime} << 32) | time.filetime.dwLowDateTime;
-    const std::uint64_t expected = (978307200 + 11644473600ull) * 10'000'000ull;
-    EXPECT_EQ(stored, expected);
-    reader.reset();
-    engine.reset();
+    // The time as the Zip entry's own field has it, in local time.
+    EXPECT_EQ(runPython("import sys, time, zipfile\n"
+                        "i = zipfile.ZipFile(sys.argv[1]).infolist()[0]\n"
+                        "print(i.date_time == time.localtime(978307200)[:6])",
+                        {target()}),
+              "True\n");
     EXPECT_EQ(extracted(target()), (Files{{"card.txt", "contents written later, and longer"}}));
     // The attributes are stored as given: the Unix mode when queued, then 0x8000 and the
     // archive bit; the engine's own reading keeps only the Unix part.
@@ -111,43 +106,27 @@ TEST_F(WriterTest, TimesAndAttributesAreTakenWhenQueuedAndContentsWhenWritten) {
 
 TEST_F(WriterTest, MissingFileIsLeftOutWithoutAnError) {
     const auto present = temp_.write("work/present.txt", "here");
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->addFileEntry((temp_.path() / "work/missing.txt").string(), L"missing.txt");
-    writer->addFileEntry((temp_.path() / "work").string(), L"a folder is no file");
+    ArchiveWriter writer(engine());
+    writer.addFileEntry((temp_.path() / "work/missing.txt").string(), L"missing.txt");
+    writer.addFileEntry((temp_.path() / "work").string(), L"a folder is no file");
     const auto pipe = temp_.path() / "work/pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    writer->addFileEntry(pipe.string(), L"nor is a named pipe, which must not hang the program");
-    writer->addFileEntry(present.string(), L"present.txt");
-    writer->writeArchiveFile(target());
+    writer.addFileEntry(pipe.string(), L"nor is a named pipe, which must not hang the program");
+    writer.addFileEntry(present.string(), L"present.txt");
+    writer.writeArchiveFile(target());
     EXPECT_EQ(entryPaths(target()), std::vector<std::wstring>{L"present.txt"});
 }
 
 TEST_F(WriterTest, WritingTwiceWritesTheSameEntriesIntoNewArchives) {
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->addFileEntry(temp_.write("work/a.txt", "a").string(), L"a.txt");
-    writer->addStreamEntry(new MemoryStream("b"), StreamOwnership::Owned, 0x20, SomeFileTime,
-                           SomeFileTime, L"dir/b.txt", false, false);
+    ArchiveWriter writer(engine());
+    writer.addFileEntry(temp_.write("work/a.txt", "a").string(), L"a.txt");
+    writer.addFileEntry(temp_.write("work/b.txt", "b").string(), L"dir/b.txt");
     const std::string second = (temp_.path() / "cards" / "second.krt").string();
-    writer->writeArchiveFile(target());
-    writer->writeArchiveFile(second);
+    writer.writeArchiveFile(target());
+    writer.writeArchiveFile(second);
     const Files expected{{"a.txt", "a"}, {"dir/b.txt", "b"}};
     EXPECT_EQ(extracted(target()), expected);
     EXPECT_EQ(extracted(second), expected);
-}
-
-TEST_F(WriterTest, StreamEntryIsReadFromItsStartAndClearingEmptiesTheList) {
-    MemoryStream borrowed("whole contents");
-    std::uint64_t position = 0;
-    borrowed.seek(0, 2, position);
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->addStreamEntry(&borrowed, StreamOwnership::Reference, 0x20, SomeFileTime, SomeFileTime,
-                           L"s.txt", false, false);
-    writer->writeArchiveFile(target());
-    EXPECT_EQ(extracted(target()), (Files{{"s.txt", "whole contents"}}));
-    writer->clearEntries();
-    writer->writeArchiveFile(target());
-    EXPECT_TRUE(entryPaths(target()).empty());
-    EXPECT_EQ(borrowed.bytes(), "whole contents") << "a borrowed stream outlives the list";
 }
 
 struct LevelCase {
@@ -160,17 +139,11 @@ struct LevelCase {
 
 class PackLevelTest : public WriterTest, public testing::WithParamInterface<LevelCase> {};
 
-TEST_P(PackLevelTest, LevelReachesTheEngineAndOutlivesLaterProperties) {
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->addStreamEntry(new MemoryStream(std::string(5000, 'x')), StreamOwnership::Owned, 0x20,
-                           SomeFileTime, SomeFileTime, L"x.txt", false, false);
-    setPackLevel(*writer, GetParam().level);
-    // The engine starts from its defaults at every property call; the level must survive it.
-    PROPVARIANT keepTimes{};
-    keepTimes.vt = VT_BOOL;
-    keepTimes.boolVal = VARIANT_TRUE;
-    writer->setHandlerProperty(L"tc", keepTimes);
-    writer->writeArchiveFile(target());
+TEST_P(PackLevelTest, LevelReachesTheEngine) {
+    ArchiveWriter writer(engine());
+    writer.addFileEntry(temp_.write("work/x.txt", std::string(5000, 'x')).string(), L"x.txt");
+    writer.setPackLevel(GetParam().level);
+    writer.writeArchiveFile(target());
     EXPECT_EQ(runPython("import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).infolist()[0]"
                         ".compress_type)",
                         {target()}),
@@ -180,60 +153,39 @@ TEST_P(PackLevelTest, LevelReachesTheEngineAndOutlivesLaterProperties) {
 INSTANTIATE_TEST_SUITE_P(Levels, PackLevelTest,
                          testing::Values(LevelCase{0, 0}, LevelCase{2, 8}, LevelCase{3, 8}));
 
-TEST_F(WriterTest, RefusedPropertyRaisesAndTheEarlierOnesStayInForce) {
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->addStreamEntry(new MemoryStream(std::string(5000, 'x')), StreamOwnership::Owned, 0x20,
-                           SomeFileTime, SomeFileTime, L"x.txt", false, false);
-    setPackLevel(*writer, 0);
-    PROPVARIANT value{};
-    value.vt = VT_UI4;
-    value.ulVal = 1;
-    EXPECT_EQ(errorOf([&] { writer->setHandlerProperty(L"no-such-property", value); }),
-              "Neplatný argument");
-    PROPVARIANT wrongType{};
-    wrongType.vt = VT_UI8; // the level must be VT_UI4
-    wrongType.uhVal = 9;
-    EXPECT_EQ(errorOf([&] { writer->setHandlerProperty(L"X", wrongType); }), "Neplatný argument");
-    writer->writeArchiveFile(target());
-    EXPECT_EQ(runPython("import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).infolist()[0]"
-                        ".compress_type)",
-                        {target()}),
-              "0\n")
-        << "still stored, as level 0 asked";
-}
-
 TEST_F(WriterTest, FailedWriteLeavesThePreviousArchiveAndNoLeftovers) {
     writeArchive(target(), {{"old.txt", "the good old card"}});
     const std::string before = TempFolder::read(target());
     const auto second = temp_.write("work/b.txt", "b");
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->addFileEntry(temp_.write("work/a.txt", "a").string(), L"a.txt");
-    writer->addFileEntry(second.string(), L"b.txt");
-    writer->addFileEntry(temp_.write("work/c.txt", "c").string(), L"c.txt");
+    ArchiveWriter writer(engine());
+    writer.addFileEntry(temp_.write("work/a.txt", "a").string(), L"a.txt");
+    writer.addFileEntry(second.string(), L"b.txt");
+    writer.addFileEntry(temp_.write("work/c.txt", "c").string(), L"c.txt");
     std::filesystem::remove(second);
-    EXPECT_EQ(errorOf([&] { writer->writeArchiveFile(target()); }),
+    EXPECT_EQ(errorOf([&] { writer.writeArchiveFile(target()); }),
               "Cannot open file \"" + second.string() + "\". Soubor nebo složka neexistuje");
     EXPECT_EQ(TempFolder::read(target()), before);
     EXPECT_EQ(namesIn(temp_.path() / "cards"), std::vector<std::string>{"card.krt"});
 }
 
-HRESULT killProcess(void*, bool, std::uint64_t) {
-    kill(getpid(), SIGKILL);
-    return S_OK;
-}
-
 TEST_F(WriterTest, ProcessKilledWhileWritingLeavesThePreviousArchive) {
     writeArchive(target(), {{"old.txt", "the good old card"}});
     const std::string before = TempFolder::read(target());
+    const auto source = temp_.write("work/new.txt", std::string(300000, 'n'));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ComPtr<IArchiveWriter> writer = makeWriter();
-        writer->addStreamEntry(new MemoryStream(std::string(300000, 'n')), StreamOwnership::Owned,
-                               0x20, SomeFileTime, SomeFileTime, L"new.txt", false, false);
-        writer->setProgressHandler(nullptr, killProcess);
-        writer->writeArchiveFile(target());
-        _exit(0); // not reached: the first progress report ends the process
+        // The system ends the process (SIGXFSZ) at the first write past 64 kB, in the middle of
+        // the stored entry, as a crash or a power cut would.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit smallFiles{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &smallFiles);
+        ArchiveWriter writer(engine());
+        writer.addFileEntry(source.string(), L"new.txt");
+        writer.setPackLevel(0);
+        writer.writeArchiveFile(target());
+        _exit(0); // not reached
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -302,8 +254,8 @@ TEST_F(WriterTest, TargetWithTheLongestNameTheFileSystemAllows) {
 
 TEST_F(WriterTest, TargetThatCannotBeCreatedIsReportedBeforeTheEngineRuns) {
     const std::string target = (temp_.path() / "no-such-folder" / "card.krt").string();
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    EXPECT_EQ(errorOf([&] { writer->writeArchiveFile(target); }),
+    ArchiveWriter writer(engine());
+    EXPECT_EQ(errorOf([&] { writer.writeArchiveFile(target); }),
               "Cannot create file \"" + target + "\". Soubor nebo složka neexistuje");
 }
 
@@ -315,79 +267,6 @@ TEST_F(WriterTest, ReplacedArchiveKeepsItsPermissions) {
     ASSERT_EQ(stat(target().c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mode & 07777, 0640u);
     EXPECT_EQ(extracted(target()), (Files{{"new.txt", "new"}}));
-}
-
-struct ThreadLog {
-    std::thread::id caller = std::this_thread::get_id();
-    int calls = 0;
-    int fromOtherThreads = 0;
-    HRESULT answer = S_OK;
-};
-
-HRESULT logThread(void* sender, bool, std::uint64_t) {
-    auto& log = *static_cast<ThreadLog*>(sender);
-    ++log.calls;
-    if (std::this_thread::get_id() != log.caller)
-        ++log.fromOtherThreads;
-    return log.answer;
-}
-
-TEST_F(WriterTest, EngineCallsBackOnTheCallingThreadAndAProgressAnswerStopsIt) {
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    for (const wchar_t* name : {L"a.bin", L"b.bin", L"c.bin"}) {
-        std::string bytes(400000, '\0');
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<char>((i * 131) ^ (i >> 7));
-        writer->addStreamEntry(new MemoryStream(bytes), StreamOwnership::Owned, 0x20, SomeFileTime,
-                               SomeFileTime, name, false, false);
-    }
-    setPackLevel(*writer, 5);
-    ThreadLog log;
-    writer->setProgressHandler(&log, logThread);
-    writer->writeArchiveFile(target());
-    EXPECT_GT(log.calls, 0);
-    EXPECT_EQ(log.fromOtherThreads, 0);
-
-    const std::string before = TempFolder::read(target());
-    log.answer = E_ABORT;
-    EXPECT_EQ(errorOf([&] { writer->writeArchiveFile(target()); }), "Operace byla přerušena");
-    EXPECT_EQ(TempFolder::read(target()), before);
-}
-
-TEST_F(WriterTest, PasswordProtectsTheEntries) {
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->addStreamEntry(new MemoryStream("secret"), StreamOwnership::Owned, 0x20, SomeFileTime,
-                           SomeFileTime, L"s.txt", false, false);
-    writer->setArchivePassword(L"heslo");
-    writer->writeArchiveFile(target());
-    EXPECT_EQ(runPython("import sys, zipfile\n"
-                        "print(zipfile.ZipFile(sys.argv[1]).read('s.txt', pwd=b'heslo').decode())",
-                        {target()}),
-              "secret\n");
-    ComPtr<IArchiveReader> reader = makeReader();
-    reader->openArchiveFile(target());
-    EXPECT_EQ(errorOf([&] { reader->extractAllTo((temp_.path() / "out").string()); }),
-              "Archiv je zašifrovaný a heslo nebylo zadáno");
-}
-
-TEST_F(WriterTest, FolderEntriesFollowMasksPrefixAndRecursion) {
-    temp_.write("tree/a.txt", "a");
-    temp_.write("tree/b.bmp", "b");
-    temp_.write("tree/c.doc", "c");
-    temp_.write("tree/.hidden.txt", "h");
-    temp_.write("tree/sub/d.TXT", "d");
-    temp_.write("tree/.skipped/e.txt", "e");
-    ComPtr<IArchiveWriter> writer = makeWriter();
-    writer->addFolderEntries((temp_.path() / "tree").string(), "card", "*.txt;*.bmp", true);
-    writer->writeArchiveFile(target());
-    EXPECT_EQ(entryPaths(target()),
-              (std::vector<std::wstring>{L"card/sub/d.TXT", L"card/.hidden.txt", L"card/a.txt",
-                                         L"card/b.bmp"}));
-    writer->clearEntries();
-    writer->addFolderEntries(temp_.withSlash() + "tree/", "", "*.*", false);
-    writer->writeArchiveFile(target());
-    EXPECT_EQ(entryPaths(target()),
-              (std::vector<std::wstring>{L".hidden.txt", L"a.txt", L"b.bmp", L"c.doc"}));
 }
 
 } // namespace

@@ -32,8 +32,7 @@ protected:
     std::string unpackError(const QString& cardName) const {
         try {
             unpackCard(QString::fromStdString(card().string()),
-                       QString::fromStdString(work().string() + "/"), cardName,
-                       ArchiveLibrarySearch::exactFile("/usr/lib/p7zip/7z.so"));
+                       QString::fromStdString(work().string() + "/"), cardName, engine);
         } catch (const AppError& error) {
             return error.what();
         }
@@ -41,6 +40,7 @@ protected:
     }
 
     TempFolder root;
+    mutable ArchiveEngine engine{ArchiveLibrarySearch::exactFile("/usr/lib/p7zip/7z.so")};
 };
 
 struct RefusedCase {
@@ -138,9 +138,9 @@ TEST_F(CardEntriesTest, ADamagedPictureLeavesTheTextAndItsReason) {
         fs::create_directories(work());
         writeHostileCard(kind, card(), "Karta");
         const std::string before = readFile(card());
-        const UnpackedPicture picture = unpackCard(
-            QString::fromStdString(card().string()), QString::fromStdString(work().string() + "/"),
-            QStringLiteral("Karta"), ArchiveLibrarySearch::exactFile("/usr/lib/p7zip/7z.so"));
+        const UnpackedPicture picture = unpackCard(QString::fromStdString(card().string()),
+                                                   QString::fromStdString(work().string() + "/"),
+                                                   QStringLiteral("Karta"), engine);
         EXPECT_EQ(picture.name, QStringLiteral("Karta1.bmp"));
         EXPECT_EQ(picture.fault.toStdString(), reason);
         EXPECT_EQ(readFile(work() / "Karta.tbl"), "Jm\xe9no=Vlk\r\n");

@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
             const QString path = state.cardFolder + name + QStringLiteral(".krt");
             if (!QFile::exists(path)) {
                 // A new card as the new-card command makes it, opened and filled below.
-                ComPtr<IArchiveWriter>& slot = workspace.archiveWriterSlot();
-                slot = createArchiveWriter(ZipFormatClassId, workspace.librarySearch());
-                setPackLevel(*slot, 3);
+                std::unique_ptr<ArchiveWriter>& slot = workspace.archiveWriterSlot();
+                slot = std::make_unique<ArchiveWriter>(*workspace.archiveEngine());
+                slot->setPackLevel(3);
                 slot->writeArchiveFile(path.toStdString());
             }
             editor.selected = name + QStringLiteral(".krt");

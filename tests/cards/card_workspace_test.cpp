@@ -74,10 +74,10 @@ protected:
 
     // A card as the new-card command writes it: an archive without entries.
     void writeEmptyCard(const std::string& fileName) const {
-        ComPtr<IArchiveWriter> writer = createArchiveWriter(
-            ZipFormatClassId, ArchiveLibrarySearch::forProgramFolder(root.withSlash()));
-        setPackLevel(*writer, 3);
-        writer->writeArchiveFile(card(fileName).string());
+        ArchiveEngine engine(ArchiveLibrarySearch::forProgramFolder(root.withSlash()));
+        ArchiveWriter writer(engine);
+        writer.setPackLevel(3);
+        writer.writeArchiveFile(card(fileName).string());
     }
 
     TempFolder root;
@@ -1269,7 +1269,7 @@ TEST(CardWorkspaceLibrary, TheEngineLibraryStaysLoadedForTheWorkspacesLife) {
         CardWorkspace workspace{state, prompts, processEnd, editor,
                                 QString::fromStdString(root.withSlash())};
         EXPECT_TRUE(isLoaded());
-        EXPECT_EQ(workspace.librarySearch().candidates, std::vector<std::string>{engine});
+        EXPECT_EQ(workspace.archiveEngine()->loadedFile(), engine);
         writeForeignZip(root.path() / "FILES" / "A.krt", {{"A.tbl", "a=1\r\n"}});
         editor.selected = QStringLiteral("A.krt");
         workspace.openSelectedCard();

@@ -61,6 +61,10 @@ class ContentSearchTest : public ::testing::Test {
 protected:
     QString folder() const { return QString::fromStdString(cards.withSlash()); }
     QString path(const QString& entry) const { return folder() + entry; }
+    // The real engine, as the program shares it with a search.
+    static std::shared_ptr<ArchiveEngine> engine() {
+        return std::make_shared<ArchiveEngine>(engineSearch());
+    }
 
     void writeCard(const QString& entry, const CardContent& content) const {
         writeCardFile(path(entry), entry.chopped(4), content);
@@ -70,7 +74,7 @@ protected:
     std::vector<Found> search(const QStringList& entries, const QString& text,
                               Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive,
                               int threads = 2) const {
-        ContentSearch run({folder(), entries, text, sensitivity}, engineSearch(), threads);
+        ContentSearch run({folder(), entries, text, sensitivity}, engine(), threads);
         run.start();
         run.wait();
         EXPECT_TRUE(run.isFinished());
@@ -176,7 +180,7 @@ TEST_F(ContentSearchTest, ANamedPipeInACardsPlaceIsListedUnreadableWithoutWaitin
     fs::create_directory(cards.path() / "D.krt");
     const QStringList entries{q(u"A.krt"), q(u"B.krt"), q(u"C.krt"), q(u"D.krt")};
 
-    ContentSearch run({folder(), entries, q(u"hledaný"), Qt::CaseInsensitive}, engineSearch());
+    ContentSearch run({folder(), entries, q(u"hledaný"), Qt::CaseInsensitive}, engine());
     run.start();
     const auto until = std::chrono::steady_clock::now() + 10s;
     while (!run.isFinished() && std::chrono::steady_clock::now() < until)
@@ -212,7 +216,8 @@ TEST_F(ContentSearchTest, AWorkerStuckInTheKernelIsLeftBehindAndEndsSafelyLater)
     StalledWorker stall;
     auto run = std::make_unique<ContentSearch>(
         ContentSearch::Request{folder(), {q(u"A.krt"), q(u"A.krt")}, q(u"x"), Qt::CaseInsensitive},
-        ArchiveLibrarySearch::exactFile(StalledWorker::library()), 2);
+        std::make_shared<ArchiveEngine>(ArchiveLibrarySearch::exactFile(StalledWorker::library())),
+        2);
     run->start();
     std::this_thread::sleep_for(200ms);
     ASSERT_FALSE(run->isFinished()) << "the workers did not get stuck";
@@ -287,7 +292,7 @@ TEST_F(ContentSearchTest, FindingsArriveInListOrderAndStopEndsTheSearchAtOnce) {
     }
     // Taken while it runs, the findings still come in list order, each card once.
     {
-        ContentSearch run({folder(), entries, q(u"číslo"), Qt::CaseInsensitive}, engineSearch());
+        ContentSearch run({folder(), entries, q(u"číslo"), Qt::CaseInsensitive}, engine());
         run.start();
         QList<int> order;
         for (;;) {
@@ -306,7 +311,7 @@ TEST_F(ContentSearchTest, FindingsArriveInListOrderAndStopEndsTheSearchAtOnce) {
     }
     // Stopped before it could examine anything: nothing is found, and it ends.
     {
-        ContentSearch run({folder(), entries, q(u"číslo"), Qt::CaseInsensitive}, engineSearch());
+        ContentSearch run({folder(), entries, q(u"číslo"), Qt::CaseInsensitive}, engine());
         run.stop();
         run.start();
         run.wait();
@@ -327,12 +332,12 @@ TEST_F(ContentSearchTest, StopEndsALongSearchAtOnce) {
     };
     // Searched to its end first, so the stop is measured against the same machine's searching
     // time rather than against a clock that other work on the machine slows.
-    ContentSearch whole(request, engineSearch());
+    ContentSearch whole(request, engine());
     whole.start();
     const auto wholeTime = timeToFinish(whole);
     ASSERT_EQ(whole.takeFindings().size(), entries.size());
 
-    ContentSearch run(request, engineSearch());
+    ContentSearch run(request, engine());
     run.start();
     std::this_thread::sleep_for(wholeTime / 10);
     ASSERT_FALSE(run.isFinished()) << "the search ended before it could be stopped";
@@ -345,7 +350,8 @@ TEST_F(ContentSearchTest, StopEndsALongSearchAtOnce) {
 TEST_F(ContentSearchTest, WithoutTheEngineLibraryTheSearchFailsOnce) {
     writeCard(q(u"A.krt"), {});
     ContentSearch run({folder(), {q(u"A.krt"), q(u"A.krt")}, q(u"x"), Qt::CaseInsensitive},
-                      ArchiveLibrarySearch::exactFile(cards.withSlash() + "7z.so"));
+                      std::make_shared<ArchiveEngine>(
+                          ArchiveLibrarySearch::exactFile(cards.withSlash() + "7z.so")));
     run.start();
     run.wait();
     ASSERT_TRUE(run.failure());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/archive_reader.h"
+#include "archive/archive_writer.h"
 #include "archive/engine_library.h"
 #include "cards/card_format.h"
 #include "cards/card_members.h"
@@ -13,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // Card files for widget tests, written and read through the program's own card layer and the
 // real engine, so a test starts from a card as the program saves one and checks what it wrote.
@@ -37,17 +40,19 @@ inline void writeCardFile(const QString& cardPath, const QString& cardName,
     saveNoteFile(folder + cardName + QStringLiteral(".txt"), content.note);
     if (content.picture)
         writeBmpFile(*content.picture, folder + cardName + QStringLiteral("1.bmp"));
-    ComPtr<IArchiveWriter> writer;
-    packCard(cardPath, folder, cardName, engineSearch(), writer);
+    ArchiveEngine engine(engineSearch());
+    std::unique_ptr<ArchiveWriter> writer;
+    packCard(cardPath, folder, cardName, engine, writer);
 }
 
 // The entry names a card file holds, sorted.
 inline QStringList cardEntryNames(const QString& cardPath) {
-    ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, engineSearch());
-    reader->openArchiveFile(cardPath.toStdString());
+    ArchiveEngine engine(engineSearch());
+    ArchiveReader reader(engine);
+    reader.openArchiveFile(cardPath.toStdString());
     QStringList names;
-    for (std::uint32_t index = 0; index < reader->itemCount(); ++index)
-        names << QString::fromStdWString(reader->itemPath(index));
+    for (std::uint32_t index = 0; index < reader.itemCount(); ++index)
+        names << QString::fromStdWString(reader.itemPath(index));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -56,9 +61,25 @@ inline QStringList cardEntryNames(const QString& cardPath) {
 inline CardContent readCardFile(const QString& cardPath, const QString& cardName) {
     TempFolder staging;
     const QString folder = QString::fromStdString(staging.withSlash());
-    ComPtr<IArchiveReader> reader = createArchiveReader(ZipFormatClassId, engineSearch());
-    reader->openArchiveFile(cardPath.toStdString());
-    reader->extractAllTo(folder.toStdString());
+    {
+        // Every top-level file entry, unpacked under its own name.
+        ArchiveEngine engine(engineSearch());
+        ArchiveReader reader(engine);
+        reader.openArchiveFile(cardPath.toStdString());
+        std::vector<std::uint32_t> indices;
+        for (std::uint32_t index = 0; index < reader.itemCount(); ++index)
+            if (!reader.isItemFolder(index) &&
+                reader.itemPath(index).find(L'/') == std::wstring::npos)
+                indices.push_back(index);
+        std::vector<std::unique_ptr<FileStream>> files;
+        reader.extractItems(indices, [&](std::uint32_t index) -> ByteStream* {
+            int error = 0;
+            files.push_back(FileStream::open(
+                QString(folder + QString::fromStdWString(reader.itemPath(index))).toStdString(),
+                FileStream::Mode::Create, error));
+            return files.back().get();
+        });
+    }
     CardContent content;
     const QString table = folder + cardName + QStringLiteral(".tbl");
     const QString note = folder + cardName + QStringLiteral(".txt");

@@ -1,20 +1,14 @@
-/* An engine library that hangs as a card folder on a stalled network share does: its first call
-   opens the named pipe that KARTOTEKA_STALLING_PIPE names and waits there, in the kernel, until a
-   test opens the pipe's other end. Then it answers as a library of the wrong kind. */
+/* An engine library that hangs as a card folder on a stalled network share does: each object it
+   is asked for opens the named pipe that KARTOTEKA_STALLING_PIPE names and waits there, in the
+   kernel, until a test opens the pipe's other end. Then it answers that it has no such class.
+   Loading it does not wait: only the reading of a card does. */
+#include "engine_stub.h"
+
 #include <fcntl.h>
-#include <stdint.h>
 #include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
-#include <wchar.h>
 
-struct Value {
-    uint16_t type;
-    uint16_t reserved[3];
-    uint64_t value;
-};
-
-static void stall(void) {
+static void beforeCreateObject(void) {
     const char* pipe = getenv("KARTOTEKA_STALLING_PIPE");
     if (pipe == 0)
         return;
@@ -23,31 +17,6 @@ static void stall(void) {
         close(fd);
 }
 
-int CreateObject(const void* classId, const void* interfaceId, void** object) {
-    (void)classId;
-    (void)interfaceId;
-    *object = 0;
-    return (int)0x80040111u;
-}
-
-int GetHandlerProperty(unsigned propId, struct Value* value) {
-    (void)propId;
-    (void)value;
-    return 0;
-}
-
-int GetModuleProp(unsigned propId, struct Value* value) {
-    stall();
-    (void)propId;
-    memset(value, 0, sizeof *value);
-    return 0;
-}
-
-wchar_t* SysAllocString(const wchar_t* text) {
-    (void)text;
-    return 0;
-}
-
-void SysFreeString(wchar_t* text) {
-    (void)text;
+static uint32_t answerInterfaceType(void) {
+    return 0; /* the tables of today's engine */
 }
