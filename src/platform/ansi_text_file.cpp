@@ -5,6 +5,8 @@
 #include "platform/file_error.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <array>
 #include <cerrno>
@@ -214,13 +216,36 @@ bool AnsiLineReader::atEnd() const {
     return position_ >= text_.size();
 }
 
+void replaceWholeFile(const QString& path, const QByteArray& bytes) {
+    // QSaveFile would refuse a folder in English; the system's reason reads as every other.
+    if (QFileInfo(path).isDir())
+        throwFileError("Cannot create file", path, EISDIR);
+    QSaveFile file(path);
+    // The system's reason when the failed call left one, Qt's text otherwise.
+    const auto fail = [&](const char* what) {
+        const int error = errno;
+        if (error != 0)
+            throwFileError(what, path, error);
+        throw fileError(what, path.toStdString(), file.errorString().toStdString());
+    };
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail("Cannot create file");
+    errno = 0;
+    if (file.write(bytes) != bytes.size())
+        fail("Cannot write file");
+    errno = 0;
+    if (!file.commit())
+        fail("Cannot write file");
+}
+
 void writeAnsiLines(const QString& path, const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += encodeAnsi(line);
         bytes += "\r\n";
     }
-    writeWholeFile(path, bytes);
+    replaceWholeFile(path, bytes);
 }
 
 int parseInteger(const QString& text) {
