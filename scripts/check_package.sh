@@ -47,7 +47,7 @@ LIST
 diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in p7zip-full qt6-qpa-plugins libqt6widgets6 libqt6network6 libjpeg62-turbo libc6; do
+for needed in p7zip-full qt6-qpa-plugins libqt6widgets6 libqt6network6 libqt6svg6 libjpeg62-turbo libc6; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed"
 done
 

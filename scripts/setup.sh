@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 libgl-dev libxcb1-dev
+    qt6-svg-dev
     qt6-translations-l10n
     libjpeg-dev p7zip-full
     googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -3,7 +3,8 @@
 #include <QColor>
 #include <QIcon>
 
-// The tool-bar images and the window icon, drawn at start so no image files need shipping.
+// The tool-bar images and the window icon: SVG pictures compiled into the program
+// (resources/images.qrc), drawn at start at the size each button shows.
 // Qt derives the greyed image of a disabled button from each icon.
 namespace ButtonImages {
 QIcon newCard();

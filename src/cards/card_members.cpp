@@ -13,8 +13,12 @@
 #include <utility>
 
 const QStringList& cardMemberSuffixes() {
-    static const QStringList suffixes{QStringLiteral(".tbl"), QStringLiteral(".txt"),
-                                      QStringLiteral("1.bmp")};
+    static const QStringList suffixes = [] {
+        QStringList all;
+        for (const CardMember member : AllCardMembers)
+            all << cardMemberSuffix(member);
+        return all;
+    }();
     return suffixes;
 }
 
@@ -78,11 +82,12 @@ void packCard(const QString& cardPath, const QString& workFolder, const QString&
     const auto queue = [&writer, &cardName](const QString& file, const QString& suffix) {
         writer.addFileEntry(file.toStdString(), QString(cardName + suffix).toStdWString());
     };
-    queue(workFolder + cardName + QStringLiteral(".tbl"), QStringLiteral(".tbl"));
-    queue(workFolder + cardName + QStringLiteral(".txt"), QStringLiteral(".txt"));
-    const QString picture = findMemberFile(workFolder, cardName + QStringLiteral("1.bmp"));
+    for (const CardMember text : {CardMember::Table, CardMember::Note})
+        queue(workFolder + cardName + cardMemberSuffix(text), cardMemberSuffix(text));
+    const QString pictureSuffix = cardMemberSuffix(CardMember::Picture);
+    const QString picture = findMemberFile(workFolder, cardName + pictureSuffix);
     if (!picture.isEmpty())
-        queue(picture, QStringLiteral("1.bmp"));
+        queue(picture, pictureSuffix);
     writer.setPackLevel(2);
     writer.writeArchiveFile(cardPath.toStdString());
 }

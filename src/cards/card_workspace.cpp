@@ -6,6 +6,7 @@
 #include "cards/card_format.h"
 #include "cards/card_management.h"
 #include "cards/card_members.h"
+#include "cards/card_name.h"
 #include "cards/program_folders.h"
 #include "cards/work_folder.h"
 #include "platform/ansi_text_file.h"
@@ -27,12 +28,6 @@
 #include <utility>
 
 namespace {
-
-// The card's name is its file's name without the last four characters (".krt").
-QString cardNameOf(const QString& cardPath) {
-    const QString fileName = QFileInfo(cardPath).fileName();
-    return fileName.left(std::max<qsizetype>(0, fileName.size() - 4));
-}
 
 bool isFile(const QString& path) {
     return QFileInfo(path).isFile();

@@ -7,6 +7,7 @@
 #include "platform/result_text.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <array>
 #include <bit>
@@ -36,12 +37,11 @@ constexpr std::int64_t MaxSide = 1 << 20;
 }
 
 std::uint16_t readU16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    return qFromLittleEndian<std::uint16_t>(p);
 }
 
 std::uint32_t readU32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return qFromLittleEndian<std::uint32_t>(p);
 }
 
 std::int32_t readI32(const unsigned char* p) {
@@ -424,14 +424,12 @@ private:
     std::int64_t rowBytes_ = 0;
 };
 
-void putU16(unsigned char* p, std::uint32_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
+void putU16(unsigned char* p, std::uint16_t v) {
+    qToLittleEndian(v, p);
 }
 
 void putU32(unsigned char* p, std::uint32_t v) {
-    putU16(p, v);
-    putU16(p + 2, v >> 16);
+    qToLittleEndian(v, p);
 }
 
 } // namespace

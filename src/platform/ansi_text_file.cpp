@@ -1,63 +1,26 @@
 #include "platform/ansi_text_file.h"
 
 #include "platform/app_error.h"
+#include "platform/code_page.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_error.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
-#include <iconv.h>
-#include <memory>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
 
-// Windows-1250 is a single-byte code page, so glibc's converter is asked once for all 256
-// bytes and the answers are kept as two tables; converting a card's members is then a table
-// look-up per character, cheap enough for the content search that reads every card.
-struct CodePageTables {
-    std::array<char16_t, 256> toUnicode{};
-    // 0 means "not in the code page"; U+0000 itself is handled apart.
-    std::array<std::uint8_t, 65536> fromUnicode{};
-};
-
-std::unique_ptr<CodePageTables> buildTables() {
-    iconv_t converter = iconv_open("UTF-16LE", "WINDOWS-1250");
-    if (converter == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)))
-        throw AppError("The Windows-1250 code page is not available: " +
-                       std::system_category().message(errno));
-    auto tables = std::make_unique<CodePageTables>();
-    for (int byte = 0; byte < 256; ++byte) {
-        char input = static_cast<char>(byte);
-        unsigned char output[4] = {};
-        char* in = &input;
-        size_t inLeft = 1;
-        char* out = reinterpret_cast<char*>(output);
-        size_t outLeft = sizeof output;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-        char16_t unit = static_cast<char16_t>(byte);
-        // A byte the code page leaves undefined keeps its own value as code point, as the
-        // Windows conversion does, so it can be written back unchanged.
-        if (result != static_cast<size_t>(-1) && outLeft == sizeof output - 2)
-            unit = static_cast<char16_t>(output[0] | (output[1] << 8));
-        tables->toUnicode[static_cast<size_t>(byte)] = unit;
-        if (byte != 0)
-            tables->fromUnicode[unit] = static_cast<std::uint8_t>(byte);
-    }
-    iconv_close(converter);
-    return tables;
-}
-
-const CodePageTables& tables() {
-    static const std::unique_ptr<CodePageTables> instance = buildTables();
-    return *instance;
+// One converter a thread: the content search decodes cards on several.
+CodePage& windows1250() {
+    thread_local CodePage codePage("WINDOWS-1250");
+    return codePage;
 }
 
 [[noreturn]] void throwFileError(const char* what, const QString& path, int error) {
@@ -81,44 +44,15 @@ int hexDigit(char16_t c) {
 } // namespace
 
 QByteArray encodeAnsi(const QString& text) {
-    const CodePageTables& t = tables();
-    QByteArray result;
-    result.reserve(text.size());
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == 0) {
-            result.append('\0');
-            continue;
-        }
-        const std::uint8_t byte = t.fromUnicode[c];
-        if (byte != 0) {
-            result.append(static_cast<char>(byte));
-            continue;
-        }
-        // One "?" per character: a surrogate pair is a single character beyond the code page.
-        if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate())
-            ++i;
-        result.append('?');
-    }
-    return result;
+    return windows1250().encode(text);
 }
 
 QStringList charactersOutsideAnsi(const QString& text) {
-    const CodePageTables& t = tables();
     QStringList found;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == 0 || t.fromUnicode[c] != 0)
-            continue;
-        const qsizetype length =
-            QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate() ? 2 : 1;
-        const QString character = text.mid(i, length);
+    windows1250().encode(text, [&found](QStringView character) {
         if (!found.contains(character))
-            found << character;
-        i += length - 1;
-    }
+            found << character.toString();
+    });
     return found;
 }
 
@@ -138,12 +72,7 @@ QString charactersOutsideAnsiRefusal(const QString& text, const QString& contain
 }
 
 QString decodeAnsi(const QByteArray& bytes) {
-    const CodePageTables& t = tables();
-    QString result(bytes.size(), Qt::Uninitialized);
-    QChar* out = result.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(t.toUnicode[static_cast<std::uint8_t>(bytes[i])]);
-    return result;
+    return windows1250().decode(bytes);
 }
 
 QByteArray readWholeFile(const QString& path) {
@@ -214,13 +143,36 @@ bool AnsiLineReader::atEnd() const {
     return position_ >= text_.size();
 }
 
+void replaceWholeFile(const QString& path, const QByteArray& bytes) {
+    // QSaveFile would refuse a folder in English; the system's reason reads as every other.
+    if (QFileInfo(path).isDir())
+        throwFileError("Cannot create file", path, EISDIR);
+    QSaveFile file(path);
+    // The system's reason when the failed call left one, Qt's text otherwise.
+    const auto fail = [&](const char* what) {
+        const int error = errno;
+        if (error != 0)
+            throwFileError(what, path, error);
+        throw fileError(what, path.toStdString(), file.errorString().toStdString());
+    };
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail("Cannot create file");
+    errno = 0;
+    if (file.write(bytes) != bytes.size())
+        fail("Cannot write file");
+    errno = 0;
+    if (!file.commit())
+        fail("Cannot write file");
+}
+
 void writeAnsiLines(const QString& path, const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += encodeAnsi(line);
         bytes += "\r\n";
     }
-    writeWholeFile(path, bytes);
+    replaceWholeFile(path, bytes);
 }
 
 int parseInteger(const QString& text) {

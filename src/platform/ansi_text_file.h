@@ -28,6 +28,9 @@ QString decodeAnsi(const QByteArray& bytes);
 // the system's reason ("Cannot open file \"…\". No such file or directory").
 QByteArray readWholeFile(const QString& path);
 void writeWholeFile(const QString& path, const QByteArray& bytes);
+// Like writeWholeFile, but the file is replaced only once the new content is whole on the disk:
+// a write that fails, or a crash in the middle, leaves the old file as it was.
+void replaceWholeFile(const QString& path, const QByteArray& bytes);
 
 // Reads a Windows-1250 text file line by line. A line ends at CR LF or at a lone LF; a lone CR
 // stays in the line. Reading past the end gives an empty line, as the configuration readers
@@ -45,7 +48,8 @@ private:
     qsizetype position_ = 0;
 };
 
-// Writes the lines, each followed by CR LF, as Windows-1250; replaces the file.
+// Writes the lines, each followed by CR LF, as Windows-1250; replaces the file whole
+// (replaceWholeFile).
 void writeAnsiLines(const QString& path, const QStringList& lines);
 
 // The integer conversion of configuration values: optional leading spaces, an optional sign,

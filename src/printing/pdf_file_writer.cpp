@@ -2,10 +2,10 @@
 
 #include "platform/app_error.h"
 #include "platform/file_error.h"
+#include "platform/paged_print_job.h"
 #include "platform/program_info.h"
 #include "platform/result_text.h"
 
-#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -24,28 +24,6 @@ AppError writeError(const QString& path, int error, const QSaveFile& file) {
     return fileError(what, path.toStdString(), file.errorString().toStdString());
 }
 } // namespace
-
-class PdfFileWriter::Job final : public PrintJob {
-public:
-    Job(QPdfWriter& writer, QPainter& painter, const bool& cancelRequested)
-        : writer_(writer), painter_(painter), cancelRequested_(cancelRequested) {}
-
-    QPainter& painter() override { return painter_; }
-    QSize pageSize() const override { return {writer_.width(), writer_.height()}; }
-    void newPage() override {
-        if (!writer_.newPage())
-            throw AppError("Novou stránku PDF nelze začít");
-    }
-    bool cancelled() override {
-        QCoreApplication::processEvents();
-        return cancelRequested_;
-    }
-
-private:
-    QPdfWriter& writer_;
-    QPainter& painter_;
-    const bool& cancelRequested_;
-};
 
 PrintOutcome PdfFileWriter::write(const QString& path, const QString& documentTitle,
                                   const std::function<void(PrintJob&)>& draw) {
@@ -68,7 +46,7 @@ PrintOutcome PdfFileWriter::write(const QString& path, const QString& documentTi
         throw writeError(path, 0, file);
     writing_ = true;
     cancelRequested_ = false;
-    Job job(writer, painter, cancelRequested_);
+    PagedPrintJob job(writer, painter, cancelRequested_, "Novou stránku PDF nelze začít");
     try {
         draw(job);
     } catch (...) {

@@ -19,7 +19,6 @@ public:
     void cancel();
 
 private:
-    class Job;
     bool writing_ = false;
     bool cancelRequested_ = false;
 };

@@ -1,5 +1,6 @@
 #include "search/content_search.h"
 
+#include "cards/card_name.h"
 #include "platform/app_error.h"
 #include "search/card_text_reader.h"
 #include "search/search_text.h"
@@ -9,15 +10,6 @@
 #include <exception>
 #include <new>
 #include <pthread.h>
-
-namespace {
-
-// The card's name is its file name without the last four characters (".krt").
-QString cardNameOf(const QString& entry) {
-    return entry.left(std::max<qsizetype>(0, entry.size() - 4));
-}
-
-} // namespace
 
 int ContentSearch::defaultThreads() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));

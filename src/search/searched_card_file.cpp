@@ -1,8 +1,12 @@
 #include "search/searched_card_file.h"
 
+#include "cards/card_entries.h"
 #include "platform/plain_file.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -27,21 +31,20 @@ constexpr std::size_t MostEntries = 16;
 constexpr std::uint64_t FirstTailRead = 4096;
 
 std::uint32_t little(std::string_view bytes, std::size_t at, int size) {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return value;
+    const char* p = bytes.data() + at;
+    return size == 2 ? qFromLittleEndian<std::uint16_t>(p) : qFromLittleEndian<std::uint32_t>(p);
 }
 
 // Members whose data the search unpacks, by the end of their names: the table and the note,
 // whatever the letter case and however the rest of the name is encoded.
 bool isTextMemberName(std::string_view name) {
-    if (name.size() < 4)
-        return false;
-    std::string end(name.substr(name.size() - 4));
-    for (char& c : end)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return end == ".txt" || end == ".tbl";
+    static const std::array<QByteArray, 2> suffixes{cardMemberSuffix(CardMember::Table).toLatin1(),
+                                                    cardMemberSuffix(CardMember::Note).toLatin1()};
+    const QByteArrayView bytes(name.data(), static_cast<qsizetype>(name.size()));
+    return std::any_of(suffixes.begin(), suffixes.end(), [&bytes](const QByteArray& suffix) {
+        return bytes.size() >= suffix.size() &&
+               bytes.last(suffix.size()).compare(suffix, Qt::CaseInsensitive) == 0;
+    });
 }
 
 std::optional<std::string> readAt(int descriptor, std::uint64_t offset, std::uint64_t size) {

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -179,6 +183,37 @@ TEST(LineWriting, EachLineGetsCrLfInWindows1250) {
     EXPECT_EQ(TempFolder::read(path.toStdString()), "P\xf8\x65\x64m\xect\r\n\r\n400\r\n");
     writeAnsiLines(path, {});
     EXPECT_EQ(TempFolder::read(path.toStdString()), "");
+}
+
+// config.ini, colw.ini and last.file: a write cut short by the file-size limit (as a full disk
+// would cut it) leaves the old file whole and no scrap beside it.
+TEST(LineWriting, AFailedWriteLeavesTheOldFileWhole) {
+    TempFolder folder;
+    const QString path = QString::fromStdString(folder.withSlash() + "config.ini");
+    writeAnsiLines(path, {QStringLiteral("Předmět;Hodnota"), QStringLiteral("12639424")});
+    const std::string before = TempFolder::read(path.toStdString());
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    try {
+        writeAnsiLines(path, QStringList(40, QStringLiteral("dlouhý řádek")));
+    } catch (const AppError& e) {
+        error = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_EQ(error.rfind("Cannot write file \"" + path.toStdString() + "\". ", 0), 0u) << error;
+    EXPECT_EQ(TempFolder::read(path.toStdString()), before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"config.ini"});
 }
 
 struct IntegerCase {

@@ -78,6 +78,24 @@ TEST(SearchedCardFile, ThePictureDataReadsAsZerosAndAllElseAsStored) {
     EXPECT_EQ(readWhole(*file), expected);
 }
 
+// Members are told by the end of their names whatever its letter case, as Windows writers and
+// hands name them: only the picture's data is skipped.
+TEST(SearchedCardFile, TextMembersAreKnownInAnyLetterCase) {
+    TempFolder folder;
+    const std::filesystem::path path = folder.path() / "Karta.krt";
+    card_files::writeForeignZip(path,
+                                {{"KARTA.TBL", std::string(3000, 't')},
+                                 {"Karta1.BMP", std::string(5000, 'p')},
+                                 {"karta.Txt", std::string(3000, 'n')}},
+                                false);
+    const auto [offset, size] = packedData(path, "Karta1.BMP");
+    int error = 0;
+    std::unique_ptr<SearchedCardFile> file = SearchedCardFile::open(path.string(), error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->skippedRanges(),
+              (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{offset, offset + size}}));
+}
+
 TEST(SearchedCardFile, AFileThatIsNotPlainlyACardIsReadWhole) {
     TempFolder folder;
     const std::string picture(5000, 'p');

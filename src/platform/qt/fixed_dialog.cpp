@@ -51,31 +51,28 @@ QByteArray windowManagerName(xcb_connection_t* connection, xcb_window_t root) {
                       xcb_get_property_value_length(reply.get()));
 }
 
-// Openbox shows a minimise button on every dialog, whatever the Motif hints ask, and a disabled
-// maximise button beside it; it leaves both off toolbar windows only. So there, and only there,
-// a fixed dialog is announced as a toolbar (the dialog type stays second in the list).
-void keepOpenboxButtonsOff(QDialog& dialog) {
-    xcb_connection_t* connection = x11Connection();
-    if (connection == nullptr || dialog.windowHandle() == nullptr)
-        return;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (screen == nullptr || windowManagerName(connection, screen->root) != "Openbox")
-        return;
-    const xcb_atom_t types[] = {internAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
-                                internAtom(connection, "_NET_WM_WINDOW_TYPE_DIALOG")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
-                        static_cast<xcb_window_t>(dialog.windowHandle()->winId()),
-                        internAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
-    xcb_flush(connection);
-}
-
-// Acts each time the dialog is shown: its window exists then but is not yet on the screen, so
-// the window manager reads the frame's properties as it maps it.
-class FixedDialogFrame final : public QObject {
+// A workaround for Openbox, and only there. The standard way, which every other window manager
+// honours, is what makeFixedDialog sets: the dialog window type, minimum size equal to maximum
+// size in WM_NORMAL_HINTS, and Motif hints without minimise and maximise. Openbox 3.6 still puts
+// a minimise button and a (disabled) maximise button on such a dialog; it leaves both off toolbar
+// windows only. So under Openbox a fixed dialog is announced as a toolbar, the dialog type second
+// in the list. A toolbar gets no keyboard focus by itself, neither when shown nor when a box
+// shown over it closes, so the dialog takes it back itself.
+class OpenboxToolbarFrame final : public QObject {
 public:
     using QObject::QObject;
 
+    static bool needed() {
+        xcb_connection_t* connection = x11Connection();
+        if (connection == nullptr)
+            return false;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        return screen != nullptr && windowManagerName(connection, screen->root) == "Openbox";
+    }
+
 protected:
+    // Acts each time the dialog is shown: its window exists then but is not yet on the screen, so
+    // the window manager reads the type as it maps it.
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Events also arrive while the dialog is being destroyed, when it is no longer a QDialog.
         auto* dialog = qobject_cast<QDialog*>(watched);
@@ -83,15 +80,13 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Show:
-            keepOpenboxButtonsOff(*dialog);
-            // A toolbar window gets no keyboard focus by itself; a dialog needs it at once.
+            announceAsToolbar(*dialog);
             dialog->activateWindow();
             break;
         case QEvent::WindowBlocked:
             activeWhenBlocked_ = QApplication::activeWindow() == dialog;
             break;
         case QEvent::WindowUnblocked:
-            // Nor does it get the focus back when a box shown over it closes.
             if (activeWhenBlocked_ && dialog->isVisible())
                 dialog->activateWindow();
             activeWhenBlocked_ = false;
@@ -103,12 +98,27 @@ protected:
     }
 
 private:
+    static void announceAsToolbar(QDialog& dialog) {
+        xcb_connection_t* connection = x11Connection();
+        if (connection == nullptr || dialog.windowHandle() == nullptr)
+            return;
+        const xcb_atom_t types[] = {internAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                    internAtom(connection, "_NET_WM_WINDOW_TYPE_DIALOG")};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                            static_cast<xcb_window_t>(dialog.windowHandle()->winId()),
+                            internAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2,
+                            types);
+        xcb_flush(connection);
+    }
+
     bool activeWhenBlocked_ = false;
 };
 
 } // namespace
 
 void makeFixedDialog(QDialog& dialog) {
+    // Qt turns these flags and the caller's fixed size into the standard hints.
     dialog.setWindowFlags(fixedDialogFlags);
-    dialog.installEventFilter(new FixedDialogFrame(&dialog));
+    if (OpenboxToolbarFrame::needed())
+        dialog.installEventFilter(new OpenboxToolbarFrame(&dialog));
 }

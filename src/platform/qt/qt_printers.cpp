@@ -1,6 +1,7 @@
 #include "platform/qt/qt_printers.h"
 
 #include "platform/app_error.h"
+#include "platform/paged_print_job.h"
 #include "platform/result_text.h"
 
 #include <QApplication>
@@ -41,28 +42,6 @@ QString quoted(const QString& name) {
     return u'"' + name + u'"';
 }
 } // namespace
-
-class QtPrinters::Job final : public PrintJob {
-public:
-    Job(QPrinter& printer, QPainter& painter, const bool& cancelRequested)
-        : printer_(printer), painter_(painter), cancelRequested_(cancelRequested) {}
-
-    QPainter& painter() override { return painter_; }
-    QSize pageSize() const override { return {printer_.width(), printer_.height()}; }
-    void newPage() override {
-        if (!printer_.newPage())
-            throw AppError("Novou stránku tisku nelze začít");
-    }
-    bool cancelled() override {
-        QCoreApplication::processEvents();
-        return cancelRequested_;
-    }
-
-private:
-    QPrinter& printer_;
-    QPainter& painter_;
-    const bool& cancelRequested_;
-};
 
 QtPrinters::QtPrinters() : currentPrinter_(defaultPrinterName()) {}
 
@@ -134,7 +113,7 @@ PrintOutcome QtPrinters::print(const QString& documentTitle,
         throw AppError(text(u"Tisk na tiskárnu " + quoted(name) + u" nelze zahájit."));
     printing_ = true;
     cancelRequested_ = false;
-    Job job(printer, painter, cancelRequested_);
+    PagedPrintJob job(printer, painter, cancelRequested_, "Novou stránku tisku nelze začít");
     try {
         draw(job);
     } catch (...) {

@@ -22,8 +22,6 @@ public:
     void cancelJob() override;
 
 private:
-    class Job;
-
     QString currentPrinter_;
     // The page the set-up dialog chose, and the print system's options it set (pages per sheet
     // and their order, as name and value pairs), for the printer they were chosen for.
