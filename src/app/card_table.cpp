@@ -253,10 +253,6 @@ QList<int> CardTable::columnWidths() const {
     return widths;
 }
 
-void CardTable::setColumnWidth(int column, int width) {
-    QTableView::setColumnWidth(column, width);
-}
-
 QLineEdit* CardTable::cellEditor() const {
     return static_cast<CellDelegate*>(itemDelegate())->openEditor();
 }

@@ -46,7 +46,6 @@ public:
     int columnCount() const;
 
     QList<int> columnWidths() const;
-    void setColumnWidth(int column, int width);
 
     // The columns and the rows that the table shows in full at this moment, counted from the
     // first one shown (its scroll position), as the window's size, the widths and the row

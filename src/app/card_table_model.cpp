@@ -27,7 +27,8 @@ QString withoutLineBreaks(const QString& text) {
 CardTableModel::CardTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void CardTableModel::setTitles(const QStringList& titles) {
-    // Columns come and go one by one, so a view keeps the widths of the columns that stay.
+    // Columns come and go one by one, never by a reset, so a view keeps its current cell and the
+    // widths of the columns that stay.
     const int before = columnCount();
     const int after = std::max<int>(1, static_cast<int>(titles.size()));
     if (after < before) {

@@ -279,8 +279,8 @@ struct TitlesCase {
 class TitlesTest : public ::testing::TestWithParam<TitlesCase> {};
 
 // The titles make the columns (one at least) and the header. Columns come and go one by one,
-// never by a reset, so a view keeps the widths of the columns that stay. Whatever the columns,
-// the lines stay as they are: with one column, the values are kept unseen.
+// never by a reset, so a view keeps its current cell and the widths of the columns that stay.
+// Whatever the columns, the lines stay as they are: with one column, the values are kept unseen.
 TEST_P(TitlesTest, TitlesMakeTheColumnsAndLeaveTheLines) {
     const TitlesCase& c = GetParam();
     const QList<TableLine> lines{{QStringLiteral("Jméno"), QStringLiteral("Jiří Novák")},
