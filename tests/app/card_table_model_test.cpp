@@ -1,7 +1,7 @@
 #include "app/card_table_model.h"
 #include "app/long_lines.h"
 
-#include <QSignalSpy>
+#include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -62,7 +62,9 @@ private:
     QStringList entries_;
 };
 
-// A model with the window's two titles and the lines.
+// A model with the window's two titles and the lines, under Qt's own checker of what a model
+// tells its views (rows counted before and after each insertion, indexes, data types), which
+// ends the test run at the first slip.
 struct Table {
     explicit Table(const QList<TableLine>& lines,
                    const QStringList& titles = {QStringLiteral("Předmět"),
@@ -71,6 +73,7 @@ struct Table {
         model.setLines(lines);
     }
     CardTableModel model;
+    QAbstractItemModelTester checker{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
 enum class Action { AddCommand, RemoveCommand, Down, Insert };

@@ -395,3 +395,17 @@ TEST_F(TableEditingTest, WidthsAndTheCurrentCellOutlastCardsAndTitles) {
     EXPECT_EQ(form.cardTable->lines(), tableOf({"c=4"}));
     EXPECT_EQ(form.cardTable->cellText(0, 2), QStringLiteral("4"));
 }
+
+// The remove-line command refused on the first line leaves the cell being edited as it is.
+TEST_F(TableEditingTest, ARefusedRemovalKeepsTheTextBeingTyped) {
+    MainWindow& form = openCard(tableOf({"a=1", "b=2"}));
+    QLineEdit* editor = editCell(form, 0, 0);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("b"));
+    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("c"));
+
+    EXPECT_EQ(form.cardTable->lines(), tableOf({"abc=1", "b=2"}));
+    EXPECT_EQ(openEditor(form), editor);
+}
