@@ -1,5 +1,6 @@
 #include "app/card_table.h"
 
+#include "app/card_table_model.h"
 #include "app/long_lines.h"
 
 #include <QApplication>
@@ -10,26 +11,6 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
-
-namespace {
-
-// The text with every line break (CR LF, a lone CR or LF, a Unicode line or paragraph separator)
-// and every NUL, which ends a table file's text, made a space.
-QString withoutLineBreaks(const QString& text) {
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            continue; // CR LF is one break
-        const bool isBreak =
-            c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0);
-        result.append(isBreak ? QChar(u' ') : c);
-    }
-    return result;
-}
-
-} // namespace
 
 // The cell editor's keys: Enter asks for a new line instead of ending the edit, the keys that
 // move between cells go to the table (Left and Right only at the edge of the text, as the editor
@@ -156,8 +137,9 @@ private:
     mutable QPointer<QLineEdit> editor_;
 };
 
-CardTable::CardTable(QWidget* parent) : QTableWidget(parent) {
+CardTable::CardTable(QWidget* parent) : QTableView(parent), lines_(new CardTableModel(this)) {
     setItemDelegate(new CellDelegate(this));
+    setModel(lines_);
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(false);
@@ -170,7 +152,8 @@ CardTable::CardTable(QWidget* parent) : QTableWidget(parent) {
     setTabKeyNavigation(false);
     setShowGrid(true);
     setWordWrap(false);
-    connect(this, &QTableWidget::itemChanged, this, &CardTable::onItemChanged);
+    connect(lines_, &CardTableModel::linesChanging, this, &CardTable::linesChanging);
+    connect(lines_, &CardTableModel::linesChanged, this, &CardTable::linesChanged);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CardTable::topLeftChanged);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &CardTable::topLeftChanged);
     setTitles({QStringLiteral("Předmět"), QStringLiteral("Hodnota")});
@@ -194,106 +177,41 @@ template <typename Change> void CardTable::changeRows(Change&& change) {
 }
 
 void CardTable::setTitles(const QStringList& titles) {
-    changeRows([&]() {
-        titles_ = titles;
-        setColumnCount(std::max<int>(1, static_cast<int>(titles.size())));
-        QStringList labels = titles;
-        while (labels.size() < columnCount())
-            labels << QString();
-        setHorizontalHeaderLabels(labels);
-        filling_ = true;
-        for (int row = 0; row < rowCount(); ++row)
-            fillRow(row, lines_.at(row));
-        filling_ = false;
-    });
+    changeRows([&]() { lines_->setTitles(titles); });
+}
+
+QStringList CardTable::titles() const {
+    return lines_->titles();
 }
 
 QList<TableLine> CardTable::lines() const {
-    return showsEmptyRow_ ? QList<TableLine>() : lines_;
+    return lines_->lines();
 }
 
 int CardTable::lineCount() const {
-    return showsEmptyRow_ ? 0 : rowCount();
+    return lines_->lineCount();
 }
 
 void CardTable::setLines(const QList<TableLine>& newLines) {
-    emit linesChanging();
     changeRows([&]() {
-        filling_ = true;
-        showsEmptyRow_ = newLines.isEmpty();
-        lines_ = showsEmptyRow_ ? QList<TableLine>{TableLine{}} : newLines;
-        setRowCount(static_cast<int>(lines_.size()));
-        for (int row = 0; row < rowCount(); ++row)
-            fillRow(row, lines_.at(row));
-        filling_ = false;
+        lines_->setLines(newLines);
         setCurrentCell(0, 0);
         // A card's table shows from its first line and first column, wherever the last one was.
         scrollToTop();
         horizontalScrollBar()->setValue(0);
     });
-    emit linesChanged();
 }
 
-void CardTable::fillRow(int row, const TableLine& line) {
-    for (int column = 0; column < columnCount(); ++column) {
-        const QString& text = column == 0 ? line.key : line.value;
-        // A text too long to show is shown cut (the line keeps it whole), and the cell cannot be
-        // edited.
-        const bool cut = text.size() > TableCellShownLimit;
-        QTableWidgetItem* cell = item(row, column);
-        const bool fresh = cell == nullptr;
-        // A new cell is made whole before it joins the table, so no change is announced for it.
-        if (fresh)
-            cell = new QTableWidgetItem(cutToShow(text, TableCellShownLimit));
-        else
-            cell->setText(cutToShow(text, TableCellShownLimit));
-        if (cut || !fresh) {
-            cell->setFlags(cut ? cell->flags() & ~Qt::ItemIsEditable
-                               : cell->flags() | Qt::ItemIsEditable);
-            cell->setToolTip(cut ? QStringLiteral("Text je příliš dlouhý: je zobrazen zkrácený a "
-                                                  "nelze ho upravovat. Uloží se celý.")
-                                 : QString());
-        }
-        if (fresh)
-            setItem(row, column, cell);
-    }
+int CardTable::rowCount() const {
+    return lines_->rowCount();
 }
 
-QString CardTable::keyAt(int row) const {
-    return row >= 0 && row < lines_.size() ? lines_.at(row).key : QString();
+int CardTable::columnCount() const {
+    return lines_->columnCount();
 }
 
-void CardTable::onItemChanged(QTableWidgetItem* changed) {
-    if (filling_)
-        return;
-    // A line of the table is a line of the card's table file: a break pasted into a cell would
-    // split it in two at the next save. Breaks become spaces, as the cell already shows them.
-    if (const QString oneLine = withoutLineBreaks(changed->text()); oneLine != changed->text()) {
-        filling_ = true;
-        changed->setText(oneLine);
-        filling_ = false;
-    }
-    emit linesChanging();
-    const int row = changed->row();
-    if (row >= 0 && row < lines_.size()) {
-        if (changed->column() == 0)
-            lines_[row].key = changed->text();
-        else
-            lines_[row].value = changed->text();
-    }
-    filling_ = true;
-    // Every value column shows the same value: an edit in one is the line's new value.
-    if (changed->column() >= 1) {
-        for (int column = 1; column < columnCount(); ++column) {
-            if (column != changed->column() && item(changed->row(), column))
-                item(changed->row(), column)->setText(changed->text());
-        }
-    }
-    filling_ = false;
-    // Typing into the empty row of a table without lines makes its first line.
-    if (showsEmptyRow_ && !changed->text().isEmpty())
-        showsEmptyRow_ = false;
-    emit linesChanged();
+void CardTable::setCurrentCell(int row, int column) {
+    setCurrentIndex(lines_->index(row, column));
 }
 
 int CardTable::currentGridRow() const {
@@ -305,50 +223,27 @@ void CardTable::setCurrentGridRow(int gridRow) {
                    std::max(0, currentColumn()));
 }
 
-void CardTable::insertLine(int lineIndex) {
-    // The open editor stays as it is: its cell only moves down when the line goes above it, so
-    // what is being typed and the cursor in it are kept.
-    emit linesChanging();
-    filling_ = true;
-    // The empty row turns into a real line and the new one goes beside it.
-    showsEmptyRow_ = false;
-    const int row = std::clamp(lineIndex, 0, rowCount());
-    insertRow(row);
-    lines_.insert(row, TableLine{});
-    fillRow(row, TableLine{});
-    filling_ = false;
-    emit linesChanged();
+void CardTable::addLine() {
+    // The open editor stays as it is: the new line goes below its cell, so what is being typed
+    // and the cursor in it are kept.
+    lines_->addLineBelow(std::max(0, currentRow()));
 }
 
-void CardTable::removeLine(int lineIndex) {
-    if (lineIndex < 0 || lineIndex >= lineCount())
+void CardTable::removeLine() {
+    const int row = std::max(0, currentRow());
+    // A refused removal leaves the editor alone, cursor and selection included.
+    if (!lines_->mayRemoveLineAt(row))
         return;
-    emit linesChanging();
     changeRows([&]() {
-        const int row = std::max(0, currentRow());
         const int column = std::max(0, currentColumn());
-        filling_ = true;
-        removeRow(lineIndex);
-        lines_.removeAt(lineIndex);
-        if (rowCount() == 0) {
-            showsEmptyRow_ = true;
-            setRowCount(1);
-            lines_ = {TableLine{}};
-            fillRow(0, TableLine{});
-        }
-        filling_ = false;
-        // The current row keeps its place and shows the next line (the new last one when the
-        // last line went), so the command can be repeated down the table.
+        lines_->removeLineAt(row);
         setCurrentCell(std::min(row, rowCount() - 1), column);
     });
-    emit linesChanged();
 }
 
-void CardTable::addLineByKey(int row) {
-    const int column = std::max(0, currentColumn());
-    insertLine(row);
+void CardTable::goToAddedLine(int row) {
     // Moving on closes the editor of the line left and opens one on the new line.
-    setCurrentCell(row, column);
+    setCurrentCell(row, std::max(0, currentColumn()));
 }
 
 QList<int> CardTable::columnWidths() const {
@@ -358,44 +253,38 @@ QList<int> CardTable::columnWidths() const {
     return widths;
 }
 
-void CardTable::setColumnWidth(int column, int width) {
-    QTableWidget::setColumnWidth(column, width);
-}
-
 QLineEdit* CardTable::cellEditor() const {
     return static_cast<CellDelegate*>(itemDelegate())->openEditor();
 }
 
 void CardTable::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const bool keyGiven = !showsEmptyRow_ && !keyAt(currentRow()).isEmpty();
+    const int row = currentRow();
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         emit enterTyped();
         return;
-    // Down on the last line and Insert add a line of their own, but only when the current line
-    // has a key, so a run of empty lines cannot grow by accident.
     case Qt::Key_Down:
-        if (modifiers == Qt::NoModifier && keyGiven && currentRow() == rowCount() - 1) {
-            addLineByKey(rowCount());
+        if (modifiers == Qt::NoModifier && lines_->addLineForDown(row)) {
+            goToAddedLine(row + 1);
             return;
         }
         break;
     case Qt::Key_Insert:
-        if (modifiers == Qt::NoModifier && keyGiven) {
-            addLineByKey(currentRow());
+        if (modifiers == Qt::NoModifier && lines_->addLineForInsert(row)) {
+            goToAddedLine(row);
             return;
         }
         break;
     default:
         break;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void CardTable::focusInEvent(QFocusEvent* event) {
-    QTableWidget::focusInEvent(event);
+    QTableView::focusInEvent(event);
     showCellEditor();
 }
 
@@ -404,7 +293,7 @@ bool CardTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
     // just because the current cell moved.
     if (rowChanges_ > 0 || (trigger == CurrentChanged && !hasFocusInside()))
         return false;
-    return QTableWidget::edit(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
 }
 
 bool CardTable::hasFocusInside() const {
@@ -456,6 +345,5 @@ int CardTable::fullyShownRows() const {
 }
 
 QString CardTable::cellText(int row, int column) const {
-    const QTableWidgetItem* cell = item(row, column);
-    return cell ? cell->text() : QString();
+    return lines_->shownText(row, column);
 }

@@ -3,42 +3,49 @@
 #include "cards/card_format.h"
 
 #include <QList>
-#include <QTableWidget>
+#include <QTableView>
 
+class CardTableModel;
 class QLineEdit;
 
-// The card's table: one row per line, the first column the key and every further column the
-// line's value, the column titles in the header. The lines are held here and only shown by the
-// grid: with one column the values are not shown but kept, so opening and saving a card stores
-// its lines unchanged whatever the titles; an edit changes only the key or the value of its
-// line. A table without lines shows one empty row,
-// which becomes the first line once something is typed into it. While the table has the focus,
-// the current cell is always open in its editor, so typing goes straight into the cell; Enter
-// does not end the edit but asks for a new line (enterTyped).
-class CardTable : public QTableWidget {
+// The card's table: the view of its lines (CardTableModel), one row per line, the first column
+// the key and every further column the line's value, the column titles in the header. A table
+// without lines shows one empty row, which becomes the first line once something is typed into
+// it. While the table has the focus, the current cell is always open in its editor, so typing
+// goes straight into the cell; Enter does not end the edit but asks for a new line (enterTyped).
+class CardTable : public QTableView {
     Q_OBJECT
 public:
     explicit CardTable(QWidget* parent = nullptr);
-    using QTableWidget::edit;
+    using QTableView::edit;
 
     void setTitles(const QStringList& titles);
-    QStringList titles() const { return titles_; }
+    QStringList titles() const;
 
     QList<TableLine> lines() const;
     void setLines(const QList<TableLine>& lines);
     int lineCount() const;
 
+    // The add-line and remove-line commands on the current line: a new empty line right below
+    // it (none in a table without lines, whose first line is made by typing into its empty
+    // row), or the current line removed (never the only one nor the first). Adding keeps the
+    // current cell and what is being typed in it; after a removal the current row keeps its
+    // place and shows the next line, so the command can be repeated down the table.
+    void addLine();
+    void removeLine();
+
     // The current row counted as the grid counts it: the title row is 0, the first line 1.
     int currentGridRow() const;
     void setCurrentGridRow(int gridRow);
 
-    // Inserts an empty line at the given line index (0 = before the first line); the current
-    // cell stays on the line it was on.
-    void insertLine(int lineIndex);
-    void removeLine(int lineIndex);
+    // Rows counted from 0, the first line's row; -1 when there is no current cell.
+    int currentRow() const { return currentIndex().row(); }
+    int currentColumn() const { return currentIndex().column(); }
+    void setCurrentCell(int row, int column);
+    int rowCount() const;
+    int columnCount() const;
 
     QList<int> columnWidths() const;
-    void setColumnWidth(int column, int width);
 
     // The columns and the rows that the table shows in full at this moment, counted from the
     // first one shown (its scroll position), as the window's size, the widths and the row
@@ -68,12 +75,8 @@ protected:
 private:
     friend class CellDelegate;
 
-    void onItemChanged(QTableWidgetItem* changed);
-    void fillRow(int row, const TableLine& line);
-    QString keyAt(int row) const;
-    // Adds a line below the last one or at the current one and moves there, as Down and Insert
-    // do when the current line has a key.
-    void addLineByKey(int row);
+    // Moves to the line that Down or Insert added at the row.
+    void goToAddedLine(int row);
     // Runs a change of the rows with the cell editor closed (its text is already in the cell),
     // and opens it again on the current cell when the table had the focus.
     template <typename Change> void changeRows(Change&& change);
@@ -82,11 +85,6 @@ private:
     // Tab and Shift+Tab leave the table for the next or previous control.
     void leaveByTab(bool forward);
 
-    QStringList titles_;
-    // One entry per grid row (the empty row included): what lines() gives back.
-    QList<TableLine> lines_{TableLine{}};
-    // True while the table has no line and shows its one empty row.
-    bool showsEmptyRow_ = true;
-    bool filling_ = false;
+    CardTableModel* lines_;
     int rowChanges_ = 0;
 };

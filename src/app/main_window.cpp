@@ -459,20 +459,11 @@ void MainWindow::revertCard() {
 }
 
 void MainWindow::addLine() {
-    // A table without lines gets its first line by typing into its empty row.
-    if (cardTable->lineCount() == 0)
-        return;
-    // Line index = current grid row, so the new line shows right below the current one.
-    cardTable->insertLine(cardTable->currentGridRow());
+    cardTable->addLine();
 }
 
 void MainWindow::removeLine() {
-    if (cardTable->lineCount() == 1)
-        return;
-    // The first line is never removed by this command.
-    if (cardTable->currentGridRow() == 1)
-        return;
-    cardTable->removeLine(cardTable->currentGridRow() - 1);
+    cardTable->removeLine();
 }
 
 void MainWindow::pickAndStorePicture() {

@@ -27,6 +27,11 @@ void typeText(QWidget* widget, const QString& text) {
                             QString(letter), Qt::NoModifier);
 }
 
+// Sets a cell's text as an edit of the cell does.
+void setCellText(CardTable& table, int row, int column, const QString& text) {
+    ASSERT_TRUE(table.model()->setData(table.model()->index(row, column), text));
+}
+
 } // namespace
 
 // The card Jan with the given lines, open in a shown and active window.
@@ -253,14 +258,14 @@ TEST_F(TableEditingTest, EveryValueColumnShowsAndTakesTheValue) {
                                    "c;Hodnota;Pozn\xE1"
                                    "mka\r\n12639424\r\n1\r\n");
     MainWindow& form = openCard(tableOf({"a=1"}));
-    EXPECT_EQ(form.cardTable->item(0, 1)->text(), QStringLiteral("1"));
-    EXPECT_EQ(form.cardTable->item(0, 2)->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.cardTable->cellText(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(form.cardTable->cellText(0, 2), QStringLiteral("1"));
 
     QLineEdit* editor = editCell(form, 0, 2);
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("dva"));
 
-    EXPECT_EQ(form.cardTable->item(0, 1)->text(), QStringLiteral("dva"));
+    EXPECT_EQ(form.cardTable->cellText(0, 1), QStringLiteral("dva"));
     EXPECT_EQ(form.cardTable->lines(), tableOf({"a=dva"}));
 }
 
@@ -291,11 +296,11 @@ TEST_P(TitleCountTest, OpenAndSaveKeepEveryLineAndAnEditChangesOnlyItsCell) {
     EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).lines, lines);
 
     // The key of the first line, and (where a value column shows) the value of the last.
-    form.cardTable->item(0, 0)->setText(QStringLiteral("Příjmení"));
+    setCellText(*form.cardTable, 0, 0, QStringLiteral("Příjmení"));
     QList<TableLine> edited = lines;
     edited[0].key = QStringLiteral("Příjmení");
     if (c.columns > 1) {
-        form.cardTable->item(2, c.columns - 1)->setText(QStringLiteral("d"));
+        setCellText(*form.cardTable, 2, c.columns - 1, QStringLiteral("d"));
         edited[2].value = QStringLiteral("d");
     }
     form.saveAction->trigger();
@@ -368,4 +373,39 @@ TEST_F(TableEditingTest, TheOpenCardHidesTheWelcomeLinks) {
         const QWidget* shown = form.centralWidget()->childAt(link->geometry().center());
         EXPECT_NE(shown, link) << name;
     }
+}
+
+// Widths the user gave the columns stay when another card opens and when the titles change;
+// the cell being edited stays current and open through a change of the titles.
+TEST_F(TableEditingTest, WidthsAndTheCurrentCellOutlastCardsAndTitles) {
+    MainWindow& form = openCard(tableOf({"a=1", "b=2"}));
+    form.cardTable->setColumnWidth(0, 90);
+    form.cardTable->setColumnWidth(1, 250);
+    openNewCard(form, QStringLiteral("Petr"), {tableOf({"c=3"}), QString(), std::nullopt});
+    EXPECT_EQ(form.cardTable->columnWidths(), (QList<int>{90, 250}));
+
+    QLineEdit* editor = editCell(form, 0, 1);
+    ASSERT_NE(editor, nullptr);
+    form.setColumnTitles({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    EXPECT_EQ(form.cardTable->columnWidths().mid(0, 2), (QList<int>{90, 250}));
+    EXPECT_EQ(form.cardTable->currentIndex(), form.cardTable->model()->index(0, 1));
+    editor = openEditor(form);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("4"));
+    EXPECT_EQ(form.cardTable->lines(), tableOf({"c=4"}));
+    EXPECT_EQ(form.cardTable->cellText(0, 2), QStringLiteral("4"));
+}
+
+// The remove-line command refused on the first line leaves the cell being edited as it is.
+TEST_F(TableEditingTest, ARefusedRemovalKeepsTheTextBeingTyped) {
+    MainWindow& form = openCard(tableOf({"a=1", "b=2"}));
+    QLineEdit* editor = editCell(form, 0, 0);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("b"));
+    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("c"));
+
+    EXPECT_EQ(form.cardTable->lines(), tableOf({"abc=1", "b=2"}));
+    EXPECT_EQ(openEditor(form), editor);
 }

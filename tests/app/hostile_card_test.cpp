@@ -109,10 +109,10 @@ const HostileCase hostileCases[] = {
      [](MainWindow& form) { EXPECT_EQ(form.noteEditor->blockCount(), 131073); }},
     {"TableOfOneLineAsLongAsATableMayBe", "table-line:131072", "",
      [](MainWindow& form) {
-         const QTableWidgetItem* value = form.cardTable->item(0, 1);
-         ASSERT_NE(value, nullptr);
-         EXPECT_EQ(value->text(), QString(TableCellShownLimit, u'x') + QChar(0x2026));
-         EXPECT_FALSE(value->flags().testFlag(Qt::ItemIsEditable));
+         const QModelIndex value = form.cardTable->model()->index(0, 1);
+         ASSERT_TRUE(value.isValid());
+         EXPECT_EQ(value.data().toString(), QString(TableCellShownLimit, u'x') + QChar(0x2026));
+         EXPECT_FALSE(value.flags().testFlag(Qt::ItemIsEditable));
          EXPECT_EQ(form.cardTable->lines().at(0).value.size(), 131072 - 4);
      }},
     {"NoteOfOneLineAsLongAsANoteMayBe", "note-line:131072", "",

@@ -43,7 +43,8 @@ protected:
     void addUnsavedLine(MainWindow& form) {
         form.cardTable->setCurrentGridRow(2);
         form.addLine();
-        form.cardTable->item(2, 0)->setText(QStringLiteral("Nový"));
+        form.cardTable->model()->setData(form.cardTable->model()->index(2, 0),
+                                         QStringLiteral("Nový"));
         ASSERT_TRUE(state.modified);
     }
 };
