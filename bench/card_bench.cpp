@@ -82,7 +82,9 @@ public:
     void setCaption(const QString&) override {}
     void applyCardUiState() override {}
     QList<int> columnWidths() const override { return {167, 400}; }
-    QString selectedCardPath() const override { return state_.cardFolder + cardName + ".krt"; }
+    QString selectedCardPath() const override {
+        return state_.cardFolder + cardName + QStringLiteral(".krt");
+    }
     bool selectCardEntry(const QString&) override { return true; }
     void rereadCardList() override {}
 

@@ -231,7 +231,8 @@ enum class RowLayout { Rgb, Gray, Cmyk, InvertedCmyk };
 // One JPEG file being decoded top to bottom, one row at a time, to RGB colours.
 class JpegRows {
 public:
-    explicit JpegRows(const QString& path) : file_(std::fopen(QFile::encodeName(path), "rbe")) {
+    explicit JpegRows(const QString& path)
+        : file_(std::fopen(QFile::encodeName(path).constData(), "rbe")) {
         if (!file_)
             throw cannotOpenFileError(path, errno);
         // A folder opens for reading here but reads as empty: say what it is instead.
