@@ -1,13 +1,13 @@
 #include "platform/code_page.h"
 
 #include "platform/app_error.h"
+#include "platform/result_text.h"
 
 #include <QtEndian>
 
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
-#include <system_error>
 
 namespace {
 
@@ -23,8 +23,8 @@ public:
     Converter(const char* to, const char* from, const char* codePage)
         : handle_(iconv_open(to, from)) {
         if (handle_ == NoConverter)
-            throw AppError(std::string("The ") + codePage +
-                           " code page is not available: " + std::system_category().message(errno));
+            throw AppError(std::string("Kódová stránka ") + codePage +
+                           " není v systému k dispozici: " + systemErrorText(errno));
     }
     ~Converter() { iconv_close(handle_); }
     Converter(const Converter&) = delete;
@@ -72,8 +72,7 @@ QString CodePage::decode(const QByteArray& bytes) {
         if (error == 0)
             break;
         if ((error != EILSEQ && error != EINVAL) || outLeft < 2)
-            throw AppError("Text in the code page cannot be converted: " +
-                           std::system_category().message(error));
+            throw AppError("Text v kódové stránce nelze převést: " + systemErrorText(error));
         // An undefined byte: its own number, as Windows decodes it.
         const char16_t unit = static_cast<unsigned char>(*in);
         qToUnaligned(unit, out);
@@ -103,8 +102,7 @@ QByteArray CodePage::encode(QStringView text,
         if (error == 0)
             break;
         if ((error != EILSEQ && error != EINVAL) || outLeft < 1)
-            throw AppError("Text cannot be converted to the code page: " +
-                           std::system_category().message(error));
+            throw AppError("Text nelze převést do kódové stránky: " + systemErrorText(error));
         const qsizetype at = (in - start) / 2;
         const char16_t unit = text.at(at).unicode();
         const qsizetype length =
