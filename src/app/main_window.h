@@ -102,8 +102,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // What the form cannot say: drawn images, texts from the program's facts, the placing of
-    // the in-sentence links and the picture's context menu (main_window_form.cpp).
+    // What the form cannot say (main_window_form.cpp): the fixed frame and its place on the
+    // screen, drawn images, texts from the program's facts, the placing of the in-sentence
+    // links, the menus' keys and the picture's context menu.
     void completeForm();
     void connectCommands();
     // Shows what the core read as the program started.

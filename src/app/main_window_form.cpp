@@ -92,13 +92,11 @@ void MainWindow::applyBackgroundColor(const QColor& color) {
         widget->setPalette(palette);
     }
     // The links hide the word below them with the window's own colour.
-    for (const char* name :
-         {"webAddressLink", "aboutLink", "addCardLink", "helpLink", "updatesLink"}) {
-        if (auto* label = findChild<QLabel*>(QString::fromLatin1(name))) {
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::Window, color);
-            label->setPalette(palette);
-        }
+    for (QLabel* label :
+         {ui_->webAddressLink, ui_->aboutLink, ui_->addCardLink, ui_->helpLink, ui_->updatesLink}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, color);
+        label->setPalette(palette);
     }
 }
 
