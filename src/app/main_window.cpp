@@ -190,19 +190,19 @@ void MainWindow::revertCard() {
 
 void MainWindow::addLine() {
     // A table without lines gets its first line by typing into its empty row.
-    if (ui_->cardTable->lineCount() == 0)
+    if (cardTable->lineCount() == 0)
         return;
     // Line index = current grid row, so the new line shows right below the current one.
-    ui_->cardTable->insertLine(ui_->cardTable->currentGridRow());
+    cardTable->insertLine(cardTable->currentGridRow());
 }
 
 void MainWindow::removeLine() {
-    if (ui_->cardTable->lineCount() == 1)
+    if (cardTable->lineCount() == 1)
         return;
     // The first line is never removed by this command.
-    if (ui_->cardTable->currentGridRow() == 1)
+    if (cardTable->currentGridRow() == 1)
         return;
-    ui_->cardTable->removeLine(ui_->cardTable->currentGridRow() - 1);
+    cardTable->removeLine(cardTable->currentGridRow() - 1);
 }
 
 void MainWindow::choosePicture() {

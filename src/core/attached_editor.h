@@ -9,7 +9,6 @@ class AttachedEditor final : public CardEditor {
 public:
     void attach(CardEditor& editor) { editor_ = &editor; }
     void detach() { editor_ = nullptr; }
-    bool isAttached() const { return editor_ != nullptr; }
 
     QList<TableLine> tableLines() const override { return editor().tableLines(); }
     void setTableLines(const QList<TableLine>& lines) override { editor().setTableLines(lines); }

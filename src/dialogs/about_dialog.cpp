@@ -1,12 +1,11 @@
 #include "dialogs/about_dialog.h"
 
 #include "core/program_core.h"
-#include "ui_about_dialog.h"
-
 #include "dialogs/clickable_label.h"
 #include "dialogs/dialog_button.h"
 #include "platform/program_info.h"
 #include "platform/qt/window_font.h"
+#include "ui_about_dialog.h"
 
 #include <QKeyEvent>
 

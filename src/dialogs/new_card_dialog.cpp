@@ -1,10 +1,9 @@
 #include "dialogs/new_card_dialog.h"
 
-#include "core/program_core.h"
-#include "ui_new_card_dialog.h"
-
 #include "cards/card_management.h"
+#include "core/program_core.h"
 #include "dialogs/dialog_button.h"
+#include "ui_new_card_dialog.h"
 
 #include <QKeyEvent>
 

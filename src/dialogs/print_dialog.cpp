@@ -1,10 +1,8 @@
 #include "dialogs/print_dialog.h"
 
-#include "core/program_core.h"
-#include "ui_print_dialog.h"
-
 #include "cards/card_entries.h"
 #include "cards/work_folder.h"
+#include "core/program_core.h"
 #include "dialogs/clickable_label.h"
 #include "dialogs/dialog_button.h"
 #include "platform/home_folder.h"
@@ -12,6 +10,7 @@
 #include "printing/card_list_print.h"
 #include "printing/card_page_print.h"
 #include "printing/print_source.h"
+#include "ui_print_dialog.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>

@@ -1,15 +1,14 @@
 #include "dialogs/search_dialog.h"
 
-#include "core/program_core.h"
-#include "ui_search_dialog.h"
-
 #include "archive/engine_library.h"
+#include "core/program_core.h"
 #include "dialogs/dialog_button.h"
 #include "dialogs/search_results.h"
 #include "dialogs/searched_card_list.h"
 #include "platform/app_error.h"
 #include "search/card_names.h"
 #include "search/content_search.h"
+#include "ui_search_dialog.h"
 
 #include <QKeyEvent>
 

@@ -1,14 +1,13 @@
 #include "dialogs/settings_dialog.h"
 
 #include "core/program_core.h"
-#include "ui_settings_dialog.h"
-
 #include "dialogs/dialog_button.h"
 #include "platform/qt/window_font.h"
 #include "printing/printer_setup.h"
 #include "settings/color_value.h"
 #include "settings/delimited_titles.h"
 #include "settings/settings_apply.h"
+#include "ui_settings_dialog.h"
 
 #include <QKeyEvent>
 #include <QPainter>
