@@ -13,11 +13,12 @@
 #include "fastest_reporter.h"
 #include "interleaved.h"
 
+#include "app/application_setup.h"
 #include "app/card_list.h"
 #include "app/main_window.h"
-#include "app/program_windows.h"
 #include "cards/card_files_read_ahead.h"
 #include "cards/card_workspace.h"
+#include "core/program_core.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
 #include "platform/qt/qt_prompts.h"
@@ -56,7 +57,7 @@ struct Program {
     Program(const fs::path& programFolder, CardFilesReadAhead* readAhead)
         : platform{prompts, shell, processEnd, printers,
                    QString::fromStdString(programFolder.string() + "/")},
-          windows(platform, state, readAhead), mainWindow(windows.mainWindow) {
+          core(platform), mainWindow(core, readAhead) {
         mainWindow.show();
         QApplication::processEvents();
     }
@@ -66,9 +67,8 @@ struct Program {
     QtProcessEnd processEnd;
     QtPrinters printers;
     Platform platform;
-    AppState state;
-    ProgramWindows windows;
-    MainWindow& mainWindow;
+    ProgramCore core;
+    MainWindow mainWindow;
 };
 
 // The start of the program in a process of its own, as main() starts it.
@@ -79,7 +79,8 @@ struct Program {
     setUpApplication(qtTexts);
     Program program(programFolder, &readAhead);
     std::fflush(stdout);
-    _exit(program.mainWindow.cardList->count() >= 0 ? 0 : 1);
+    _exit(program.mainWindow.findChild<CardList*>(QStringLiteral("cardList"))->count() >= 0 ? 0
+                                                                                            : 1);
 }
 
 void BM_StartUp(benchmark::State& state, bool withCards) {
@@ -107,7 +108,7 @@ void BM_MainWindow(benchmark::State& state, bool withCards) {
     int listed = 0;
     for (auto _ : state) {
         auto program = std::make_unique<Program>(programFolder, nullptr);
-        listed = program->mainWindow.cardList->count();
+        listed = program->mainWindow.findChild<CardList*>(QStringLiteral("cardList"))->count();
         state.PauseTiming();
         program.reset();
         QApplication::processEvents();
@@ -119,10 +120,11 @@ void BM_MainWindow(benchmark::State& state, bool withCards) {
 void BM_RereadCardList(benchmark::State& state, bool withCards) {
     Program program(withCards ? folders->cardsFolder : folders->emptyFolder, nullptr);
     for (auto _ : state) {
-        program.mainWindow.cardList->reread();
+        program.mainWindow.findChild<CardList*>(QStringLiteral("cardList"))->reread();
         QApplication::processEvents();
     }
-    state.counters["cards"] = program.mainWindow.cardList->count();
+    state.counters["cards"] =
+        program.mainWindow.findChild<CardList*>(QStringLiteral("cardList"))->count();
 }
 
 } // namespace

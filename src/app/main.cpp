@@ -1,12 +1,12 @@
+#include "app/application_setup.h"
 #include "app/card_from_outside.h"
 #include "app/main_window.h"
-#include "app/program_windows.h"
 #include "app/running_copy.h"
 #include "app/termination_signals.h"
 #include "cards/card_argument.h"
 #include "cards/card_files_read_ahead.h"
-#include "cards/card_workspace.h"
 #include "cards/work_folder_lock.h"
+#include "core/program_core.h"
 #include "platform/program_folder.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
@@ -69,9 +69,8 @@ int main(int argc, char** argv) {
         lock.release();
     });
 
-    AppState state;
-    ProgramWindows windows(platform, state, &cardFilesReadAhead);
-    MainWindow& mainWindow = windows.mainWindow;
+    ProgramCore core(platform);
+    MainWindow mainWindow(core, &cardFilesReadAhead);
     mainWindow.show();
     QObject::connect(
         &runningCopy, &RunningCopyListener::startedAgain, &mainWindow,

@@ -1,73 +1,50 @@
 #pragma once
 
 #include "app/help_commands.h"
-#include "cards/app_state.h"
 #include "cards/card_editor.h"
 #include "dialogs/searched_card_list.h"
 #include "platform/command_guard.h"
-#include "platform/platform.h"
 #include "settings/settings_apply.h"
-
-#include "ui_main_window.h"
 
 #include <QMainWindow>
 #include <memory>
 
 class CardFilesReadAhead;
+class CardTable;
 class FocusReturn;
-class CardFolderSwitch;
-class CardManagement;
-class CardWorkspace;
-class NewCardDialog;
-class DeleteCardDialog;
-class AboutDialog;
-class SearchDialog;
-class PrintDialog;
-class PrintSource;
+class ProgramCore;
+class WindowDialogs;
 class WindowPrintSource;
-class SettingsDialog;
+struct AppState;
+struct StartUp;
+
+namespace Ui {
+class MainWindow;
+}
 
 // The main window: the card list on the left, the open card's editor (or the welcome text) on
 // the right, the tool bars and the menus. The controls, menus and shortcuts come from
-// main_window.ui, whose widgets are members under their object names; the class wires them to
-// operations and keeps no logic of its own beyond that wiring.
+// main_window.ui, kept private; the window shows what the program core holds, wires its
+// controls to the core's operations, and makes the dialogs that stand over it.
 class MainWindow : public QMainWindow,
                    public CardEditor,
                    public SettingsTarget,
-                   public SearchedCardList,
-                   public Ui::MainWindow {
+                   public SearchedCardList {
     Q_OBJECT
 public:
-    // readAhead, when given, holds the usual card folder's list read while the program started.
-    MainWindow(const Platform& platform, AppState& state, CardFilesReadAhead* readAhead = nullptr,
-               QWidget* parent = nullptr);
+    // Attaches itself to the core as its editor until it goes. readAhead, when given, holds the
+    // usual card folder's list read while the program started.
+    explicit MainWindow(ProgramCore& core, CardFilesReadAhead* readAhead = nullptr,
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The dialogs are created after the main window; it learns of them here.
-    struct Dialogs {
-        SettingsDialog* settingsDialog = nullptr;
-        AboutDialog* aboutDialog = nullptr;
-        NewCardDialog* newCardDialog = nullptr;
-        DeleteCardDialog* deleteCardDialog = nullptr;
-        SearchDialog* searchDialog = nullptr;
-        PrintDialog* printDialog = nullptr;
-    };
-    void setDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
-
     void showCardCount();
-    // Windows key codes: 13 Enter, 46 Delete.
-    void listKeyReleased(int key);
     void tableCharacterTyped(QChar character);
     void previousCard();
     void nextCard();
 
     // Files dropped on the window: text files into the note, pictures through the picture dialog.
     void handleDroppedFiles(const QStringList& paths);
-    CardWorkspace& workspace() { return *workspace_; }
-    CardManagement& management() { return *management_; }
-    // What the print dialog reads of the window.
-    const PrintSource& printSource() const;
-    AppState& state() { return state_; }
 
     // CardEditor
     QList<TableLine> tableLines() const override;
@@ -91,21 +68,6 @@ public:
     // SearchedCardList
     QStringList cardEntries() const override;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-private:
-    // What the form cannot say: drawn images, fonts, texts from the program's facts, the
-    // picture's context menu, and the connections of controls to commands.
-    void completeForm();
-    void connectCommands();
-    // The steps of the window's creation: folders, state, configuration, no-card state.
-    void startUp();
-    void applyBackgroundColor(const QColor& color);
-
-public:
     // Commands reached from the window's controls, menus and keys.
     void openSelectedCard() override;
     void saveCard();
@@ -114,18 +76,14 @@ public:
     void addLine();
     void removeLine();
     void choosePicture();
-    void pickAndStorePicture();
     void removePicture();
     void renameCard();
     void showNewCardDialog();
     void showDeleteCardDialog();
     void showSearchDialog();
-
     void printSelectedCard();
     void printCardList();
     void printerSetup();
-
-    // Commands whose features are still to be built; each does nothing until then.
     void showSettingsDialog();
     void showAboutDialog();
     void openCardFolder();
@@ -138,21 +96,32 @@ public:
     void openHelp();
     void checkForUpdates();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
-    Platform platform_;
+    // What the form cannot say (main_window_form.cpp): the fixed frame and its place on the
+    // screen, drawn images, texts from the program's facts, the placing of the in-sentence
+    // links, the menus' keys and the picture's context menu.
+    void completeForm();
+    void connectCommands();
+    // Shows what the core read as the program started.
+    void showStartUp(const StartUp& start);
+    void applyBackgroundColor(const QColor& color);
+    // The editor and the card commands by cardOpen, without the dialogs that follow the card.
+    void showCardUiState();
+
+    ProgramCore& core_;
     AppState& state_;
     CommandGuard guard_;
-    Dialogs dialogs_;
-    OpenFileDialog pictureDialog_;
-    CardWorkspace* workspace_ = nullptr;
-    CardManagement* management_ = nullptr;
-    std::unique_ptr<WindowPrintSource> printSource_;
-    CardFolderSwitch* folderSwitch_ = nullptr;
-    CardFilesReadAhead* readAhead_ = nullptr;
-    FocusReturn* focusReturn_ = nullptr;
     HelpCommands help_;
-
-public:
-    // The context menu of the table and the picture.
-    QMenu* pictureMenu = nullptr;
+    std::unique_ptr<Ui::MainWindow> ui_;
+    // The form's table, under the name the table's line commands use.
+    CardTable* cardTable = nullptr;
+    std::unique_ptr<WindowPrintSource> printSource_;
+    FocusReturn* focusReturn_ = nullptr;
+    // Made once the window and the configuration are there: each takes the colour read.
+    std::unique_ptr<WindowDialogs> dialogs_;
 };

@@ -2,9 +2,6 @@
 
 #include <QString>
 
-// What the print dialog prints: the open card, or the list of all cards.
-enum class PrintMode { Card, CardList };
-
 // The state every window shares for the whole run. It lives with the card storage because the
 // open, save and exit operations are its main readers and writers.
 struct AppState {
@@ -17,5 +14,4 @@ struct AppState {
     bool cardOpen = false;   // a card is shown in the editor
     QString backgroundColor; // signed decimal colour value, kept as the text it was read as
     QString lastCardFolder;  // the card folder chosen last
-    PrintMode printMode = PrintMode::Card; // set by the print commands
 };

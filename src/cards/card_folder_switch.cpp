@@ -109,7 +109,8 @@ void CardFolderSwitch::openCardFolder() {
         prompts_.chooseFolder(QStringLiteral("Vyberte Adresář"), start);
     if (!chosen)
         return;
-    closeCard();
+    // The card is saved (or its file is gone): nothing of it is left to save or ask about.
+    workspace_.closeCard();
     const QString folder = withoutTrailingSlash(*chosen);
     rememberFolder(folder);
     switchTo(folder);
@@ -121,7 +122,7 @@ void CardFolderSwitch::openLastCardFolder() {
         return;
     if (!workspace_.saveBeforeLeaving())
         return;
-    closeCard();
+    workspace_.closeCard();
     switchTo(*folder);
 }
 
@@ -131,7 +132,7 @@ void CardFolderSwitch::openCardFile(const QString& cardPath) {
     // when the user chose to store nothing.
     if (!workspace_.saveBeforeLeaving())
         return;
-    closeCard();
+    workspace_.closeCard();
     const QString folder = withoutTrailingSlash(card.absolutePath());
     rememberFolder(folder);
     switchTo(folder);
@@ -140,13 +141,6 @@ void CardFolderSwitch::openCardFile(const QString& cardPath) {
         return;
     }
     workspace_.openSelectedCard();
-}
-
-void CardFolderSwitch::closeCard() {
-    // The card is saved (or its file is gone): nothing of it is left to save or ask about.
-    state_.cardOpen = false;
-    state_.modified = false;
-    editor_.applyCardUiState();
 }
 
 void CardFolderSwitch::switchTo(const QString& folder) {

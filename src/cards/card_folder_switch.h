@@ -41,7 +41,6 @@ private:
     std::optional<QString> readLastFile() const;
     // Writes the folder into last.file; throws AppError when it cannot be written.
     void rememberFolder(const QString& folder) const;
-    void closeCard();
     // Points cardFolder and the list at the folder; throws, changing neither, when the folder
     // cannot be read.
     void switchTo(const QString& folder);

@@ -141,8 +141,7 @@ bool CardManagement::deleteOpenCard(const std::function<void()>& closeDialog) {
         return true;
     }
     editor_.rereadCardList();
-    state_.cardOpen = false;
-    editor_.applyCardUiState();
+    workspace_.closeCard(CardWorkspace::LeftEdits::StillAsked);
     closeDialog();
     return true;
 }

@@ -113,29 +113,30 @@ void CardWorkspace::openSelectedCard() {
         prompts_.showMessage(pictureFault);
 }
 
-void CardWorkspace::closeCard() {
+void CardWorkspace::closeCard(LeftEdits edits) {
     state_.cardOpen = false;
-    state_.modified = false;
+    if (edits == LeftEdits::None)
+        state_.modified = false;
     cardFileStamp_.reset();
     editor_.applyCardUiState();
 }
 
 void CardWorkspace::loadMembers(QString& pictureFault) {
-    const QString tablePath = memberPath(QStringLiteral(".tbl"));
+    const QString tablePath = memberPath(cardMemberSuffix(CardMember::Table));
     if (!isFile(tablePath)) {
         editor_.setTableLines({});
         saveTableFile(tablePath, {});
     }
     editor_.setTableLines(loadTableFile(tablePath));
 
-    const QString notePath = memberPath(QStringLiteral(".txt"));
+    const QString notePath = memberPath(cardMemberSuffix(CardMember::Note));
     if (!isFile(notePath)) {
         editor_.setNoteText(QString());
         saveNoteFile(notePath, QString());
     }
     editor_.setNoteText(loadNoteFile(notePath));
 
-    const QString picturePath = memberPath(QStringLiteral("1.bmp"));
+    const QString picturePath = memberPath(cardMemberSuffix(CardMember::Picture));
     if (isFile(picturePath)) {
         try {
             editor_.showPictureFile(picturePath);
@@ -264,8 +265,8 @@ bool CardWorkspace::saveCard() {
         }
         // The card is written back through the file it was opened from ("ZZ.KRT" stays
         // "ZZ.KRT").
-        writeWholeFile(memberPath(QStringLiteral(".tbl")), table);
-        writeWholeFile(memberPath(QStringLiteral(".txt")), note);
+        writeWholeFile(memberPath(cardMemberSuffix(CardMember::Table)), table);
+        writeWholeFile(memberPath(cardMemberSuffix(CardMember::Note)), note);
         packCard(state_.currentCardPath, state_.workFolder, state_.currentCardName, *archiveEngine_,
                  archiveWriterSlot_);
     } catch (const AppError& error) {
@@ -317,29 +318,19 @@ void CardWorkspace::revertCard() {
     openSelectedCard();
 }
 
-void CardWorkspace::quit() {
+bool CardWorkspace::mayEndProgram() {
     try {
-        if (!saveOrAsk())
-            return;
+        return saveOrAsk();
     } catch (const AppError& error) {
         // A card that cannot be saved (a full disk, a folder that became read-only) must not
         // keep the user from leaving: ask, and stay only when told to.
-        if (!prompts_.askQuestion(withFullStop(QString::fromUtf8(error.what())) +
-                                  QStringLiteral("\n\nUkončit program bez uložení? Změny v "
-                                                 "kartě se ztratí.")))
-            return;
+        return prompts_.askQuestion(withFullStop(QString::fromUtf8(error.what())) +
+                                    QStringLiteral("\n\nUkončit program bez uložení? Změny v "
+                                                   "kartě se ztratí."));
     }
-    if (isAbsoluteFolderPath(programFolder_)) {
-        try {
-            QStringList widths;
-            for (int width : editor_.columnWidths())
-                widths << QString::number(width);
-            writeAnsiLines(programFolder_ + QStringLiteral("/colw.ini"), widths);
-        } catch (const AppError& error) {
-            // The widths are a comfort, not data: say so and still end.
-            prompts_.showError(QString::fromUtf8(error.what()));
-        }
-    }
+}
+
+void CardWorkspace::endProgram() {
     clearWorkFolder(state_.workFolder);
     archiveWriterSlot_ = nullptr;
     processEnd_.endProcess(0);

@@ -37,9 +37,16 @@ public:
     [[nodiscard]] bool saveBeforeLeaving();
     // Back to the last saved state of the open card.
     void revertCard();
-    // Leave the program: save or ask, store the column widths, empty the work folder, end.
-    // When the save fails, asks whether to leave without saving; No keeps the program running.
-    void quit();
+    // Before the program ends: save or ask; when the save fails, asks whether to leave without
+    // saving. False when the program must keep running.
+    [[nodiscard]] bool mayEndProgram();
+    // Empties the work folder and ends the process.
+    void endProgram();
+    // What closing leaves of the open card's edits: nothing, or, for a card whose file was
+    // deleted, the question about them when the program ends (nothing is written then).
+    enum class LeftEdits { None, StillAsked };
+    // The no-card state: nothing is shown that a save could write anywhere.
+    void closeCard(LeftEdits edits = LeftEdits::None);
 
     // Whether the open card's file is still as the program last read or wrote it.
     bool cardFileUnchanged() const;
@@ -56,8 +63,6 @@ private:
     // Shows the unpacked members; a picture that cannot be shown gives way to the placeholder
     // and leaves its reason in pictureFault.
     void loadMembers(QString& pictureFault);
-    // The no-card state: nothing is shown that a save could write anywhere.
-    void closeCard();
     enum class Writing { Over, AsNewCard, Nothing };
     // Asks before a save writes over a card file that someone else changed or deleted since
     // the program last read or wrote it. newCardName is set to the name a new card would take

@@ -1,38 +1,40 @@
 #include "dialogs/about_dialog.h"
 
+#include "core/program_core.h"
+#include "dialogs/clickable_label.h"
 #include "dialogs/dialog_button.h"
 #include "platform/program_info.h"
 #include "platform/qt/window_font.h"
+#include "ui_about_dialog.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 
-AboutDialog::AboutDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
-    : AppDialog(platform, state, mainWindow) {
+AboutDialog::AboutDialog(ProgramCore& core, QWidget* mainWindow)
+    : AppDialog(core, mainWindow), ui_(std::make_unique<Ui::AboutDialog>()) {
     setFont(windowFont());
-    setupUi(this);
+    ui_->setupUi(this);
     fixFormSize();
     setModal(true);
-    QFont title = titleLabel->font();
+    QFont title = ui_->titleLabel->font();
     title.setPixelSize(13);
-    titleLabel->setFont(title);
-    // The note lies on the dialog's own colour, whatever colour the settings give it.
-    note->viewport()->setBackgroundRole(QPalette::Window);
+    ui_->titleLabel->setFont(title);
+    // The ui_->note lies on the dialog's own colour, whatever colour the settings give it.
+    ui_->note->viewport()->setBackgroundRole(QPalette::Window);
     // The form places the text itself; no extra margin inside the box. The five paragraphs fit
-    // the box at 11 pixels; DejaVu Sans is wider than the font the note was written for, so it
+    // the box at 11 pixels; DejaVu Sans is wider than the font the ui_->note was written for, so it
     // is drawn narrower (its condensed face where installed), or the last word of "…pomožte s
     // jejím vývojem" would wrap alone onto a line of its own.
-    note->document()->setDocumentMargin(0);
-    QFont noteFont = note->font();
+    ui_->note->document()->setDocumentMargin(0);
+    QFont noteFont = ui_->note->font();
     noteFont.setPixelSize(11);
     noteFont.setStretch(80);
-    note->setFont(noteFont);
-    webLink->setText(ProgramInfo::webAddressText());
-    webLink->setToolTip(ProgramInfo::webAddressText());
-    webLink->adjustSize();
-    webLink->installEventFilter(this);
-    showYesDot(okButton);
-    connect(okButton, &QToolButton::clicked, this, &QDialog::accept);
+    ui_->note->setFont(noteFont);
+    ui_->webLink->setText(ProgramInfo::webAddressText());
+    ui_->webLink->setToolTip(ProgramInfo::webAddressText());
+    ui_->webLink->adjustSize();
+    connect(ui_->webLink, &ClickableLabel::clicked, this, &AboutDialog::openWebPage);
+    showYesDot(ui_->okButton);
+    connect(ui_->okButton, &QToolButton::clicked, this, &QDialog::accept);
 }
 
 void AboutDialog::showAbout() {
@@ -53,12 +55,4 @@ void AboutDialog::keyPressEvent(QKeyEvent* event) {
     AppDialog::keyPressEvent(event); // Escape closes
 }
 
-bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == webLink && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton &&
-            webLink->rect().contains(mouse->position().toPoint()))
-            openWebPage();
-    }
-    return AppDialog::eventFilter(watched, event);
-}
+AboutDialog::~AboutDialog() = default;

@@ -1,20 +1,15 @@
 #include "dialogs/app_dialog.h"
 
+#include "core/program_core.h"
+
 #include "platform/qt/fixed_dialog.h"
 #include "settings/color_value.h"
 
 #include <QEvent>
 
-AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-                     const QString& objectName, const QString& caption, QSize clientSize)
-    : AppDialog(platform, state, mainWindow) {
-    setObjectName(objectName);
-    setWindowTitle(caption);
-    setFixedSize(clientSize);
-}
-
-AppDialog::AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow)
-    : QDialog(mainWindow), platform_(platform), state_(state), guard_(platform.prompts) {
+AppDialog::AppDialog(ProgramCore& core, QWidget* mainWindow)
+    : QDialog(mainWindow), platform_(core.platform()), state_(core.state()),
+      guard_(platform_.prompts) {
     makeFixedDialog(*this);
     setAutoFillBackground(true);
     // A bad colour text is reported here, by every dialog created after the main window.

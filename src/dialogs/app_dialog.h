@@ -6,16 +6,16 @@
 
 #include <QDialog>
 
+class ProgramCore;
+
 // The frame every dialog of the program shares: title exactly the caption, a close box and no
 // minimise or maximise button, fixed size, centred on the main window, and the windows'
 // background colour applied as soon as it is created.
 class AppDialog : public QDialog {
     Q_OBJECT
 public:
-    AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-              const QString& objectName, const QString& caption, QSize clientSize);
-    // For a dialog whose form sets its name, caption and size: call fixFormSize() after setupUi.
-    AppDialog(const Platform& platform, AppState& state, QWidget* mainWindow);
+    // The form sets the dialog's name, caption and size: call fixFormSize() after setupUi.
+    AppDialog(ProgramCore& core, QWidget* mainWindow);
 
     // Applies the background colour; throws AppError when its text is not an integer.
     void applyBackgroundColor();

@@ -1,26 +1,28 @@
 #include "dialogs/delete_card_dialog.h"
 
 #include "cards/card_management.h"
+#include "core/program_core.h"
 #include "dialogs/dialog_button.h"
+#include "ui_delete_card_dialog.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
 
-DeleteCardDialog::DeleteCardDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-                                   CardManagement& management)
-    : AppDialog(platform, state, mainWindow), management_(management) {
-    setupUi(this);
+DeleteCardDialog::DeleteCardDialog(ProgramCore& core, QWidget* mainWindow)
+    : AppDialog(core, mainWindow), ui_(std::make_unique<Ui::DeleteCardDialog>()),
+      management_(core.management()) {
+    ui_->setupUi(this);
     fixFormSize();
     setModal(true);
-    showNoDot(noButton);
-    showYesDot(yesButton);
-    connect(noButton, &QToolButton::clicked, this, &QDialog::reject);
-    connect(yesButton, &QToolButton::clicked, this, &DeleteCardDialog::deleteOpenCard);
+    showNoDot(ui_->noButton);
+    showYesDot(ui_->yesButton);
+    connect(ui_->noButton, &QToolButton::clicked, this, &QDialog::reject);
+    connect(ui_->yesButton, &QToolButton::clicked, this, &DeleteCardDialog::deleteOpenCard);
 }
 
 void DeleteCardDialog::prepare() {
-    fileNameLabel->setText(QFileInfo(state_.currentCardPath).fileName());
-    fileNameLabel->adjustSize();
+    ui_->fileNameLabel->setText(QFileInfo(state_.currentCardPath).fileName());
+    ui_->fileNameLabel->adjustSize();
     centreOnMainWindow();
 }
 
@@ -41,3 +43,5 @@ void DeleteCardDialog::keyPressEvent(QKeyEvent* event) {
     }
     AppDialog::keyPressEvent(event);
 }
+
+DeleteCardDialog::~DeleteCardDialog() = default;

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "dialogs/app_dialog.h"
-#include "ui_delete_card_dialog.h"
+
+#include <memory>
 
 class CardManagement;
 
+namespace Ui {
+class DeleteCardDialog;
+}
+
 // The delete confirmation for the open card; modal.
-class DeleteCardDialog : public AppDialog, public Ui::DeleteCardDialog {
+class DeleteCardDialog : public AppDialog {
     Q_OBJECT
 public:
-    DeleteCardDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-                     CardManagement& management);
+    DeleteCardDialog(ProgramCore& core, QWidget* mainWindow);
+    ~DeleteCardDialog() override;
 
     // Names the open card's file and shows the dialog modally.
     void showForCurrentCard();
@@ -23,5 +28,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::DeleteCardDialog> ui_;
     CardManagement& management_;
 };

@@ -1,34 +1,36 @@
 #include "dialogs/new_card_dialog.h"
 
 #include "cards/card_management.h"
+#include "core/program_core.h"
 #include "dialogs/dialog_button.h"
+#include "ui_new_card_dialog.h"
 
 #include <QKeyEvent>
 
-NewCardDialog::NewCardDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-                             CardManagement& management)
-    : AppDialog(platform, state, mainWindow), management_(management) {
-    setupUi(this);
+NewCardDialog::NewCardDialog(ProgramCore& core, QWidget* mainWindow)
+    : AppDialog(core, mainWindow), ui_(std::make_unique<Ui::NewCardDialog>()),
+      management_(core.management()) {
+    ui_->setupUi(this);
     fixFormSize();
     setModal(false);
-    showNoDot(cancelButton);
-    showYesDot(addButton);
-    connect(cancelButton, &QToolButton::clicked, this, &QDialog::reject);
-    connect(addButton, &QToolButton::clicked, this, &NewCardDialog::createNewCard);
+    showNoDot(ui_->cancelButton);
+    showYesDot(ui_->addButton);
+    connect(ui_->cancelButton, &QToolButton::clicked, this, &QDialog::reject);
+    connect(ui_->addButton, &QToolButton::clicked, this, &NewCardDialog::createNewCard);
 }
 
 void NewCardDialog::showEmpty() {
-    nameEdit->clear();
+    ui_->nameEdit->clear();
     centreOnMainWindow();
     show();
     raise();
     activateWindow();
-    nameEdit->setFocus();
+    ui_->nameEdit->setFocus();
 }
 
 void NewCardDialog::createNewCard() {
     bool created = false;
-    guard_.run([this, &created]() { created = management_.createNewCard(nameEdit->text()); });
+    guard_.run([this, &created]() { created = management_.createNewCard(ui_->nameEdit->text()); });
     if (created)
         close();
 }
@@ -40,3 +42,5 @@ void NewCardDialog::keyPressEvent(QKeyEvent* event) {
     }
     AppDialog::keyPressEvent(event); // Escape closes
 }
+
+NewCardDialog::~NewCardDialog() = default;

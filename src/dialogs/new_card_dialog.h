@@ -1,16 +1,21 @@
 #pragma once
 
 #include "dialogs/app_dialog.h"
-#include "ui_new_card_dialog.h"
+
+#include <memory>
 
 class CardManagement;
 
+namespace Ui {
+class NewCardDialog;
+}
+
 // The new-card dialog: a name field and two buttons; it does not block the main window.
-class NewCardDialog : public AppDialog, public Ui::NewCardDialog {
+class NewCardDialog : public AppDialog {
     Q_OBJECT
 public:
-    NewCardDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-                  CardManagement& management);
+    NewCardDialog(ProgramCore& core, QWidget* mainWindow);
+    ~NewCardDialog() override;
 
     // Shows the dialog with an empty name field, without blocking the main window.
     void showEmpty();
@@ -21,5 +26,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::NewCardDialog> ui_;
     CardManagement& management_;
 };

@@ -1,12 +1,16 @@
 #include "dialogs/print_dialog.h"
 
+#include "cards/card_entries.h"
 #include "cards/work_folder.h"
+#include "core/program_core.h"
+#include "dialogs/clickable_label.h"
 #include "dialogs/dialog_button.h"
 #include "platform/home_folder.h"
 #include "platform/printers.h"
 #include "printing/card_list_print.h"
 #include "printing/card_page_print.h"
 #include "printing/print_source.h"
+#include "ui_print_dialog.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -21,36 +25,35 @@ QString PrintDialog::pdfEntryText() {
     return QStringLiteral("Uložit do PDF…");
 }
 
-PrintDialog::PrintDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-                         const PrintSource& source)
-    : AppDialog(platform, state, mainWindow), source_(source) {
-    setupUi(this);
+PrintDialog::PrintDialog(ProgramCore& core, QWidget* mainWindow, const PrintSource& source)
+    : AppDialog(core, mainWindow), ui_(std::make_unique<Ui::PrintDialog>()), source_(source) {
+    ui_->setupUi(this);
     fixFormSize();
     setModal(false);
-    showNoDot(cancelButton);
-    showYesDot(printButton);
-    showNoDot(abortButton);
-    printingPanel->hide();
-    preview->installEventFilter(this);
-    connect(cancelButton, &QToolButton::clicked, this, &QDialog::close);
-    connect(printButton, &QToolButton::clicked, this, &PrintDialog::print);
-    connect(abortButton, &QToolButton::clicked, this, &PrintDialog::abortPrinting);
-    connect(printPictureCheck, &QCheckBox::toggled, this, &PrintDialog::setPrintPicture);
-    connect(printGrayCheck, &QCheckBox::toggled, this, &PrintDialog::setPrintGray);
+    showNoDot(ui_->cancelButton);
+    showYesDot(ui_->printButton);
+    showNoDot(ui_->abortButton);
+    ui_->printingPanel->hide();
+    connect(ui_->preview, &ClickableLabel::clicked, this, &PrintDialog::openOutputPicture);
+    connect(ui_->cancelButton, &QToolButton::clicked, this, &QDialog::close);
+    connect(ui_->printButton, &QToolButton::clicked, this, &PrintDialog::print);
+    connect(ui_->abortButton, &QToolButton::clicked, this, &PrintDialog::abortPrinting);
+    connect(ui_->printPictureCheck, &QCheckBox::toggled, this, &PrintDialog::setPrintPicture);
+    connect(ui_->printGrayCheck, &QCheckBox::toggled, this, &PrintDialog::setPrintGray);
 
     // The printers of this moment; printers added later appear after the next start. A PDF file
     // can always be written, so the page is always rendered.
     const QStringList names = platform_.printers.printerNames();
-    printerList->clear();
-    printerList->addItems(names);
-    printerList->addItem(pdfEntryText());
+    ui_->printerList->clear();
+    ui_->printerList->addItems(names);
+    ui_->printerList->addItem(pdfEntryText());
     // The default printer is selected, except when it is the first entry; without a printer
     // the PDF entry, which is then the only one.
     const qsizetype current = names.indexOf(platform_.printers.defaultPrinterName());
     if (current > 0)
-        printerList->setCurrentRow(static_cast<int>(current));
+        ui_->printerList->setCurrentRow(static_cast<int>(current));
     else if (names.isEmpty())
-        printerList->setCurrentRow(0);
+        ui_->printerList->setCurrentRow(0);
     pageImage_ = QImage(CardPage::Width, CardPage::Height, QImage::Format_RGB32);
     pageImage_.fill(Qt::white);
 }
@@ -60,12 +63,12 @@ void PrintDialog::showForCard() {
         pendingCommand_ = PrintMode::Card;
         return;
     }
-    state_.printMode = PrintMode::Card;
+    mode_ = PrintMode::Card;
     prepareAndShow();
     // Each showing starts in colour.
     {
-        const QSignalBlocker grayBlocker(printGrayCheck);
-        printGrayCheck->setChecked(false);
+        const QSignalBlocker grayBlocker(ui_->printGrayCheck);
+        ui_->printGrayCheck->setChecked(false);
     }
     printGray_ = false;
     prepareForCard();
@@ -76,12 +79,12 @@ void PrintDialog::showForCardList() {
         pendingCommand_ = PrintMode::CardList;
         return;
     }
-    state_.printMode = PrintMode::CardList;
-    titleLabel->setText(QStringLiteral("Tisk: Seznam všech"));
+    mode_ = PrintMode::CardList;
+    ui_->titleLabel->setText(QStringLiteral("Tisk: Seznam všech"));
     prepareAndShow();
     showPreviewText(listTitle);
-    printPictureCheck->setEnabled(false);
-    printGrayCheck->setEnabled(false);
+    ui_->printPictureCheck->setEnabled(false);
+    ui_->printGrayCheck->setEnabled(false);
 }
 
 void PrintDialog::prepareAndShow() {
@@ -97,16 +100,16 @@ void PrintDialog::prepareAndShow() {
 void PrintDialog::prepareForCard() {
     preparedCardPath_ = state_.currentCardPath;
     preparedCardName_ = state_.currentCardName;
-    titleLabel->setText(QStringLiteral("Tisk: ") + state_.currentCardName);
+    ui_->titleLabel->setText(QStringLiteral("Tisk: ") + state_.currentCardName);
     // The picture option only when the card has a picture file; one rendering with the options
     // set, rather than one for each.
     const bool hasPicture = hasPictureFile();
     {
-        const QSignalBlocker pictureBlocker(printPictureCheck);
-        printPictureCheck->setChecked(hasPicture);
+        const QSignalBlocker pictureBlocker(ui_->printPictureCheck);
+        ui_->printPictureCheck->setChecked(hasPicture);
     }
-    printPictureCheck->setEnabled(hasPicture);
-    printGrayCheck->setEnabled(true);
+    ui_->printPictureCheck->setEnabled(hasPicture);
+    ui_->printGrayCheck->setEnabled(true);
     printPicture_ = hasPicture;
     renderPage();
 }
@@ -122,7 +125,7 @@ void PrintDialog::openCardChanged() {
 void PrintDialog::followOpenCard() {
     followQueued_ = false;
     // A job being sent has its page already; the dialog closes or is prepared again after it.
-    if (!isVisible() || printing_ || state_.printMode == PrintMode::CardList)
+    if (!isVisible() || printing_ || mode_ == PrintMode::CardList)
         return;
     if (!state_.cardOpen) {
         close();
@@ -134,22 +137,22 @@ void PrintDialog::followOpenCard() {
 
 bool PrintDialog::hasPictureFile() const {
     return state_.cardOpen &&
-           QFileInfo::exists(
-               memberPath(state_.workFolder, state_.currentCardName, QStringLiteral("1.bmp")));
+           QFileInfo::exists(memberPath(state_.workFolder, state_.currentCardName,
+                                        cardMemberSuffix(CardMember::Picture)));
 }
 
 void PrintDialog::showPreviewText(const QString& text) {
-    QPixmap blank(preview->size());
+    QPixmap blank(ui_->preview->size());
     blank.fill(Qt::white);
     if (!text.isEmpty()) {
         QPainter painter(&blank);
-        QFont font = preview->font();
+        QFont font = ui_->preview->font();
         font.setBold(false);
         painter.setFont(font);
         painter.setPen(Qt::black);
         painter.drawText(QPoint(5, 10 + QFontMetrics(font).ascent()), text);
     }
-    preview->setPixmap(blank);
+    ui_->preview->setPixmap(blank);
 }
 
 void PrintDialog::renderPage() {
@@ -159,7 +162,7 @@ void PrintDialog::renderPage() {
     content.printGray = printGray_;
     page_.emplace(std::move(content));
     pageImage_ = page_->render();
-    preview->setPixmap(QPixmap::fromImage(cardPagePreview(pageImage_)));
+    ui_->preview->setPixmap(QPixmap::fromImage(cardPagePreview(pageImage_)));
 }
 
 void PrintDialog::setPrintPicture(bool on) {
@@ -173,18 +176,17 @@ void PrintDialog::setPrintGray(bool on) {
 }
 
 bool PrintDialog::pdfChosen() const {
-    const QList<QListWidgetItem*> selected = printerList->selectedItems();
+    const QList<QListWidgetItem*> selected = ui_->printerList->selectedItems();
     if (!selected.isEmpty())
         return selected.first()->text() == pdfEntryText() &&
-               printerList->row(selected.first()) == printerList->count() - 1;
+               ui_->printerList->row(selected.first()) == ui_->printerList->count() - 1;
     // Nothing selected: the default printer, else the first entry, which is the PDF entry when
     // there is no printer.
-    return platform_.printers.defaultPrinterName().isEmpty() && printerList->count() == 1;
+    return platform_.printers.defaultPrinterName().isEmpty() && ui_->printerList->count() == 1;
 }
 
 std::optional<QString> PrintDialog::askPdfPath() {
-    const QString name =
-        state_.printMode == PrintMode::CardList ? listTitle : state_.currentCardName;
+    const QString name = mode_ == PrintMode::CardList ? listTitle : state_.currentCardName;
     QString home = userHomeFolder();
     if (home.isEmpty())
         home = QStringLiteral("/");
@@ -198,7 +200,7 @@ std::optional<QString> PrintDialog::askPdfPath() {
 void PrintDialog::print() {
     if (printing_)
         return;
-    if (state_.printMode == PrintMode::Card && !state_.cardOpen) {
+    if (mode_ == PrintMode::Card && !state_.cardOpen) {
         close();
         return;
     }
@@ -214,24 +216,24 @@ void PrintDialog::print() {
         };
     } else {
         Printers& printers = platform_.printers;
-        const QList<QListWidgetItem*> selected = printerList->selectedItems();
+        const QList<QListWidgetItem*> selected = ui_->printerList->selectedItems();
         QString printer =
             selected.isEmpty() ? printers.defaultPrinterName() : selected.first()->text();
         // A print system may have printers and no default one: the first of the list serves then.
         if (printer.isEmpty())
-            printer = printerList->item(0)->text();
+            printer = ui_->printerList->item(0)->text();
         printers.setCurrentPrinterName(printer);
         run = [&printers](const QString& title, const std::function<void(PrintJob&)>& draw) {
             return printers.print(title, draw);
         };
     }
-    printingProgress->setVisible(state_.printMode == PrintMode::CardList);
-    printingProgress->setValue(0);
-    printingPanel->show();
-    printingPanel->raise();
+    ui_->printingProgress->setVisible(mode_ == PrintMode::CardList);
+    ui_->printingProgress->setValue(0);
+    ui_->printingPanel->show();
+    ui_->printingPanel->raise();
     printing_ = true;
     writingPdf_ = toPdf;
-    if (state_.printMode == PrintMode::CardList)
+    if (mode_ == PrintMode::CardList)
         printList(run, toPdf);
     else
         printCard(run);
@@ -250,7 +252,7 @@ void PrintDialog::printCard(const JobRunner& run) {
         outcome = run(QStringLiteral("Vorkelund Kartotéka - ") + preparedCardName_,
                       [this](PrintJob& job) { printCardPage(job, *page_); });
     });
-    printingPanel->hide();
+    ui_->printingPanel->hide();
     // A failed or cancelled job leaves the dialog open, to try again or choose another printer.
     if (ran && outcome != PrintOutcome::Cancelled)
         close();
@@ -262,8 +264,8 @@ void PrintDialog::printList(const JobRunner& run, bool toPdf) {
     const QStringList names = source_.cardFileNames();
     const auto drawList = [this, &names](PrintJob& job) {
         printCardList(job, names, [this](int page, int pageCount) {
-            printingProgress->setMaximum(pageCount);
-            printingProgress->setValue(page);
+            ui_->printingProgress->setMaximum(pageCount);
+            ui_->printingProgress->setValue(page);
         });
     };
     PrintOutcome outcome = PrintOutcome::Printed;
@@ -281,7 +283,7 @@ void PrintDialog::printList(const JobRunner& run, bool toPdf) {
                 "Nastala chyba. Zkontrolujte prosím, jestli je vaše tiskárna připojena."));
         }
     }
-    printingPanel->hide();
+    ui_->printingPanel->hide();
     // A cancelled job ends quietly with the dialog open.
     if (outcome != PrintOutcome::Cancelled)
         close();
@@ -310,7 +312,7 @@ void PrintDialog::abortPrinting() {
         pdfWriter_.cancel();
     else
         platform_.printers.cancelJob();
-    printingPanel->hide();
+    ui_->printingPanel->hide();
 }
 
 void PrintDialog::keyPressEvent(QKeyEvent* event) {
@@ -330,17 +332,10 @@ void PrintDialog::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-bool PrintDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == preview && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        openOutputPicture();
-        return true;
-    }
-    return AppDialog::eventFilter(watched, event);
-}
-
 void PrintDialog::openOutputPicture() {
     const QString output = state_.workFolder + QStringLiteral("Output.bmp");
     if (QFileInfo::exists(output))
         platform_.shell.openAddress(output);
 }
+
+PrintDialog::~PrintDialog() = default;

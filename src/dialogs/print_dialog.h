@@ -1,9 +1,10 @@
 #pragma once
 
 #include "dialogs/app_dialog.h"
+
 #include "printing/card_page.h"
 #include "printing/pdf_file_writer.h"
-#include "ui_print_dialog.h"
+#include <memory>
 
 #include <QImage>
 #include <functional>
@@ -11,14 +12,21 @@
 
 class PrintSource;
 
+namespace Ui {
+class PrintDialog;
+}
+
+// What the print dialog prints: the open card, or the list of all cards.
+enum class PrintMode { Card, CardList };
+
 // The print dialog: the printers, a preview of the card page and its two options, and the
 // print and cancel buttons. It prints the open card or the list of all cards, and does not block
 // the main window.
-class PrintDialog : public AppDialog, public Ui::PrintDialog {
+class PrintDialog : public AppDialog {
     Q_OBJECT
 public:
-    PrintDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-                const PrintSource& source);
+    PrintDialog(ProgramCore& core, QWidget* mainWindow, const PrintSource& source);
+    ~PrintDialog() override;
 
     // The last entry of the printer list, always there: the job goes into a PDF file.
     static QString pdfEntryText();
@@ -40,9 +48,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::PrintDialog> ui_;
     using JobRunner = std::function<PrintOutcome(const QString& documentTitle,
                                                  const std::function<void(PrintJob&)>& draw)>;
 
@@ -71,6 +79,8 @@ private:
     bool printing_ = false;
     bool writingPdf_ = false;
     bool followQueued_ = false;
+    // Set by the print commands.
+    PrintMode mode_ = PrintMode::Card;
     // A print command given while a job was being sent.
     std::optional<PrintMode> pendingCommand_;
     // The card the title, the options and the page were prepared for.

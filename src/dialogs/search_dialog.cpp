@@ -1,12 +1,14 @@
 #include "dialogs/search_dialog.h"
 
 #include "archive/engine_library.h"
+#include "core/program_core.h"
 #include "dialogs/dialog_button.h"
 #include "dialogs/search_results.h"
 #include "dialogs/searched_card_list.h"
 #include "platform/app_error.h"
 #include "search/card_names.h"
 #include "search/content_search.h"
+#include "ui_search_dialog.h"
 
 #include <QKeyEvent>
 
@@ -21,22 +23,22 @@ constexpr int FindingsInterval = 30; // milliseconds
 
 } // namespace
 
-SearchDialog::SearchDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-                           SearchedCardList& cards, std::shared_ptr<ArchiveEngine> engine)
-    : AppDialog(platform, state, mainWindow), cards_(cards), engine_(std::move(engine)),
-      results_(new SearchResults(this)) {
-    setupUi(this);
+SearchDialog::SearchDialog(ProgramCore& core, QWidget* mainWindow, SearchedCardList& cards,
+                           std::shared_ptr<ArchiveEngine> engine)
+    : AppDialog(core, mainWindow), ui_(std::make_unique<Ui::SearchDialog>()), cards_(cards),
+      engine_(std::move(engine)), results_(new SearchResults(this)) {
+    ui_->setupUi(this);
     fixFormSize();
     setModal(true);
-    resultList->setModel(results_);
-    showNoDot(cancelButton);
-    showYesDot(searchButton);
-    connect(cancelButton, &QToolButton::clicked, this, &QDialog::reject);
-    connect(searchButton, &QToolButton::clicked, this, &SearchDialog::search);
-    connect(inNamesRadio, &QRadioButton::toggled, this, &SearchDialog::applyOptionStates);
+    ui_->resultList->setModel(results_);
+    showNoDot(ui_->cancelButton);
+    showYesDot(ui_->searchButton);
+    connect(ui_->cancelButton, &QToolButton::clicked, this, &QDialog::reject);
+    connect(ui_->searchButton, &QToolButton::clicked, this, &SearchDialog::search);
+    connect(ui_->inNamesRadio, &QRadioButton::toggled, this, &SearchDialog::applyOptionStates);
     // Queued: opening a card may ask or report, and no box may open inside the list's own
     // handling of the click.
-    connect(resultList, &QListView::doubleClicked, this, &SearchDialog::openSelectedResult,
+    connect(ui_->resultList, &QListView::doubleClicked, this, &SearchDialog::openSelectedResult,
             Qt::QueuedConnection);
     findingsTimer_.setInterval(FindingsInterval);
     connect(&findingsTimer_, &QTimer::timeout, this, &SearchDialog::takeFindings);
@@ -47,9 +49,9 @@ SearchDialog::~SearchDialog() {
 }
 
 void SearchDialog::prepare() {
-    searchEdit->clear();
+    ui_->searchEdit->clear();
     centreOnMainWindow();
-    searchEdit->setFocus();
+    ui_->searchEdit->setFocus();
 }
 
 void SearchDialog::showForSearch() {
@@ -59,19 +61,19 @@ void SearchDialog::showForSearch() {
 
 // Each option counts only for its kind of search, and is offered only with it.
 void SearchDialog::applyOptionStates() {
-    const bool names = inNamesRadio->isChecked();
-    wholeNameCheck->setEnabled(names);
-    caseSensitiveCheck->setEnabled(!names);
+    const bool names = ui_->inNamesRadio->isChecked();
+    ui_->wholeNameCheck->setEnabled(names);
+    ui_->caseSensitiveCheck->setEnabled(!names);
 }
 
 // The results take the place of the options, which are hidden too, so that no covered option
 // can take the keyboard.
 void SearchDialog::showResultView() {
-    statusLabel->setText(SearchingText);
-    searchEdit->hide();
-    optionsPanel->hide();
-    resultsPanel->show();
-    resultList->setFocus();
+    ui_->statusLabel->setText(SearchingText);
+    ui_->searchEdit->hide();
+    ui_->optionsPanel->hide();
+    ui_->resultsPanel->show();
+    ui_->resultList->setFocus();
 }
 
 void SearchDialog::search() {
@@ -79,27 +81,27 @@ void SearchDialog::search() {
     stopContentSearch();
     const QStringList entries = cards_.cardEntries();
     searching_ = true;
-    progressBar->setMaximum(static_cast<int>(entries.size()));
-    progressBar->setValue(0);
+    ui_->progressBar->setMaximum(static_cast<int>(entries.size()));
+    ui_->progressBar->setValue(0);
     results_->clear();
     unreadable_.clear();
     unreadableReasons_.clear();
     showResultView();
-    if (inContentsRadio->isChecked())
+    if (ui_->inContentsRadio->isChecked())
         startContentSearch(entries);
-    else if (wholeNameCheck->isChecked())
+    else if (ui_->wholeNameCheck->isChecked())
         searchWholeName(entries);
     else
         searchNames(entries);
 }
 
 void SearchDialog::searchWholeName(const QStringList& entries) {
-    const QString name = asCardFileName(searchEdit->text());
-    if (name != searchEdit->text())
-        searchEdit->setText(name);
+    const QString name = asCardFileName(ui_->searchEdit->text());
+    if (name != ui_->searchEdit->text())
+        ui_->searchEdit->setText(name);
     const int row = entryNamed(entries, name);
     if (row < 0) {
-        progressBar->setValue(progressBar->maximum());
+        ui_->progressBar->setValue(ui_->progressBar->maximum());
         finish();
         return;
     }
@@ -109,18 +111,18 @@ void SearchDialog::searchWholeName(const QStringList& entries) {
 }
 
 void SearchDialog::searchNames(const QStringList& entries) {
-    for (const int row : entriesHoldingText(entries, searchEdit->text()))
+    for (const int row : entriesHoldingText(entries, ui_->searchEdit->text()))
         results_->addMatches(entries[row], 1);
-    progressBar->setValue(progressBar->maximum());
+    ui_->progressBar->setValue(ui_->progressBar->maximum());
     finish();
 }
 
 void SearchDialog::startContentSearch(const QStringList& entries) {
     searchedEntries_ = entries;
     contentSearch_ = std::make_unique<ContentSearch>(
-        ContentSearch::Request{state_.cardFolder, entries, searchEdit->text(),
-                               caseSensitiveCheck->isChecked() ? Qt::CaseSensitive
-                                                               : Qt::CaseInsensitive},
+        ContentSearch::Request{state_.cardFolder, entries, ui_->searchEdit->text(),
+                               ui_->caseSensitiveCheck->isChecked() ? Qt::CaseSensitive
+                                                                    : Qt::CaseInsensitive},
         engine_);
     contentSearch_->start();
     findingsTimer_.start();
@@ -141,7 +143,7 @@ void SearchDialog::takeFindings() {
             unreadableReasons_ << card.error;
         }
     }
-    progressBar->setValue(progressBar->value() + static_cast<int>(findings.size()));
+    ui_->progressBar->setValue(ui_->progressBar->value() + static_cast<int>(findings.size()));
     if (!finished)
         return;
     findingsTimer_.stop();
@@ -162,8 +164,9 @@ void SearchDialog::takeFindings() {
 
 void SearchDialog::finish() {
     searching_ = false;
-    statusLabel->setText(QStringLiteral("Nalezeno ") + QString::number(results_->matchCount()) +
-                         QStringLiteral(" výsledků."));
+    ui_->statusLabel->setText(QStringLiteral("Nalezeno ") +
+                              QString::number(results_->matchCount()) +
+                              QStringLiteral(" výsledků."));
 }
 
 void SearchDialog::stopContentSearch() {
@@ -173,7 +176,7 @@ void SearchDialog::stopContentSearch() {
 }
 
 void SearchDialog::openSelectedResult() {
-    const QModelIndexList selected = resultList->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = ui_->resultList->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
     const QString fileName = selected.front().data(SearchResults::FileNameRole).toString();
@@ -193,9 +196,9 @@ void SearchDialog::keyPressEvent(QKeyEvent* event) {
 void SearchDialog::hideEvent(QHideEvent* event) {
     stopContentSearch();
     results_->clear();
-    statusLabel->setText(AskText);
-    resultsPanel->hide();
-    optionsPanel->show();
-    searchEdit->show();
+    ui_->statusLabel->setText(AskText);
+    ui_->resultsPanel->hide();
+    ui_->optionsPanel->show();
+    ui_->searchEdit->show();
     AppDialog::hideEvent(event);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "dialogs/app_dialog.h"
-#include "ui_search_dialog.h"
+
+#include <memory>
 
 #include <QStringList>
 #include <QTimer>
@@ -13,15 +14,19 @@ class SearchResults;
 class SearchedCardList;
 class ArchiveEngine;
 
+namespace Ui {
+class SearchDialog;
+}
+
 // The search dialog: finds cards of the card list by name, by whole name (selecting the card in
 // the list) or by the text of their tables and notes; a double-click on a result opens that
 // card. Modal. A content search runs on worker threads while the dialog stays responsive;
 // closing the dialog stops it.
-class SearchDialog : public AppDialog, public Ui::SearchDialog {
+class SearchDialog : public AppDialog {
     Q_OBJECT
 public:
-    SearchDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-                 SearchedCardList& cards, std::shared_ptr<ArchiveEngine> engine);
+    SearchDialog(ProgramCore& core, QWidget* mainWindow, SearchedCardList& cards,
+                 std::shared_ptr<ArchiveEngine> engine);
     ~SearchDialog() override;
 
     // Empties the search field and shows the dialog modally.
@@ -43,6 +48,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::SearchDialog> ui_;
     void applyOptionStates();
     void showResultView();
     void searchWholeName(const QStringList& entries);

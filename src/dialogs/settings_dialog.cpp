@@ -1,38 +1,39 @@
 #include "dialogs/settings_dialog.h"
 
+#include "core/program_core.h"
 #include "dialogs/dialog_button.h"
 #include "platform/qt/window_font.h"
 #include "printing/printer_setup.h"
 #include "settings/color_value.h"
 #include "settings/delimited_titles.h"
 #include "settings/settings_apply.h"
+#include "ui_settings_dialog.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 
-SettingsDialog::SettingsDialog(const Platform& platform, AppState& state, QWidget* mainWindow,
-                               SettingsTarget& target)
-    : AppDialog(platform, state, mainWindow), target_(target) {
+SettingsDialog::SettingsDialog(ProgramCore& core, QWidget* mainWindow, SettingsTarget& target)
+    : AppDialog(core, mainWindow), ui_(std::make_unique<Ui::SettingsDialog>()), target_(target) {
     setFont(windowFont());
-    setupUi(this);
+    ui_->setupUi(this);
     fixFormSize();
     setModal(true);
-    showNoDot(cancelButton);
-    showYesDot(applyButton);
+    showNoDot(ui_->cancelButton);
+    showYesDot(ui_->applyButton);
     for (const NamedColorValue& entry : colorBoxEntries())
-        colorBox->addItem(entry.name, entry.value);
+        ui_->colorBox->addItem(entry.name, entry.value);
     paintSwatches();
 
-    connect(colorBox, &QComboBox::activated, this, &SettingsDialog::colorChosen);
-    connect(printerSetupButton, &QToolButton::clicked, this, &SettingsDialog::setUpPrinter);
-    connect(cancelButton, &QToolButton::clicked, this, &QDialog::reject);
-    connect(applyButton, &QToolButton::clicked, this, &SettingsDialog::applySettings);
+    connect(ui_->colorBox, &QComboBox::activated, this, &SettingsDialog::colorChosen);
+    connect(ui_->printerSetupButton, &QToolButton::clicked, this, &SettingsDialog::setUpPrinter);
+    connect(ui_->cancelButton, &QToolButton::clicked, this, &QDialog::reject);
+    connect(ui_->applyButton, &QToolButton::clicked, this, &SettingsDialog::applySettings);
 }
 
 void SettingsDialog::paintSwatches() {
     const QList<NamedColorValue>& entries = colorBoxEntries();
-    const QSize size = colorBox->iconSize();
+    const QSize size = ui_->colorBox->iconSize();
     for (int index = 0; index < entries.size(); ++index) {
         QPixmap swatch(size);
         swatch.fill(colorFromValue(entries[index].value));
@@ -40,15 +41,15 @@ void SettingsDialog::paintSwatches() {
         painter.setPen(Qt::black);
         painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
         painter.end();
-        colorBox->setItemIcon(index, QIcon(swatch));
+        ui_->colorBox->setItemIcon(index, QIcon(swatch));
     }
 }
 
 void SettingsDialog::prepare() {
     paintSwatches();
-    colorBox->setCurrentIndex(colorBoxIndexOf(state_.backgroundColor));
-    titlesEdit->setText(joinDelimitedTitles(target_.columnTitles()));
-    (state_.autoSave ? autoSaveYes : autoSaveNo)->setChecked(true);
+    ui_->colorBox->setCurrentIndex(colorBoxIndexOf(state_.backgroundColor));
+    ui_->titlesEdit->setText(joinDelimitedTitles(target_.columnTitles()));
+    (state_.autoSave ? ui_->autoSaveYes : ui_->autoSaveNo)->setChecked(true);
     centreOnMainWindow();
 }
 
@@ -63,12 +64,12 @@ void SettingsDialog::colorChosen(int index) {
 }
 
 void SettingsDialog::applySettings() {
-    const int index = colorBox->currentIndex();
+    const int index = ui_->colorBox->currentIndex();
     SettingsChoice choice;
-    choice.titlesText = titlesEdit->text();
+    choice.titlesText = ui_->titlesEdit->text();
     if (index >= 0)
         choice.color = colorBoxEntries().at(index).value;
-    choice.autoSave = autoSaveYes->isChecked();
+    choice.autoSave = ui_->autoSaveYes->isChecked();
     const bool applied = guard_.run([&]() {
         ::applySettings(choice, platform_.programFolder + QStringLiteral("config.ini"), target_,
                         state_.backgroundColor, state_.autoSave);
@@ -88,3 +89,5 @@ void SettingsDialog::keyPressEvent(QKeyEvent* event) {
     }
     AppDialog::keyPressEvent(event); // Escape closes
 }
+
+SettingsDialog::~SettingsDialog() = default;

@@ -16,8 +16,9 @@ bool fileExists(const QString& path) {
 } // namespace
 
 ConfigFile defaultConfigFile() {
-    return ConfigFile{
-        {QStringLiteral("Předmět"), QStringLiteral("Hodnota")}, QStringLiteral("12639424"), true};
+    return ConfigFile{{QStringLiteral("Předmět"), QStringLiteral("Hodnota")},
+                      QString::number(defaultBackgroundColor),
+                      true};
 }
 
 ConfigFile readConfigFile(const QString& path) {

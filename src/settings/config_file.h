@@ -14,8 +14,11 @@ struct ConfigFile {
     bool autoSave = false;
 };
 
+// The windows' design colour, pale green (0xC0DCC0): the colour until config.ini gives another.
+constexpr qint32 defaultBackgroundColor = 12639424;
+
 // What the program runs with when config.ini is missing: the table's design titles, the pale
-// green 12639424 and saving without asking.
+// green defaultBackgroundColor and saving without asking.
 ConfigFile defaultConfigFile();
 
 // Reads config.ini. A missing file (or a folder in its place) gives defaultConfigFile(); a

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr qint32 defaultColor = 12639424;
-
 std::optional<qint32> integerValue(const QString& text) {
     try {
         return parseInteger(text);
@@ -23,7 +21,7 @@ std::optional<qint32> integerValue(const QString& text) {
 qint32 colorToApply(const std::optional<qint32>& chosen, const QString& backgroundColor) {
     if (chosen)
         return *chosen;
-    return integerValue(backgroundColor).value_or(defaultColor);
+    return integerValue(backgroundColor).value_or(defaultBackgroundColor);
 }
 
 void applySettings(const SettingsChoice& choice, const QString& configPath, SettingsTarget& target,

@@ -1,5 +1,9 @@
+#include "app/card_table.h"
+#include "app/note_editor.h"
+#include "control.h"
 #include "dialogs/new_card_dialog.h"
 #include "main_window_fixture.h"
+#include "modal_box_closer.h"
 #include "open_card.h"
 
 #include <QLineEdit>
@@ -36,18 +40,16 @@ class AccessKeysTest : public MainWindowTest {
 protected:
     MainWindow& openCard() {
         MainWindow& form = createWindow();
-        newCard =
-            std::make_unique<NewCardDialog>(scripted.platform, state, &form, form.management());
-        form.setDialogs({nullptr, nullptr, newCard.get(), nullptr, nullptr, nullptr});
+        newCard = &dialogOf<NewCardDialog>(form);
         showActive(form);
-        openNewCard(form, QStringLiteral("Jan"),
+        openNewCard(form, state, QStringLiteral("Jan"),
                     {{{QStringLiteral("Rok"), QStringLiteral("1936")}},
                      QStringLiteral("Pozn"),
                      std::nullopt});
         return form;
     }
 
-    std::unique_ptr<NewCardDialog> newCard;
+    NewCardDialog* newCard = nullptr;
 };
 
 // A text field of the program, given the focus, and what it holds.
@@ -92,71 +94,84 @@ TEST_P(AltLetterInAField, TypesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, AltLetterInAField,
-    ::testing::Values(
-        FieldCase{"TableCell",
-                  [](MainWindow& form, NewCardDialog&) -> QWidget* {
-                      form.cardTable->setFocus();
-                      form.cardTable->setCurrentCell(0, 1);
-                      return form.cardTable->cellEditor();
-                  },
-                  [](MainWindow& form, NewCardDialog&) { return form.cardTable->cellText(0, 1); }},
-        FieldCase{"Note",
-                  [](MainWindow& form, NewCardDialog&) -> QWidget* {
-                      form.noteEditor->setFocus();
-                      return form.noteEditor;
-                  },
-                  [](MainWindow& form, NewCardDialog&) { return form.noteEditor->toPlainText(); }},
-        FieldCase{"NewCardName",
-                  [](MainWindow& form, NewCardDialog& dialog) -> QWidget* {
-                      form.showNewCardDialog();
-                      QApplication::setActiveWindow(&dialog);
-                      EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
-                      QTest::keyClicks(dialog.nameEdit, QStringLiteral("Eva"));
-                      return dialog.nameEdit;
-                  },
-                  [](MainWindow&, NewCardDialog& dialog) { return dialog.nameEdit->text(); }}),
+    ::testing::Values(FieldCase{"TableCell",
+                                [](MainWindow& form, NewCardDialog&) -> QWidget* {
+                                    control<CardTable>(form, "cardTable")->setFocus();
+                                    control<CardTable>(form, "cardTable")->setCurrentCell(0, 1);
+                                    return control<CardTable>(form, "cardTable")->cellEditor();
+                                },
+                                [](MainWindow& form, NewCardDialog&) {
+                                    return control<CardTable>(form, "cardTable")->cellText(0, 1);
+                                }},
+                      FieldCase{"Note",
+                                [](MainWindow& form, NewCardDialog&) -> QWidget* {
+                                    control<NoteEditor>(form, "noteEditor")->setFocus();
+                                    return control<NoteEditor>(form, "noteEditor");
+                                },
+                                [](MainWindow& form, NewCardDialog&) {
+                                    return control<NoteEditor>(form, "noteEditor")->toPlainText();
+                                }},
+                      FieldCase{"NewCardName",
+                                [](MainWindow& form, NewCardDialog& dialog) -> QWidget* {
+                                    form.showNewCardDialog();
+                                    QApplication::setActiveWindow(&dialog);
+                                    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+                                    QTest::keyClicks(control<QLineEdit>(dialog, "nameEdit"),
+                                                     QStringLiteral("Eva"));
+                                    return control<QLineEdit>(dialog, "nameEdit");
+                                },
+                                [](MainWindow&, NewCardDialog& dialog) {
+                                    return control<QLineEdit>(dialog, "nameEdit")->text();
+                                }}),
     [](const ::testing::TestParamInfo<FieldCase>& test) { return test.param.label; });
 
 TEST_F(AccessKeysTest, AltAndTheUnderlinedLetterOpensEachMenu) {
     MainWindow& form = openCard();
-    form.noteEditor->setFocus();
+    control<NoteEditor>(form, "noteEditor")->setFocus();
     struct MenuKey {
         Qt::Key key;
         const char* letter;
         QMenu* menu;
         const char* caption;
     };
-    const MenuKey menus[] = {{Qt::Key_S, "s", form.fileMenu, "Soubor"},
-                             {Qt::Key_U, "u", form.editMenu, "Úpravy"},
-                             {Qt::Key_Uacute, "ú", form.editMenu, "Úpravy"},
-                             {Qt::Key_T, "t", form.printMenu, "Tisk"},
-                             {Qt::Key_P, "p", form.helpMenu, "Pomoc"}};
+    const MenuKey menus[] = {{Qt::Key_S, "s", control<QMenu>(form, "fileMenu"), "Soubor"},
+                             {Qt::Key_U, "u", control<QMenu>(form, "editMenu"), "Úpravy"},
+                             {Qt::Key_Uacute, "ú", control<QMenu>(form, "editMenu"), "Úpravy"},
+                             {Qt::Key_T, "t", control<QMenu>(form, "printMenu"), "Tisk"},
+                             {Qt::Key_P, "p", control<QMenu>(form, "helpMenu"), "Pomoc"}};
     for (const MenuKey& m : menus) {
-        altKey(form.noteEditor, m.key, QString::fromUtf8(m.letter));
+        altKey(control<NoteEditor>(form, "noteEditor"), m.key, QString::fromUtf8(m.letter));
         EXPECT_TRUE(m.menu->isVisible()) << m.caption;
-        EXPECT_EQ(form.mainMenuBar->activeAction(), m.menu->menuAction()) << m.caption;
+        EXPECT_EQ(control<QMenuBar>(form, "mainMenuBar")->activeAction(), m.menu->menuAction())
+            << m.caption;
         // The caption reads as before, its letter underlined.
         EXPECT_EQ(m.menu->title().remove(u'&'), QString::fromUtf8(m.caption));
         EXPECT_EQ(accessKey(m.menu->title()), QString::fromUtf8(m.caption).left(1).toLower());
         closePopups();
-        form.noteEditor->setFocus();
+        control<NoteEditor>(form, "noteEditor")->setFocus();
     }
-    // "Nastavení" is a command of the menu bar itself.
-    QSignalSpy settings(form.settingsAction, &QAction::triggered);
-    altKey(form.noteEditor, Qt::Key_N, QStringLiteral("n"));
+    // "Nastavení" is a command of the menu bar itself; its dialog is closed as a person would.
+    QSignalSpy settings(control<QAction>(form, "settingsAction"), &QAction::triggered);
+    {
+        ModalBoxCloser closer;
+        altKey(control<NoteEditor>(form, "noteEditor"), Qt::Key_N, QStringLiteral("n"));
+    }
     EXPECT_EQ(settings.size(), 1);
-    EXPECT_EQ(form.settingsAction->text().remove(u'&'), QStringLiteral("Nastavení"));
+    EXPECT_EQ(control<QAction>(form, "settingsAction")->text().remove(u'&'),
+              QStringLiteral("Nastavení"));
 }
 
 // Within each menu, every item answers to a letter of its own. The remembered folder's entry is
 // the one exception: its caption is the folder's path, letter for letter.
 TEST_F(AccessKeysTest, EveryMenuItemHasItsOwnAccessKey) {
     MainWindow& form = openCard();
-    for (const QMenu* menu : {form.fileMenu, form.cardFolderMenu, form.editMenu, form.printMenu,
-                              form.helpMenu, form.pictureMenu}) {
+    for (const QMenu* menu :
+         {control<QMenu>(form, "fileMenu"), control<QMenu>(form, "cardFolderMenu"),
+          control<QMenu>(form, "editMenu"), control<QMenu>(form, "printMenu"),
+          control<QMenu>(form, "helpMenu"), control<QMenu>(form, "pictureMenu")}) {
         QStringList keys;
         for (const QAction* action : menu->actions()) {
-            if (action->isSeparator() || action == form.lastCardFolderAction)
+            if (action->isSeparator() || action == control<QAction>(form, "lastCardFolderAction"))
                 continue;
             const QString key = accessKey(action->text());
             EXPECT_FALSE(key.isEmpty()) << action->text().toStdString();

@@ -1,4 +1,7 @@
+#include "app/card_list.h"
+#include "app/note_editor.h"
 #include "cards/card_management.h"
+#include "control.h"
 #include "main_window_fixture.h"
 #include "modal_box_closer.h"
 #include "open_card.h"
@@ -18,13 +21,13 @@ class CardFolderMenuTest : public MainWindowTest {
 protected:
     // Opens and closes the submenu, as pointing at "Změnit kartotéku" does.
     void openSubmenu(MainWindow& form) {
-        form.cardFolderMenu->popup(form.geometry().center());
-        form.cardFolderMenu->close();
+        control<QMenu>(form, "cardFolderMenu")->popup(form.geometry().center());
+        control<QMenu>(form, "cardFolderMenu")->close();
     }
 
     QStringList submenuTexts(const MainWindow& form) const {
         QStringList texts;
-        for (const QAction* action : form.cardFolderMenu->actions())
+        for (const QAction* action : control<QMenu>(form, "cardFolderMenu")->actions())
             texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
         return texts;
     }
@@ -44,8 +47,8 @@ TEST_F(CardFolderMenuTest, FirstUseOffersOpenAndNothingRemembered) {
     openSubmenu(form);
     EXPECT_EQ(submenuTexts(form), (QStringList{QStringLiteral("&Otevřít"), QStringLiteral("---"),
                                                QStringLiteral("Žádný záznam")}));
-    EXPECT_TRUE(form.openCardFolderAction->shortcut().isEmpty());
-    form.lastCardFolderAction->trigger();
+    EXPECT_TRUE(control<QAction>(form, "openCardFolderAction")->shortcut().isEmpty());
+    control<QAction>(form, "lastCardFolderAction")->trigger();
     EXPECT_EQ(state.cardFolder, programFolder + QStringLiteral("FILES/"));
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
@@ -72,17 +75,18 @@ TEST_P(ChoosingAFolderInTheWindow, ListsItsCardsAndNamesItInTheSubmenu) {
     const QString chosen = userFolder("Karty & spol", c.files);
     scripted.prompts.folderAnswers.push_back(chosen);
 
-    form.openCardFolderAction->trigger();
+    control<QAction>(form, "openCardFolderAction")->trigger();
 
-    EXPECT_EQ(form.cardList->names(), c.listed);
-    EXPECT_EQ(form.cardList->toolTip(), QStringLiteral("Celkem ") +
-                                            QString::number(c.listed.size()) +
-                                            QStringLiteral(" záznamů."));
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(), c.listed);
+    EXPECT_EQ(control<CardList>(form, "cardList")->toolTip(), QStringLiteral("Celkem ") +
+                                                                  QString::number(c.listed.size()) +
+                                                                  QStringLiteral(" záznamů."));
     EXPECT_EQ(state.cardFolder, chosen + u'/');
     EXPECT_EQ(TempFolder::read(programPath("last.file")), chosen.toStdString() + "\r\n");
     openSubmenu(form);
     // "&" is a letter of the folder's name, not a mnemonic.
-    EXPECT_EQ(form.lastCardFolderAction->text(), QString(chosen).replace(u'&', "&&"));
+    EXPECT_EQ(control<QAction>(form, "lastCardFolderAction")->text(),
+              QString(chosen).replace(u'&', "&&"));
     EXPECT_EQ(state.lastCardFolder, chosen);
 }
 
@@ -101,8 +105,9 @@ TEST_F(CardFolderMenuTest, ARestartIsBackInFilesAndTheRememberedEntrySwitches) {
         MainWindow& form = createWindow();
         showActive(form);
         scripted.prompts.folderAnswers.push_back(chosen);
-        form.openCardFolderAction->trigger();
-        ASSERT_EQ(form.cardList->names(), QStringList{QStringLiteral("Kniha.krt")});
+        control<QAction>(form, "openCardFolderAction")->trigger();
+        ASSERT_EQ(control<CardList>(form, "cardList")->names(),
+                  QStringList{QStringLiteral("Kniha.krt")});
         window.reset();
         scripted.prompts.messages.clear();
         scripted.prompts.textPrompts.clear();
@@ -111,17 +116,20 @@ TEST_F(CardFolderMenuTest, ARestartIsBackInFilesAndTheRememberedEntrySwitches) {
     MainWindow& form = createWindow();
     showActive(form);
     EXPECT_EQ(state.cardFolder, programFolder + QStringLiteral("FILES/"));
-    EXPECT_EQ(form.cardList->names(), QStringList{QStringLiteral("Doma.krt")});
-    EXPECT_EQ(form.lastCardFolderAction->text(), QStringLiteral("Žádný záznam"));
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(),
+              QStringList{QStringLiteral("Doma.krt")});
+    EXPECT_EQ(control<QAction>(form, "lastCardFolderAction")->text(),
+              QStringLiteral("Žádný záznam"));
 
     openSubmenu(form);
-    EXPECT_EQ(form.lastCardFolderAction->text(), chosen);
-    form.lastCardFolderAction->trigger();
-    EXPECT_EQ(form.cardList->names(), QStringList{QStringLiteral("Kniha.krt")});
+    EXPECT_EQ(control<QAction>(form, "lastCardFolderAction")->text(), chosen);
+    control<QAction>(form, "lastCardFolderAction")->trigger();
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(),
+              QStringList{QStringLiteral("Kniha.krt")});
     // New cards go where the list shows.
-    EXPECT_TRUE(form.management().createNewCard(QStringLiteral("Nová")));
+    EXPECT_TRUE(core.management().createNewCard(QStringLiteral("Nová")));
     EXPECT_TRUE(fs::exists(fs::path(chosen.toStdString()) / "Nová.krt"));
-    EXPECT_EQ(form.cardList->names(),
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(),
               (QStringList{QStringLiteral("Kniha.krt"), QStringLiteral("Nová.krt")}));
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
@@ -132,20 +140,20 @@ TEST_F(CardFolderMenuTest, ARememberedFolderThatIsGoneIsNamedAndTheListStays) {
     writeProgramFile("last.file", gone + "\r\n"); // ASCII path, the same in Windows-1250 and UTF-8
     MainWindow& form = createWindow();
     showActive(form);
-    openNewCard(form, QStringLiteral("Jan"), {{}, QStringLiteral("stará"), {}});
-    form.noteEditor->setPlainText(QStringLiteral("nová"));
+    openNewCard(form, state, QStringLiteral("Jan"), {{}, QStringLiteral("stará"), {}});
+    control<NoteEditor>(form, "noteEditor")->setPlainText(QStringLiteral("nová"));
 
-    form.lastCardFolderAction->trigger();
+    control<QAction>(form, "lastCardFolderAction")->trigger();
 
     EXPECT_EQ(scripted.prompts.errors,
               QStringList{QStringLiteral("Cannot open folder \"") + QString::fromStdString(gone) +
                           QStringLiteral("\". Soubor nebo složka neexistuje.")});
     EXPECT_EQ(state.cardFolder, programFolder + QStringLiteral("FILES/"));
-    EXPECT_EQ(form.cardList->names(),
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(),
               (QStringList{QStringLiteral("Doma.krt"), QStringLiteral("Jan.krt")}));
     // The edits were saved before the card was closed.
     EXPECT_FALSE(state.cardOpen);
-    EXPECT_TRUE(form.noteEditor->isHidden());
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->isHidden());
     EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).note,
               QStringLiteral("nová"));
 }
@@ -158,38 +166,41 @@ TEST_F(CardFolderMenuTest, AnUnreadableLastFileOpensTheSubmenuQuietlyAndSaysWhyW
     QtPrompts realPrompts;
     const Platform platform{realPrompts, scripted.shell, scripted.processEnd, scripted.printers,
                             programFolder};
-    window = std::make_unique<MainWindow>(platform, state);
-    MainWindow& form = *window;
+    ProgramCore realCore(platform);
+    const AppState& realState = realCore.state();
+    MainWindow form(realCore);
     showActive(form);
-    openNewCard(form, QStringLiteral("Jan"), {{}, QStringLiteral("stará"), {}});
-    form.noteEditor->setFocus();
-    QTest::keyClicks(form.noteEditor, QStringLiteral("nove "));
-    ASSERT_TRUE(state.modified);
-    const QString typed = form.noteEditor->toPlainText();
+    openNewCard(form, realState, QStringLiteral("Jan"), {{}, QStringLiteral("stará"), {}});
+    control<NoteEditor>(form, "noteEditor")->setFocus();
+    QTest::keyClicks(control<NoteEditor>(form, "noteEditor"), QStringLiteral("nove "));
+    ASSERT_TRUE(realState.modified);
+    const QString typed = control<NoteEditor>(form, "noteEditor")->toPlainText();
     ASSERT_TRUE(typed.contains(QStringLiteral("nove")));
     makeSocketFile(programPath("last.file"));
     ModalBoxCloser closer;
 
-    form.fileMenu->popup(form.mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.fileMenu));
+    control<QMenu>(form, "fileMenu")->popup(form.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(control<QMenu>(form, "fileMenu")));
     // Pointing at the entry, as the arrow keys or the mouse do, pops the submenu up.
-    form.fileMenu->setActiveAction(form.cardFolderMenu->menuAction());
+    control<QMenu>(form, "fileMenu")
+        ->setActiveAction(control<QMenu>(form, "cardFolderMenu")->menuAction());
     QTest::qWait(50);
     EXPECT_TRUE(closer.texts.isEmpty()) << closer.texts.join(u'|').toStdString();
-    EXPECT_TRUE(form.cardFolderMenu->isVisible());
-    EXPECT_EQ(form.lastCardFolderAction->text(), QStringLiteral("Žádný záznam"));
-    QTest::keyClick(form.cardFolderMenu, Qt::Key_Escape);
-    QTest::keyClick(form.fileMenu, Qt::Key_Escape);
-    EXPECT_FALSE(form.fileMenu->isVisible());
+    EXPECT_TRUE(control<QMenu>(form, "cardFolderMenu")->isVisible());
+    EXPECT_EQ(control<QAction>(form, "lastCardFolderAction")->text(),
+              QStringLiteral("Žádný záznam"));
+    QTest::keyClick(control<QMenu>(form, "cardFolderMenu"), Qt::Key_Escape);
+    QTest::keyClick(control<QMenu>(form, "fileMenu"), Qt::Key_Escape);
+    EXPECT_FALSE(control<QMenu>(form, "fileMenu")->isVisible());
 
-    form.lastCardFolderAction->trigger();
+    control<QAction>(form, "lastCardFolderAction")->trigger();
     ASSERT_EQ(closer.texts.size(), 1);
     EXPECT_TRUE(closer.texts[0].startsWith(QStringLiteral("Cannot open file \"") + programFolder +
                                            QStringLiteral("last.file\".")))
         << closer.texts[0].toStdString();
-    EXPECT_TRUE(state.cardOpen);
-    EXPECT_TRUE(state.modified);
-    EXPECT_EQ(form.noteEditor->toPlainText(), typed);
+    EXPECT_TRUE(realState.cardOpen);
+    EXPECT_TRUE(realState.modified);
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), typed);
 }
 
 } // namespace

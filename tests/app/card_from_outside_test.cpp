@@ -2,7 +2,10 @@
 // and by a second copy started while the program runs.
 
 #include "app/card_from_outside.h"
+#include "app/card_list.h"
+#include "app/note_editor.h"
 #include "app/running_copy.h"
+#include "control.h"
 #include "main_window_fixture.h"
 #include "open_card.h"
 
@@ -56,10 +59,11 @@ TEST_F(CardFromOutsideTest, OneCardOnTheCommandLineOpensInItsFolderWhichIsRememb
         EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty())
             << scripted.prompts.allBoxes().join(u'\n').toStdString();
         EXPECT_EQ(state.cardFolder, cardFolder + u'/');
-        EXPECT_EQ(form.cardList->names(), QStringList{QStringLiteral("Jan.krt")});
+        EXPECT_EQ(control<CardList>(form, "cardList")->names(),
+                  QStringList{QStringLiteral("Jan.krt")});
         ASSERT_TRUE(state.cardOpen);
         EXPECT_EQ(state.currentCardPath, card);
-        EXPECT_EQ(form.noteEditor->toPlainText(), janContent.note);
+        EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), janContent.note);
         EXPECT_FALSE(state.modified);
         EXPECT_EQ(TempFolder::read(programPath("last.file")), cardFolder.toStdString() + "\r\n");
     }
@@ -114,7 +118,7 @@ TEST_F(CardFromOutsideTest, ASecondStartSavesTheOpenCardAsOpenDoesAndOpensItsCar
     showActive(form);
     openCommandLineCard(form, scripted.prompts, {jan}, QStringLiteral("/"));
     ASSERT_TRUE(state.cardOpen);
-    form.noteEditor->setPlainText(QStringLiteral("Upravená poznámka"));
+    control<NoteEditor>(form, "noteEditor")->setPlainText(QStringLiteral("Upravená poznámka"));
     form.showMinimized();
 
     answerSecondStart(form, scripted.prompts, petr);
@@ -124,7 +128,8 @@ TEST_F(CardFromOutsideTest, ASecondStartSavesTheOpenCardAsOpenDoesAndOpensItsCar
     EXPECT_FALSE(form.isMinimized());
     EXPECT_EQ(readCardFile(jan, QStringLiteral("Jan")).note, QStringLiteral("Upravená poznámka"));
     EXPECT_EQ(state.currentCardPath, petr);
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Petrova poznámka"));
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(),
+              QStringLiteral("Petrova poznámka"));
     // last.file is Windows-1250, as the other configuration files.
     EXPECT_EQ(TempFolder::read(programPath("last.file")),
               sources.path().string() + "/jin\xE9 karty\r\n");
@@ -136,7 +141,7 @@ TEST_F(CardFromOutsideTest, NoToWritingOverACardChangedElsewhereKeepsItsEditsOpe
     MainWindow& form = createWindow();
     openCommandLineCard(form, scripted.prompts, {jan}, QStringLiteral("/"));
     ASSERT_TRUE(state.cardOpen);
-    form.noteEditor->setPlainText(QStringLiteral("Upravená poznámka"));
+    control<NoteEditor>(form, "noteEditor")->setPlainText(QStringLiteral("Upravená poznámka"));
     // Another program writes the card meanwhile.
     writeCardFile(jan, QStringLiteral("Jan"), {{}, QStringLiteral("Cizí změna"), std::nullopt});
     const std::string changedElsewhere = TempFolder::read(jan.toStdString());
@@ -150,7 +155,8 @@ TEST_F(CardFromOutsideTest, NoToWritingOverACardChangedElsewhereKeepsItsEditsOpe
         QStringLiteral("Karta \"Jan\" byla mezitím změněna jinde.")));
     EXPECT_TRUE(state.cardOpen);
     EXPECT_EQ(state.currentCardPath, jan);
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Upravená poznámka"));
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(),
+              QStringLiteral("Upravená poznámka"));
     EXPECT_EQ(TempFolder::read(jan.toStdString()), changedElsewhere);
 }
 

@@ -1,3 +1,7 @@
+#include "app/card_list.h"
+#include "app/card_table.h"
+#include "app/note_editor.h"
+#include "control.h"
 #include "jpeg_file.h"
 #include "main_window_fixture.h"
 #include "open_card.h"
@@ -18,11 +22,11 @@ TEST_F(MainWindowTest, ListsCardFilesSortedWithoutRegardToCase) {
 
     // Czech order: "ch" comes after "h", "Č" right after "C".
     EXPECT_EQ(
-        form.cardList->names(),
+        control<CardList>(form, "cardList")->names(),
         (QStringList{QStringLiteral("a.KRT"), QStringLiteral("b.krt"), QStringLiteral("C.krt"),
                      QStringLiteral("Čáp.krt"), QStringLiteral("ch.krt")}));
-    EXPECT_EQ(form.cardList->toolTip(), QStringLiteral("Celkem 5 záznamů."));
-    EXPECT_EQ(form.cardList->selectedIndex(), -1);
+    EXPECT_EQ(control<CardList>(form, "cardList")->toolTip(), QStringLiteral("Celkem 5 záznamů."));
+    EXPECT_EQ(control<CardList>(form, "cardList")->selectedIndex(), -1);
 }
 
 TEST_F(MainWindowTest, ListsLinksToCardFilesButNoOtherKindOfFile) {
@@ -37,21 +41,25 @@ TEST_F(MainWindowTest, ListsLinksToCardFilesButNoOtherKindOfFile) {
     ASSERT_EQ(mkfifo((cards / "roura.krt").c_str(), 0600), 0);
     MainWindow& form = createWindow();
 
-    EXPECT_EQ(form.cardList->names(),
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(),
               (QStringList{QStringLiteral(".krt"), QStringLiteral("karta.krt"),
                            QStringLiteral("odkaz.krt")}));
     // Every row is 16 pixels high.
     form.show();
-    EXPECT_EQ(form.cardList->visualRect(form.cardList->model()->index(2, 0)).height(), 16);
+    EXPECT_EQ(control<CardList>(form, "cardList")
+                  ->visualRect(control<CardList>(form, "cardList")->model()->index(2, 0))
+                  .height(),
+              16);
 }
 
 TEST_F(MainWindowTest, RereadingShowsNewFilesAndUpdatesTheHint) {
     MainWindow& form = createWindow();
     folder.write("FILES/novy.krt", "");
-    EXPECT_EQ(form.cardList->count(), 0);
-    form.cardList->reread();
-    EXPECT_EQ(form.cardList->names(), QStringList{QStringLiteral("novy.krt")});
-    EXPECT_EQ(form.cardList->toolTip(), QStringLiteral("Celkem 1 záznamů."));
+    EXPECT_EQ(control<CardList>(form, "cardList")->count(), 0);
+    control<CardList>(form, "cardList")->reread();
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(),
+              QStringList{QStringLiteral("novy.krt")});
+    EXPECT_EQ(control<CardList>(form, "cardList")->toolTip(), QStringLiteral("Celkem 1 záznamů."));
 }
 
 // Previous and next select the neighbour and open it. The cards are removed after listing, so
@@ -74,14 +82,14 @@ TEST_P(PreviousNextTest, SelectsTheNeighbourAndOpensIt) {
     MainWindow& form = createWindow();
     std::filesystem::remove_all(programPath("FILES"));
     std::filesystem::create_directories(programPath("FILES"));
-    form.cardList->selectIndex(c.selectedBefore);
+    control<CardList>(form, "cardList")->selectIndex(c.selectedBefore);
 
     if (c.next)
-        QTest::mouseClick(form.nextButton, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(form, "nextButton"), Qt::LeftButton);
     else
-        QTest::mouseClick(form.previousButton, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(form, "previousButton"), Qt::LeftButton);
 
-    EXPECT_EQ(form.cardList->selectedIndex(), c.selectedAfter);
+    EXPECT_EQ(control<CardList>(form, "cardList")->selectedIndex(), c.selectedAfter);
     if (c.opened)
         EXPECT_EQ(scripted.prompts.messages,
                   QStringList{QStringLiteral("(L) Soubor nenalezen - ") + state.cardFolder +
@@ -105,7 +113,7 @@ TEST_F(MainWindowTest, PreviousAndNextDoNothingOnAnEmptyList) {
     MainWindow& form = createWindow();
     form.previousCard();
     form.nextCard();
-    EXPECT_EQ(form.cardList->selectedIndex(), -1);
+    EXPECT_EQ(control<CardList>(form, "cardList")->selectedIndex(), -1);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
@@ -114,11 +122,11 @@ TEST_F(MainWindowTest, EnterOnTheListOpensTheSelectedCardOnly) {
     MainWindow& form = createWindow();
     std::filesystem::remove(programPath("FILES/a.krt"));
 
-    form.listKeyReleased(13);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_Return);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty()) << "nothing selected, nothing opened";
 
-    form.cardList->selectIndex(0);
-    form.listKeyReleased(13);
+    control<CardList>(form, "cardList")->selectIndex(0);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_Return);
     EXPECT_EQ(scripted.prompts.messages.size(), 1);
 }
 
@@ -146,21 +154,22 @@ class EnterOnTheList : public MainWindowTest, public ::testing::WithParamInterfa
 TEST_P(EnterOnTheList, OpensOncePerEnterTheListHadWhole) {
     folder.write("FILES/poškozená.krt", "to není zip");
     MainWindow& form = createWindow();
-    form.cardList->selectIndex(0);
+    control<CardList>(form, "cardList")->selectIndex(0);
     for (const char* key = GetParam().keys; *key != '\0'; ++key) {
         switch (*key) {
         case 'o': {
             QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-            QApplication::sendEvent(form.cardList, &focusOut);
+            QApplication::sendEvent(control<CardList>(form, "cardList"), &focusOut);
             break;
         }
         case 'k':
         case 'l':
-            sendKey(form.cardList, *key == 'k' ? QEvent::KeyPress : QEvent::KeyRelease,
-                    Qt::Key_Enter, false, Qt::KeypadModifier);
+            sendKey(control<CardList>(form, "cardList"),
+                    *key == 'k' ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Enter, false,
+                    Qt::KeypadModifier);
             break;
         default:
-            sendKey(form.cardList,
+            sendKey(control<CardList>(form, "cardList"),
                     *key == 'p' || *key == 'P' ? QEvent::KeyPress : QEvent::KeyRelease,
                     Qt::Key_Return, *key == 'P' || *key == 'R');
         }
@@ -190,10 +199,10 @@ TEST_F(MainWindowTest, EnterThatConfirmedThePictureDialogLeavesTheCardOpenAndUns
     showActive(form);
     writeCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan"),
                   {{{QStringLiteral("a"), QStringLiteral("1")}}, {}, {}});
-    form.cardList->reread();
-    form.cardList->selectIndex(0);
-    sendKey(form.cardList, QEvent::KeyPress, Qt::Key_Return, false);
-    sendKey(form.cardList, QEvent::KeyRelease, Qt::Key_Return, false);
+    control<CardList>(form, "cardList")->reread();
+    control<CardList>(form, "cardList")->selectIndex(0);
+    sendKey(control<CardList>(form, "cardList"), QEvent::KeyPress, Qt::Key_Return, false);
+    sendKey(control<CardList>(form, "cardList"), QEvent::KeyRelease, Qt::Key_Return, false);
     ASSERT_TRUE(state.cardOpen);
     ASSERT_TRUE(state.autoSave);
     const std::string saved = TempFolder::read(cardPath(QStringLiteral("Jan")).toStdString());
@@ -201,9 +210,9 @@ TEST_F(MainWindowTest, EnterThatConfirmedThePictureDialogLeavesTheCardOpenAndUns
     red.fill(Qt::red);
     scripted.prompts.fileAnswers.push_back(sourceFile("fotka.jpg", encodeJpeg(red)));
 
-    QTest::keyClick(form.cardList, Qt::Key_F9);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F9);
     ASSERT_TRUE(state.modified);
-    sendKey(form.cardList, QEvent::KeyRelease, Qt::Key_Return, false);
+    sendKey(control<CardList>(form, "cardList"), QEvent::KeyRelease, Qt::Key_Return, false);
 
     EXPECT_TRUE(state.modified);
     EXPECT_EQ(TempFolder::read(cardPath(QStringLiteral("Jan")).toStdString()), saved);
@@ -219,16 +228,16 @@ TEST_F(MainWindowTest, EnterThatAnsweredTheSaveQuestionOpensTheNextCardOnce) {
     showActive(form);
     state.autoSave = false;
     writeCardFile(cardPath(QStringLiteral("Petr")), QStringLiteral("Petr"), {});
-    openNewCard(form, QStringLiteral("Jan"), {});
-    QTest::keyClicks(form.noteEditor, QStringLiteral("rozepsano"));
-    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("Petr.krt")));
+    openNewCard(form, state, QStringLiteral("Jan"), {});
+    QTest::keyClicks(control<NoteEditor>(form, "noteEditor"), QStringLiteral("rozepsano"));
+    ASSERT_TRUE(control<CardList>(form, "cardList")->selectName(QStringLiteral("Petr.krt")));
     scripted.prompts.questionAnswers.push_back(true);
 
-    sendKey(form.cardList, QEvent::KeyPress, Qt::Key_Return, false);
-    sendKey(form.cardList, QEvent::KeyRelease, Qt::Key_Return, false);
+    sendKey(control<CardList>(form, "cardList"), QEvent::KeyPress, Qt::Key_Return, false);
+    sendKey(control<CardList>(form, "cardList"), QEvent::KeyRelease, Qt::Key_Return, false);
     ASSERT_EQ(state.currentCardName, QStringLiteral("Petr"));
     std::filesystem::remove(cardPath(QStringLiteral("Petr")).toStdString());
-    sendKey(form.cardList, QEvent::KeyRelease, Qt::Key_Return, false);
+    sendKey(control<CardList>(form, "cardList"), QEvent::KeyRelease, Qt::Key_Return, false);
 
     EXPECT_EQ(scripted.prompts.questions, QStringList{QStringLiteral("Uložit změny v \"Jan\" ?")});
     EXPECT_TRUE(scripted.prompts.messages.isEmpty())
@@ -257,10 +266,10 @@ TEST_P(FirstKeysOnTheList, SelectFromTheEnds) {
         folder.write("FILES/" + std::string(1, static_cast<char>('a' + card)) + ".krt", "");
     MainWindow& form = createWindow();
     showActive(form);
-    ASSERT_EQ(QApplication::focusWidget(), form.cardList);
+    ASSERT_EQ(QApplication::focusWidget(), control<CardList>(form, "cardList"));
     for (Qt::Key key : c.keys)
-        QTest::keyClick(form.cardList, key);
-    EXPECT_EQ(form.cardList->selectedIndex(), c.selected);
+        QTest::keyClick(control<CardList>(form, "cardList"), key);
+    EXPECT_EQ(control<CardList>(form, "cardList")->selectedIndex(), c.selected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,14 +293,14 @@ TEST_F(MainWindowTest, FirstPageDownPagesAsLaterPressesDo) {
         folder.write("FILES/" + std::to_string(100 + card) + ".krt", "");
     MainWindow& form = createWindow();
     showActive(form);
-    QTest::keyClick(form.cardList, Qt::Key_PageDown);
-    const int first = form.cardList->selectedIndex();
-    QTest::keyClick(form.cardList, Qt::Key_Home);
-    QTest::keyClick(form.cardList, Qt::Key_PageDown);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_PageDown);
+    const int first = control<CardList>(form, "cardList")->selectedIndex();
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_Home);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_PageDown);
     EXPECT_GT(first, 0);
-    EXPECT_EQ(first, form.cardList->selectedIndex());
-    QTest::keyClick(form.cardList, Qt::Key_PageDown);
-    EXPECT_GT(form.cardList->selectedIndex(), first);
+    EXPECT_EQ(first, control<CardList>(form, "cardList")->selectedIndex());
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_PageDown);
+    EXPECT_GT(control<CardList>(form, "cardList")->selectedIndex(), first);
 }
 
 TEST_F(MainWindowTest, FirstDownThenEnterOpensTheFirstCard) {
@@ -302,8 +311,8 @@ TEST_F(MainWindowTest, FirstDownThenEnterOpensTheFirstCard) {
     std::filesystem::remove_all(programPath("FILES"));
     std::filesystem::create_directories(programPath("FILES"));
 
-    QTest::keyClick(form.cardList, Qt::Key_Down);
-    QTest::keyClick(form.cardList, Qt::Key_Return);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_Down);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_Return);
 
     EXPECT_EQ(scripted.prompts.messages, QStringList{QStringLiteral("(L) Soubor nenalezen - ") +
                                                      state.cardFolder + QStringLiteral("a.krt")});
@@ -313,15 +322,15 @@ TEST_F(MainWindowTest, CardShortcutsDoNothingWhileNoCardIsOpen) {
     folder.write("FILES/a.krt", "");
     MainWindow& form = createWindow();
     showActive(form);
-    form.cardList->selectIndex(0);
+    control<CardList>(form, "cardList")->selectIndex(0);
 
     const QKeyCombination keys[] = {Qt::Key_F2,          Qt::Key_F5,  Qt::Key_F8,
                                     Qt::Key_F9,          Qt::Key_F11, Qt::CTRL | Qt::Key_A,
                                     Qt::CTRL | Qt::Key_D};
     for (QKeyCombination key : keys)
-        QTest::keyClick(form.cardList, key.key(), key.keyboardModifiers());
+        QTest::keyClick(control<CardList>(form, "cardList"), key.key(), key.keyboardModifiers());
     // Delete on the list only acts while a card is open.
-    QTest::keyClick(form.cardList, Qt::Key_Delete);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_Delete);
 
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
     EXPECT_FALSE(state.cardOpen);
@@ -330,7 +339,7 @@ TEST_F(MainWindowTest, CardShortcutsDoNothingWhileNoCardIsOpen) {
     EXPECT_TRUE(scripted.processEnd.exitCodes.empty());
 
     // The same way of pressing keys does reach an enabled command: F10 is exit.
-    QTest::keyClick(form.cardList, Qt::Key_F10);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F10);
     EXPECT_EQ(scripted.processEnd.exitCodes, std::deque<int>{0});
 }
 
@@ -340,16 +349,20 @@ TEST_F(MainWindowTest, CardCommandsFollowTheCardState) {
         state.cardOpen = open;
         form.applyCardUiState();
         for (QAction* action :
-             {form.printCardAction, form.saveAction, form.renameAction, form.deleteCardAction,
-              form.revertAction, form.addLineAction, form.choosePictureAction})
+             {control<QAction>(form, "printCardAction"), control<QAction>(form, "saveAction"),
+              control<QAction>(form, "renameAction"), control<QAction>(form, "deleteCardAction"),
+              control<QAction>(form, "revertAction"), control<QAction>(form, "addLineAction"),
+              control<QAction>(form, "choosePictureAction")})
             EXPECT_EQ(action->isEnabled(), open) << action->objectName().toStdString();
-        EXPECT_EQ(form.editMenu->menuAction()->isEnabled(), open);
-        EXPECT_EQ(form.editButtonPanel->isEnabled(), open);
-        EXPECT_EQ(form.deleteCardButton->isEnabled(), open);
-        EXPECT_EQ(form.cardTable->isHidden(), !open);
+        EXPECT_EQ(control<QMenu>(form, "editMenu")->menuAction()->isEnabled(), open);
+        EXPECT_EQ(control<QWidget>(form, "editButtonPanel")->isEnabled(), open);
+        EXPECT_EQ(control<QToolButton>(form, "deleteCardButton")->isEnabled(), open);
+        EXPECT_EQ(control<CardTable>(form, "cardTable")->isHidden(), !open);
         // Commands that never depend on a card.
-        for (QAction* action : {form.newCardAction, form.searchAction, form.quitAction,
-                                form.printCardListAction, form.aboutAction})
+        for (QAction* action :
+             {control<QAction>(form, "newCardAction"), control<QAction>(form, "searchAction"),
+              control<QAction>(form, "quitAction"), control<QAction>(form, "printCardListAction"),
+              control<QAction>(form, "aboutAction")})
             EXPECT_TRUE(action->isEnabled());
     }
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka"));
@@ -359,15 +372,18 @@ TEST_F(MainWindowTest, ACardWithAnEmptyNameIsListedAndTheExactNameWinsOverAnothe
     for (const char* name : {".krt", "JAN.krt", "Jan.krt", ".Jan.krt.new-1234"})
         folder.write(std::string("FILES/") + name, "");
     MainWindow& form = createWindow();
-    EXPECT_TRUE(form.cardList->names().contains(QStringLiteral(".krt")));
-    EXPECT_FALSE(form.cardList->names().contains(QStringLiteral(".Jan.krt.new-1234")));
-    EXPECT_EQ(form.cardList->count(), 3);
+    EXPECT_TRUE(control<CardList>(form, "cardList")->names().contains(QStringLiteral(".krt")));
+    EXPECT_FALSE(
+        control<CardList>(form, "cardList")->names().contains(QStringLiteral(".Jan.krt.new-1234")));
+    EXPECT_EQ(control<CardList>(form, "cardList")->count(), 3);
 
-    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("Jan.krt")));
-    EXPECT_EQ(form.cardList->selectedPath(), state.cardFolder + QStringLiteral("Jan.krt"));
-    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("JAN.krt")));
-    EXPECT_EQ(form.cardList->selectedPath(), state.cardFolder + QStringLiteral("JAN.krt"));
-    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("jan.KRT")));
-    EXPECT_FALSE(form.cardList->selectName(QStringLiteral("Petr.krt")));
-    EXPECT_EQ(form.cardList->selectedIndex(), -1);
+    ASSERT_TRUE(control<CardList>(form, "cardList")->selectName(QStringLiteral("Jan.krt")));
+    EXPECT_EQ(control<CardList>(form, "cardList")->selectedPath(),
+              state.cardFolder + QStringLiteral("Jan.krt"));
+    ASSERT_TRUE(control<CardList>(form, "cardList")->selectName(QStringLiteral("JAN.krt")));
+    EXPECT_EQ(control<CardList>(form, "cardList")->selectedPath(),
+              state.cardFolder + QStringLiteral("JAN.krt"));
+    ASSERT_TRUE(control<CardList>(form, "cardList")->selectName(QStringLiteral("jan.KRT")));
+    EXPECT_FALSE(control<CardList>(form, "cardList")->selectName(QStringLiteral("Petr.krt")));
+    EXPECT_EQ(control<CardList>(form, "cardList")->selectedIndex(), -1);
 }

@@ -1,4 +1,9 @@
 #include "../cards/foreign_card_files.h"
+#include "app/card_list.h"
+#include "app/card_table.h"
+#include "app/note_editor.h"
+#include "control.h"
+#include "dialogs/clickable_label.h"
 #include "main_window_fixture.h"
 
 #include <QAction>
@@ -52,15 +57,18 @@ protected:
         return form;
     }
     void doubleClick(MainWindow& form, const QString& fileName) {
-        const int row = static_cast<int>(form.cardList->names().indexOf(fileName));
+        const int row =
+            static_cast<int>(control<CardList>(form, "cardList")->names().indexOf(fileName));
         ASSERT_GE(row, 0);
         QTest::mouseDClick(
-            form.cardList->viewport(), Qt::LeftButton, Qt::NoModifier,
-            form.cardList->visualRect(form.cardList->model()->index(row, 0)).center());
+            control<CardList>(form, "cardList")->viewport(), Qt::LeftButton, Qt::NoModifier,
+            control<CardList>(form, "cardList")
+                ->visualRect(control<CardList>(form, "cardList")->model()->index(row, 0))
+                .center());
     }
     void pressEnterOn(MainWindow& form, const QString& fileName) {
-        ASSERT_TRUE(form.cardList->selectName(fileName));
-        QTest::keyClick(form.cardList, Qt::Key_Return);
+        ASSERT_TRUE(control<CardList>(form, "cardList")->selectName(fileName));
+        QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_Return);
     }
     bool workFolderIsEmpty() const { return fs::is_empty(programPath("TEMP")); }
 };
@@ -71,21 +79,22 @@ TEST_F(CardWindowTest, OpeningShowsTheCardInTheEditor) {
     MainWindow& form = showWindow();
 
     pressEnterOn(form, QStringLiteral("Kniha.krt"));
-    EXPECT_EQ(form.cardTable->lines(),
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(),
               (QList<TableLine>{{QStringLiteral("Předmět"), QStringLiteral("Žluťoučký kůň")}}));
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Krátká\npoznámka"));
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(),
+              QStringLiteral("Krátká\npoznámka"));
     EXPECT_EQ(shownPicture(form), asShownInPictureBox(picture64x48));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Kniha"));
-    EXPECT_TRUE(form.cardTable->isVisible());
-    EXPECT_TRUE(form.noteEditor->isVisible());
-    EXPECT_TRUE(form.saveAction->isEnabled());
+    EXPECT_TRUE(control<CardTable>(form, "cardTable")->isVisible());
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->isVisible());
+    EXPECT_TRUE(control<QAction>(form, "saveAction")->isEnabled());
     EXPECT_TRUE(state.cardOpen);
     EXPECT_FALSE(state.modified);
 
     doubleClick(form, QStringLiteral("Prázdná.krt"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Prázdná"));
-    EXPECT_TRUE(form.cardTable->lines().isEmpty());
-    EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
+    EXPECT_TRUE(control<CardTable>(form, "cardTable")->lines().isEmpty());
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->toPlainText().isEmpty());
     EXPECT_EQ(shownPicture(form), placeholderPicture());
     EXPECT_FALSE(state.modified);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
@@ -99,8 +108,9 @@ TEST_F(CardWindowTest, CardFromWindowsWithACzechNameOpens) {
                              {"P\xFD\xA1tel1.bmp", picture64x48}});
     MainWindow& form = showWindow();
     pressEnterOn(form, QStringLiteral("Přítel.krt"));
-    EXPECT_EQ(form.cardTable->lineCount(), 1);
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Krátká\npoznámka"));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lineCount(), 1);
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(),
+              QStringLiteral("Krátká\npoznámka"));
     EXPECT_EQ(shownPicture(form), asShownInPictureBox(picture64x48));
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
@@ -117,7 +127,7 @@ TEST_F(CardWindowTest, ScrollingTheTableMarksTheCardAndLeavingItAsks) {
     ASSERT_FALSE(state.modified);
     const std::string saved = readFile(card("Dlouha.krt"));
 
-    form.cardTable->verticalScrollBar()->setValue(20);
+    control<CardTable>(form, "cardTable")->verticalScrollBar()->setValue(20);
     EXPECT_TRUE(state.modified);
 
     scripted.prompts.questionAnswers = {false};
@@ -130,7 +140,7 @@ TEST_F(CardWindowTest, ScrollingTheTableMarksTheCardAndLeavingItAsks) {
 
     // A card opens at the top of its table, wherever the last one was scrolled to.
     doubleClick(form, QStringLiteral("Dlouha.krt"));
-    EXPECT_EQ(form.cardTable->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->verticalScrollBar()->value(), 0);
     EXPECT_FALSE(state.modified);
 }
 
@@ -139,9 +149,9 @@ TEST_F(CardWindowTest, TypingMarksTheCardAndSaveWritesIt) {
     MainWindow& form = showWindow();
     pressEnterOn(form, QStringLiteral("Kniha.krt"));
 
-    QTest::keyClicks(form.noteEditor, QStringLiteral("Nova "));
+    QTest::keyClicks(control<NoteEditor>(form, "noteEditor"), QStringLiteral("Nova "));
     EXPECT_TRUE(state.modified);
-    form.saveAction->trigger();
+    control<QAction>(form, "saveAction")->trigger();
 
     EXPECT_FALSE(state.modified);
     const std::vector<card_files::ZipEntry> entries = readZip(card("Kniha.krt"));
@@ -159,11 +169,11 @@ TEST_F(CardWindowTest, RevertAfterChoosingAPictureBringsBackTheSavedOne) {
     pressEnterOn(form, QStringLiteral("Kniha.krt"));
 
     scripted.prompts.fileAnswers = {QString::fromStdString(programPath("obrazky/novy.bmp"))};
-    QTest::mouseClick(form.picture, Qt::LeftButton);
+    QTest::mouseClick(control<ClickableLabel>(form, "picture"), Qt::LeftButton);
     ASSERT_EQ(shownPicture(form).size(), QSize(320, 240));
     ASSERT_TRUE(state.modified);
 
-    form.revertAction->trigger();
+    control<QAction>(form, "revertAction")->trigger();
 
     EXPECT_EQ(shownPicture(form), asShownInPictureBox(picture64x48));
     EXPECT_EQ(readFile(work("Kniha1.bmp")), picture64x48);
@@ -178,16 +188,16 @@ TEST_F(CardWindowTest, RevertToAFileThatIsGoneKeepsTheCardShown) {
     MainWindow& form = showWindow();
     pressEnterOn(form, QStringLiteral("Kniha.krt"));
     ASSERT_TRUE(state.cardOpen);
-    form.noteEditor->setPlainText(QStringLiteral("rozepsáno"));
+    control<NoteEditor>(form, "noteEditor")->setPlainText(QStringLiteral("rozepsáno"));
     fs::rename(card("Kniha.krt"), programPath("Kniha.krt"));
 
-    form.revertAction->trigger();
+    control<QAction>(form, "revertAction")->trigger();
 
     EXPECT_EQ(scripted.prompts.messages,
               QStringList{QStringLiteral("(L) Soubor nenalezen - ") + cardPath("Kniha")});
     EXPECT_TRUE(state.cardOpen);
-    EXPECT_TRUE(form.noteEditor->isVisible());
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("rozepsáno"));
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->isVisible());
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), QStringLiteral("rozepsáno"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Kniha"));
     EXPECT_EQ(readFile(work("Kniha1.bmp")), picture64x48);
 }
@@ -198,19 +208,22 @@ TEST_F(CardWindowTest, PastingIntoTheNoteTakesTextAndNothingFromAnEmptyClipboard
     writeCard("Kniha.krt", book);
     MainWindow& form = showWindow();
     pressEnterOn(form, QStringLiteral("Kniha.krt"));
-    form.noteEditor->setFocus();
-    form.noteEditor->moveCursor(QTextCursor::End);
+    control<NoteEditor>(form, "noteEditor")->setFocus();
+    control<NoteEditor>(form, "noteEditor")->moveCursor(QTextCursor::End);
 
     QApplication::clipboard()->clear();
-    QTest::keyClick(form.noteEditor, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Krátká\npoznámka"));
+    QTest::keyClick(control<NoteEditor>(form, "noteEditor"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(),
+              QStringLiteral("Krátká\npoznámka"));
     QApplication::clipboard()->setMimeData(new QMimeData);
-    QTest::keyClick(form.noteEditor, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Krátká\npoznámka"));
+    QTest::keyClick(control<NoteEditor>(form, "noteEditor"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(),
+              QStringLiteral("Krátká\npoznámka"));
 
     QApplication::clipboard()->setText(QStringLiteral(" a další"));
-    QTest::keyClick(form.noteEditor, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Krátká\npoznámka a další"));
+    QTest::keyClick(control<NoteEditor>(form, "noteEditor"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(),
+              QStringLiteral("Krátká\npoznámka a další"));
 }
 
 TEST_F(CardWindowTest, FailedOpenLeavesNoCardOpenAndNothingIsWrittenIntoIt) {
@@ -223,8 +236,8 @@ TEST_F(CardWindowTest, FailedOpenLeavesNoCardOpenAndNothingIsWrittenIntoIt) {
 
     EXPECT_EQ(scripted.prompts.errors.size(), 1);
     EXPECT_FALSE(state.cardOpen);
-    EXPECT_TRUE(form.cardTable->isHidden());
-    EXPECT_FALSE(form.saveAction->isEnabled());
+    EXPECT_TRUE(control<CardTable>(form, "cardTable")->isHidden());
+    EXPECT_FALSE(control<QAction>(form, "saveAction")->isEnabled());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka"));
     EXPECT_TRUE(workFolderIsEmpty());
 
@@ -256,13 +269,13 @@ protected:
             pressEnterOn(form, QStringLiteral("Jiná.krt"));
             break;
         case Leave::F10:
-            QTest::keyClick(form.noteEditor, Qt::Key_F10);
+            QTest::keyClick(control<NoteEditor>(form, "noteEditor"), Qt::Key_F10);
             break;
         case Leave::CloseBox:
             form.close();
             break;
         case Leave::ChangeFolder:
-            form.openCardFolderAction->trigger();
+            control<QAction>(form, "openCardFolderAction")->trigger();
             break;
         }
     }
@@ -275,7 +288,7 @@ TEST_P(LeavingACardChangedElsewhere, KeepsTheEditsUnlessTheyAreStored) {
     MainWindow& form = showWindow();
     state.autoSave = true;
     pressEnterOn(form, QStringLiteral("Kniha.krt"));
-    QTest::keyClicks(form.noteEditor, QStringLiteral("X"));
+    QTest::keyClicks(control<NoteEditor>(form, "noteEditor"), QStringLiteral("X"));
     writeForeignZip(card("Kniha.new"), {{"Kniha.tbl", "jejich=1\r\n"}});
     fs::rename(card("Kniha.new"), card("Kniha.krt"));
     const std::string theirs = readFile(card("Kniha.krt"));
@@ -289,9 +302,10 @@ TEST_P(LeavingACardChangedElsewhere, KeepsTheEditsUnlessTheyAreStored) {
     EXPECT_TRUE(state.cardOpen);
     EXPECT_TRUE(state.modified);
     EXPECT_EQ(state.currentCardName, QStringLiteral("Kniha"));
-    EXPECT_EQ(form.cardList->selectedPath(), cardPath(QStringLiteral("Kniha")));
+    EXPECT_EQ(control<CardList>(form, "cardList")->selectedPath(),
+              cardPath(QStringLiteral("Kniha")));
     EXPECT_EQ(state.cardFolder, QString::fromStdString(programPath("FILES/")));
-    EXPECT_TRUE(form.noteEditor->toPlainText().startsWith(u'X'));
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->toPlainText().startsWith(u'X'));
     EXPECT_EQ(readFile(card("Kniha.krt")), theirs);
     EXPECT_FALSE(fs::exists(card("Kniha (moje změny).krt")));
 
@@ -343,7 +357,7 @@ TEST_P(ClosingTheWindow, SavesOrAsksThenWritesTheWidthsAndEnds) {
     MainWindow& form = showWindow();
     state.autoSave = c.autoSave;
     pressEnterOn(form, QStringLiteral("Kniha.krt"));
-    QTest::keyClicks(form.noteEditor, QStringLiteral("X"));
+    QTest::keyClicks(control<NoteEditor>(form, "noteEditor"), QStringLiteral("X"));
     scripted.prompts.questionAnswers = {c.answer};
 
     form.close();

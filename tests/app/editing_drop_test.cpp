@@ -1,3 +1,7 @@
+#include "app/card_list.h"
+#include "app/card_table.h"
+#include "app/note_editor.h"
+#include "control.h"
 #include "jpeg_file.h"
 #include "main_window_fixture.h"
 #include "open_card.h"
@@ -29,7 +33,7 @@ protected:
     MainWindow& openCard(const QString& note) {
         MainWindow& form = createWindow();
         showActive(form);
-        openNewCard(form, QStringLiteral("Jan"), {{}, note, std::nullopt});
+        openNewCard(form, state, QStringLiteral("Jan"), {{}, note, std::nullopt});
         return form;
     }
 
@@ -43,7 +47,7 @@ TEST_F(DropTest, TextFileFillsAnEmptyNoteWithoutAQuestion) {
     MainWindow& form = openCard(QString());
     form.handleDroppedFiles({sourceFile("Poznámka.TXT", czechNoteBytes)});
 
-    EXPECT_EQ(form.noteEditor->toPlainText(), czechNote);
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), czechNote);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
     EXPECT_TRUE(state.modified);
 }
@@ -54,11 +58,11 @@ TEST_F(DropTest, Utf8TextFilesAreReadAsUtf8) {
     MainWindow& form = openCard(QString());
     const QString utf8Note = QStringLiteral("Poznámka z e-mailu: Ďábelská\nkůň");
     form.handleDroppedFiles({sourceFile("mail.txt", "\xEF\xBB\xBF" + utf8Note.toStdString())});
-    EXPECT_EQ(form.noteEditor->toPlainText(), utf8Note);
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), utf8Note);
 
     scripted.prompts.questionAnswers.push_back(true);
     form.handleDroppedFiles({sourceFile("windows.txt", czechNoteBytes)});
-    EXPECT_EQ(form.noteEditor->toPlainText(), czechNote);
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), czechNote);
 }
 
 // A text file that no note could hold is refused unread; the note stays as it was.
@@ -68,7 +72,7 @@ TEST_F(DropTest, ATextFileFarLargerThanANoteIsRefused) {
     EXPECT_EQ(scripted.prompts.errors,
               QStringList{QStringLiteral("Soubor \"velky.txt\" je na poznámku karty příliš "
                                          "velký: poznámka může mít nejvýše 128\u00A0kB.")});
-    EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->toPlainText().isEmpty());
     EXPECT_FALSE(state.modified);
 }
 
@@ -105,7 +109,7 @@ TEST_P(ReplaceNoteTest, TextFileOntoANoteWithTextAsksFirst) {
 
     EXPECT_EQ(scripted.prompts.questions,
               QStringList{QStringLiteral("Vyměnit \"Poznámka.txt\" za dosavadní text?")});
-    EXPECT_EQ(form.noteEditor->toPlainText(),
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(),
               GetParam().yes ? czechNote : QStringLiteral("dosavadní"));
     EXPECT_EQ(state.modified, GetParam().yes);
 }
@@ -134,7 +138,7 @@ TEST_F(DropTest, DroppedBmpPrefillsThePictureDialog) {
 TEST_F(DropTest, CancellingTheDialogOfADroppedPictureKeepsTheOldOne) {
     MainWindow& form = createWindow();
     showActive(form);
-    openNewCard(form, QStringLiteral("Jan"), {{}, QString(), solid(320, 240, Qt::blue)});
+    openNewCard(form, state, QStringLiteral("Jan"), {{}, QString(), solid(320, 240, Qt::blue)});
     const std::string before = TempFolder::read(member().toStdString());
 
     form.handleDroppedFiles({sourceFile("photo.jpg", encodeJpeg(solid(64, 48, Qt::red)))});
@@ -154,7 +158,7 @@ TEST_F(DropTest, PathsLongerThan254CharactersAreTakenWhole) {
 
     form.handleDroppedFiles({text, picture});
 
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("whole"));
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), QStringLiteral("whole"));
     ASSERT_EQ(scripted.prompts.fileDialogsShown, 1);
     EXPECT_EQ(scripted.prompts.lastFileDialog->fileName, picture);
 }
@@ -172,7 +176,7 @@ TEST_F(DropTest, SeveralFilesAreTakenInOrderAndOthersSkipped) {
     EXPECT_EQ(scripted.prompts.fileDialogsShown, 2);
     EXPECT_EQ(scripted.prompts.lastFileDialog->fileName, second);
     EXPECT_EQ(QImage(member(), "BMP").pixel(160, 120), qRgb(0, 255, 0));
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("note"));
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), QStringLiteral("note"));
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
@@ -187,7 +191,7 @@ TEST_F(DropTest, ADamagedPictureEndsTheWholeDrop) {
         scripted.prompts.errors,
         QStringList{QStringLiteral(
             "Obrázek \"broken.jpeg\" nelze načíst: Nejde o soubor JPEG: začíná bajty 0x6E 0x6F.")});
-    EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->toPlainText().isEmpty());
     EXPECT_FALSE(QFile::exists(member()));
 }
 
@@ -198,7 +202,7 @@ TEST_F(DropTest, DropsWhileNoCardIsOpenAreIgnored) {
 
     EXPECT_EQ(scripted.prompts.fileDialogsShown, 0);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
-    EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->toPlainText().isEmpty());
     EXPECT_FALSE(state.modified);
 }
 
@@ -206,13 +210,17 @@ TEST_F(DropTest, DropsWhileNoCardIsOpenAreIgnored) {
 // the window, the note and the open cell included, since none of them takes drops itself.
 TEST_F(DropTest, AFileManagersDropReachesTheWindowFromEveryControl) {
     MainWindow& form = openCard(QString());
-    form.cardTable->setFocus();
-    form.cardTable->setCurrentCell(0, 0);
-    ASSERT_NE(form.cardTable->cellEditor(), nullptr);
-    for (QWidget* control : {static_cast<QWidget*>(form.noteEditor), form.noteEditor->viewport(),
-                             static_cast<QWidget*>(form.cardTable->cellEditor()),
-                             form.cardTable->viewport(), static_cast<QWidget*>(form.cardList),
-                             form.cardList->viewport(), static_cast<QWidget*>(form.pictureFrame)}) {
+    control<CardTable>(form, "cardTable")->setFocus();
+    control<CardTable>(form, "cardTable")->setCurrentCell(0, 0);
+    ASSERT_NE(control<CardTable>(form, "cardTable")->cellEditor(), nullptr);
+    for (QWidget* control :
+         {static_cast<QWidget*>(control<NoteEditor>(form, "noteEditor")),
+          control<NoteEditor>(form, "noteEditor")->viewport(),
+          static_cast<QWidget*>(control<CardTable>(form, "cardTable")->cellEditor()),
+          control<CardTable>(form, "cardTable")->viewport(),
+          static_cast<QWidget*>(control<CardList>(form, "cardList")),
+          control<CardList>(form, "cardList")->viewport(),
+          static_cast<QWidget*>(control<QFrame>(form, "pictureFrame"))}) {
         // The drop goes to the nearest widget, from the one under the pointer up, that takes drops.
         QWidget* target = control;
         while (target != nullptr && !target->acceptDrops())
@@ -229,8 +237,8 @@ TEST_F(DropTest, AFileManagersDropReachesTheWindowFromEveryControl) {
     QApplication::sendEvent(&form, &drop);
     EXPECT_TRUE(drop.isAccepted());
     // Handled once the drop has returned to the file manager.
-    EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->toPlainText().isEmpty());
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Dobrý den"));
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), QStringLiteral("Dobrý den"));
 }

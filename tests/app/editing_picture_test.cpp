@@ -1,3 +1,7 @@
+#include "app/card_list.h"
+#include "app/card_table.h"
+#include "control.h"
+#include "dialogs/clickable_label.h"
 #include "jpeg_file.h"
 #include "main_window_fixture.h"
 #include "open_card.h"
@@ -51,7 +55,7 @@ protected:
         if (withPicture)
             picture = halves(320, 240, blue, blue, true);
         openNewCard(
-            form, QStringLiteral("Jan"),
+            form, state, QStringLiteral("Jan"),
             {{{QStringLiteral("a"), QStringLiteral("1")}}, QStringLiteral("pozn"), picture});
         return form;
     }
@@ -80,7 +84,7 @@ TEST_P(PictureChoiceTest, ClickOnThePictureChoosesAFile) {
     const QString path = sourceFile(c.fileName, c.jpeg ? encodeJpeg(source) : bmpBytes(source));
     scripted.prompts.fileAnswers.push_back(path);
 
-    QTest::mouseClick(form.picture, Qt::LeftButton);
+    QTest::mouseClick(control<ClickableLabel>(form, "picture"), Qt::LeftButton);
 
     ASSERT_EQ(scripted.prompts.fileDialogsShown, 1);
     const OpenFileDialog& dialog = *scripted.prompts.lastFileDialog;
@@ -141,7 +145,7 @@ TEST_F(PictureEditingTest, CancelledDialogMarksTheCardAndKeepsThePicture) {
     const std::string before = fileBytes(member());
     const QImage shown = shownPicture(form);
 
-    QTest::keyClick(form.cardList, Qt::Key_F9);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F9);
 
     EXPECT_EQ(scripted.prompts.fileDialogsShown, 1);
     EXPECT_TRUE(state.modified);
@@ -155,7 +159,7 @@ TEST_F(PictureEditingTest, TheFirstShowingStartsInTheHomeFolder) {
     ASSERT_NE(user, nullptr);
     ASSERT_NE(QDir::currentPath(), QString::fromUtf8(user->pw_dir));
     MainWindow& form = openCard(false);
-    QTest::keyClick(form.cardList, Qt::Key_F9);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F9);
 
     ASSERT_EQ(scripted.prompts.fileDialogsShown, 1);
     EXPECT_EQ(scripted.prompts.lastFileDialog->folder, QString::fromUtf8(user->pw_dir));
@@ -166,8 +170,8 @@ TEST_F(PictureEditingTest, TheDialogRemembersTheLastChosenFile) {
     MainWindow& form = openCard(false);
     const QString path = sourceFile("sub/first.jpg", encodeJpeg(halves(64, 48, red, blue, true)));
     scripted.prompts.fileAnswers.push_back(path);
-    QTest::keyClick(form.cardList, Qt::Key_F9);
-    QTest::keyClick(form.cardList, Qt::Key_F9);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F9);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F9);
 
     ASSERT_EQ(scripted.prompts.fileDialogsShown, 2);
     EXPECT_EQ(scripted.prompts.lastFileDialog->fileName, path);
@@ -199,7 +203,7 @@ TEST_P(DamagedPictureTest, ShowsTheDecodersTextAndChangesNothing) {
     const std::string before = fileBytes(member());
     const QImage shown = shownPicture(form);
 
-    QTest::keyClick(form.cardList, Qt::Key_F9);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F9);
 
     ASSERT_EQ(scripted.prompts.errors.size(), 1);
     EXPECT_TRUE(scripted.prompts.errors[0].startsWith(QString::fromUtf8(c.error)))
@@ -222,21 +226,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PictureEditingTest, RemovingThePictureDeletesTheMemberAndShowsThePlaceholder) {
     MainWindow& form = openCard(true);
-    form.removePictureAction->trigger();
+    control<QAction>(form, "removePictureAction")->trigger();
 
     EXPECT_FALSE(QFile::exists(member()));
     EXPECT_EQ(shownPicture(form), placeholderPicture());
     EXPECT_TRUE(state.modified);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
     // The card file loses the picture at the next save.
-    QTest::keyClick(form.cardList, Qt::Key_F2);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F2);
     EXPECT_EQ(cardEntryNames(state.cardFolder + QStringLiteral("Jan.krt")),
               (QStringList{QStringLiteral("Jan.tbl"), QStringLiteral("Jan.txt")}));
 }
 
 TEST_F(PictureEditingTest, RemovingWithoutAPictureDoesNothing) {
     MainWindow& form = openCard(false);
-    form.removePictureAction->trigger();
+    control<QAction>(form, "removePictureAction")->trigger();
 
     EXPECT_FALSE(state.modified);
     EXPECT_EQ(shownPicture(form), placeholderPicture());
@@ -250,7 +254,7 @@ TEST_F(PictureEditingTest, AMemberThatCannotBeDeletedIsReportedAndKept) {
     std::filesystem::remove(member().toStdString());
     std::filesystem::create_directories(member().toStdString() + "/keep");
 
-    form.removePictureAction->trigger();
+    control<QAction>(form, "removePictureAction")->trigger();
 
     EXPECT_EQ(scripted.prompts.messages,
               QStringList{QStringLiteral("Nastala chyba při odstraňování obrázku!")});
@@ -261,19 +265,22 @@ TEST_F(PictureEditingTest, AMemberThatCannotBeDeletedIsReportedAndKept) {
 // The picture, its panel and the table share the context menu with both picture commands.
 TEST_F(PictureEditingTest, ContextMenuOfThePictureItsPanelAndTheTable) {
     MainWindow& form = openCard(true);
-    for (QWidget* owner : {static_cast<QWidget*>(form.picture),
-                           static_cast<QWidget*>(form.pictureFrame), form.cardTable->viewport()}) {
+    for (QWidget* owner : {static_cast<QWidget*>(control<ClickableLabel>(form, "picture")),
+                           static_cast<QWidget*>(control<QFrame>(form, "pictureFrame")),
+                           control<CardTable>(form, "cardTable")->viewport()}) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                                 owner->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(owner, &event);
-        EXPECT_TRUE(form.pictureMenu->isVisible()) << owner->objectName().toStdString();
-        form.pictureMenu->close();
+        EXPECT_TRUE(control<QMenu>(form, "pictureMenu")->isVisible())
+            << owner->objectName().toStdString();
+        control<QMenu>(form, "pictureMenu")->close();
     }
-    EXPECT_EQ(form.pictureMenu->actions(),
-              (QList<QAction*>{form.popupChoosePictureAction, form.popupRemovePictureAction}));
+    EXPECT_EQ(control<QMenu>(form, "pictureMenu")->actions(),
+              (QList<QAction*>{control<QAction>(form, "popupChoosePictureAction"),
+                               control<QAction>(form, "popupRemovePictureAction")}));
 
-    form.popupChoosePictureAction->trigger();
+    control<QAction>(form, "popupChoosePictureAction")->trigger();
     EXPECT_EQ(scripted.prompts.fileDialogsShown, 1);
-    form.popupRemovePictureAction->trigger();
+    control<QAction>(form, "popupRemovePictureAction")->trigger();
     EXPECT_FALSE(QFile::exists(member()));
 }

@@ -1,3 +1,7 @@
+#include "app/card_list.h"
+#include "app/card_table.h"
+#include "app/note_editor.h"
+#include "control.h"
 #include "main_window_fixture.h"
 #include "open_card.h"
 
@@ -40,20 +44,20 @@ protected:
     MainWindow& openCard(const QList<TableLine>& lines) {
         MainWindow& form = createWindow();
         showActive(form);
-        openNewCard(form, QStringLiteral("Jan"), {lines, QString(), std::nullopt});
+        openNewCard(form, state, QStringLiteral("Jan"), {lines, QString(), std::nullopt});
         return form;
     }
 
     // Puts the focus into the table's cell (row counted from 0) as a click would.
     QLineEdit* editCell(MainWindow& form, int row, int column) {
-        form.cardTable->setFocus();
-        form.cardTable->setCurrentCell(row, column);
+        control<CardTable>(form, "cardTable")->setFocus();
+        control<CardTable>(form, "cardTable")->setCurrentCell(row, column);
         return openEditor(form);
     }
 
     // The open cell editor, checked to sit on the current cell and to hold the focus.
     QLineEdit* openEditor(MainWindow& form) {
-        QLineEdit* editor = form.cardTable->cellEditor();
+        QLineEdit* editor = control<CardTable>(form, "cardTable")->cellEditor();
         if (editor == nullptr) {
             ADD_FAILURE() << "no cell editor is open";
             return nullptr;
@@ -61,7 +65,8 @@ protected:
         EXPECT_TRUE(editor->isVisible());
         EXPECT_TRUE(editor->hasFocus());
         // On the cell, cut at the table's right edge when the cell reaches past it.
-        const QRect cell = form.cardTable->visualRect(form.cardTable->currentIndex());
+        const QRect cell = control<CardTable>(form, "cardTable")
+                               ->visualRect(control<CardTable>(form, "cardTable")->currentIndex());
         EXPECT_EQ(editor->geometry().topLeft(), cell.topLeft());
         EXPECT_EQ(editor->height(), cell.height());
         return editor;
@@ -83,15 +88,17 @@ class LineCommandTest : public TableEditingTest,
 TEST_P(LineCommandTest, ToolbarButtonFollowsTheLineRules) {
     const LineCommandCase& c = GetParam();
     MainWindow& form = openCard(c.before);
-    form.cardTable->setCurrentGridRow(c.currentGridRow);
+    control<CardTable>(form, "cardTable")->setCurrentGridRow(c.currentGridRow);
 
-    QTest::mouseClick(c.add ? form.addLineButton : form.removeLineButton, Qt::LeftButton);
+    QTest::mouseClick(c.add ? control<QToolButton>(form, "addLineButton")
+                            : control<QToolButton>(form, "removeLineButton"),
+                      Qt::LeftButton);
 
-    EXPECT_EQ(form.cardTable->lines(), c.after);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), c.after);
     // Only a change of the lines marks the card.
     EXPECT_EQ(state.modified, c.after != c.before);
     // Adding keeps the current line; removing leaves the row on the line that moved up.
-    EXPECT_EQ(form.cardTable->currentGridRow(),
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->currentGridRow(),
               std::min(c.currentGridRow, std::max<int>(1, static_cast<int>(c.after.size()))));
 }
 
@@ -139,8 +146,8 @@ TEST_P(GridKeyTest, KeyInTheCellEditor) {
 
     QTest::keyClick(editor, c.key);
 
-    EXPECT_EQ(form.cardTable->lines(), c.after);
-    EXPECT_EQ(form.cardTable->currentRow(), c.rowAfter);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), c.after);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->currentRow(), c.rowAfter);
     // The editor follows the current cell, wherever it went.
     openEditor(form);
 }
@@ -169,19 +176,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TableEditingTest, TypingIntoTheEmptyRowMakesTheFirstLineAndTheSaveKeepsIt) {
     MainWindow& form = openCard({});
-    EXPECT_EQ(form.cardTable->rowCount(), 1);
-    EXPECT_EQ(form.cardTable->lineCount(), 0);
-    QTest::mouseClick(form.cardTable->viewport(), Qt::LeftButton, {},
-                      form.cardTable->visualRect(form.cardTable->model()->index(0, 0)).center());
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->rowCount(), 1);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lineCount(), 0);
+    QTest::mouseClick(control<CardTable>(form, "cardTable")->viewport(), Qt::LeftButton, {},
+                      control<CardTable>(form, "cardTable")
+                          ->visualRect(control<CardTable>(form, "cardTable")->model()->index(0, 0))
+                          .center());
     QLineEdit* editor = openEditor(form);
     ASSERT_NE(editor, nullptr);
 
     QTest::keyClicks(editor, QStringLiteral("Barva"));
-    EXPECT_EQ(form.cardTable->lines(), tableOf({"Barva="}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), tableOf({"Barva="}));
     EXPECT_TRUE(state.modified);
     // Right at the end of the text goes on to the value cell.
     QTest::keyClick(editor, Qt::Key_Right);
-    EXPECT_EQ(form.cardTable->currentColumn(), 1);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->currentColumn(), 1);
     editor = openEditor(form);
     ASSERT_NE(editor, nullptr);
     typeText(editor, QStringLiteral("modrá"));
@@ -204,8 +213,8 @@ TEST_F(TableEditingTest, LineBreaksPastedIntoACellBecomeSpaces) {
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
 
     const QList<TableLine> expected = tableOf({"Jméno=Oto První řádek Druhý=řádek Třetí"});
-    EXPECT_EQ(form.cardTable->lines(), expected);
-    form.saveAction->trigger();
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), expected);
+    control<QAction>(form, "saveAction")->trigger();
     EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).lines, expected);
 }
 
@@ -220,8 +229,8 @@ TEST_F(TableEditingTest, TypingInsideTheTextKeepsTheCursorWhereItIs) {
     QTest::keyClick(editor, Qt::Key_Home);
     QTest::keyClick(editor, Qt::Key_Left); // at the start of the first cell: nowhere to go
 
-    EXPECT_EQ(form.cardTable->lines(), tableOf({"ABC=1"}));
-    EXPECT_EQ(form.cardTable->currentColumn(), 0);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), tableOf({"ABC=1"}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->currentColumn(), 0);
     EXPECT_EQ(editor->cursorPosition(), 0);
 }
 
@@ -238,7 +247,7 @@ TEST_F(TableEditingTest, AddingALineBelowKeepsTheTextBeingTyped) {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("d"));
 
-    EXPECT_EQ(form.cardTable->lines(), tableOf({"abcd=1", "=", "=", "b=2"}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), tableOf({"abcd=1", "=", "=", "b=2"}));
     EXPECT_EQ(openEditor(form), editor);
 }
 
@@ -249,7 +258,7 @@ TEST_F(TableEditingTest, EscapeKeepsTheEditorAndTheText) {
     QTest::keyClicks(editor, QStringLiteral("2"));
     QTest::keyClick(editor, Qt::Key_Escape);
 
-    EXPECT_EQ(form.cardTable->lines(), tableOf({"a=2"}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), tableOf({"a=2"}));
     EXPECT_EQ(openEditor(form), editor);
 }
 
@@ -258,15 +267,15 @@ TEST_F(TableEditingTest, EveryValueColumnShowsAndTakesTheValue) {
                                    "c;Hodnota;Pozn\xE1"
                                    "mka\r\n12639424\r\n1\r\n");
     MainWindow& form = openCard(tableOf({"a=1"}));
-    EXPECT_EQ(form.cardTable->cellText(0, 1), QStringLiteral("1"));
-    EXPECT_EQ(form.cardTable->cellText(0, 2), QStringLiteral("1"));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->cellText(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->cellText(0, 2), QStringLiteral("1"));
 
     QLineEdit* editor = editCell(form, 0, 2);
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("dva"));
 
-    EXPECT_EQ(form.cardTable->cellText(0, 1), QStringLiteral("dva"));
-    EXPECT_EQ(form.cardTable->lines(), tableOf({"a=dva"}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->cellText(0, 1), QStringLiteral("dva"));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), tableOf({"a=dva"}));
 }
 
 // The table shows the card's lines; it does not own them. Whatever the number of titles, an
@@ -290,20 +299,20 @@ TEST_P(TitleCountTest, OpenAndSaveKeepEveryLineAndAnEditChangesOnlyItsCell) {
                                  {QString(), QStringLiteral("řádek bez rovnítka")},
                                  {QStringLiteral("a"), QStringLiteral("b=c")}};
     MainWindow& form = openCard(lines);
-    ASSERT_EQ(form.cardTable->columnCount(), c.columns);
+    ASSERT_EQ(control<CardTable>(form, "cardTable")->columnCount(), c.columns);
 
-    form.saveAction->trigger();
+    control<QAction>(form, "saveAction")->trigger();
     EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).lines, lines);
 
     // The key of the first line, and (where a value column shows) the value of the last.
-    setCellText(*form.cardTable, 0, 0, QStringLiteral("Příjmení"));
+    setCellText(*control<CardTable>(form, "cardTable"), 0, 0, QStringLiteral("Příjmení"));
     QList<TableLine> edited = lines;
     edited[0].key = QStringLiteral("Příjmení");
     if (c.columns > 1) {
-        setCellText(*form.cardTable, 2, c.columns - 1, QStringLiteral("d"));
+        setCellText(*control<CardTable>(form, "cardTable"), 2, c.columns - 1, QStringLiteral("d"));
         edited[2].value = QStringLiteral("d");
     }
-    form.saveAction->trigger();
+    control<QAction>(form, "saveAction")->trigger();
     EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).lines, edited);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
@@ -326,23 +335,23 @@ TEST_F(TableEditingTest, MenuShortcutsWinInTheCellEditorAndTheNote) {
     ASSERT_NE(editor, nullptr);
 
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(form.cardTable->lines(), tableOf({"a=1", "b=2", "=", "c=3"}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), tableOf({"a=1", "b=2", "=", "c=3"}));
     editor = openEditor(form);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("b"));
 
     QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(form.cardTable->lines(), tableOf({"a=1", "=", "c=3"}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), tableOf({"a=1", "=", "c=3"}));
     ASSERT_NE(openEditor(form), nullptr);
 
-    form.noteEditor->setFocus();
-    QTest::keyClicks(form.noteEditor, QStringLiteral("pozn"));
-    QTest::keyClick(form.noteEditor, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(form.cardTable->lines(), tableOf({"a=1", "=", "=", "c=3"}));
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("pozn"));
-    EXPECT_FALSE(form.noteEditor->textCursor().hasSelection());
+    control<NoteEditor>(form, "noteEditor")->setFocus();
+    QTest::keyClicks(control<NoteEditor>(form, "noteEditor"), QStringLiteral("pozn"));
+    QTest::keyClick(control<NoteEditor>(form, "noteEditor"), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), tableOf({"a=1", "=", "=", "c=3"}));
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), QStringLiteral("pozn"));
+    EXPECT_FALSE(control<NoteEditor>(form, "noteEditor")->textCursor().hasSelection());
 
-    QTest::keyClick(form.noteEditor, Qt::Key_F9);
+    QTest::keyClick(control<NoteEditor>(form, "noteEditor"), Qt::Key_F9);
     EXPECT_EQ(scripted.prompts.fileDialogsShown, 1);
 }
 
@@ -352,16 +361,16 @@ TEST_F(TableEditingTest, TabGoesFromTheTableToTheNoteAndBack) {
     ASSERT_NE(editor, nullptr);
 
     QTest::keyClick(editor, Qt::Key_Tab);
-    EXPECT_TRUE(form.noteEditor->hasFocus());
-    EXPECT_EQ(form.cardTable->lines(), tableOf({"a=1", "b=2"}));
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->hasFocus());
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), tableOf({"a=1", "b=2"}));
 
-    QTest::keyClick(form.noteEditor, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(control<NoteEditor>(form, "noteEditor"), Qt::Key_Backtab, Qt::ShiftModifier);
     editor = openEditor(form);
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(form.cardTable->currentRow(), 1);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->currentRow(), 1);
 
     QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(form.cardList->hasFocus());
+    EXPECT_TRUE(control<CardList>(form, "cardList")->hasFocus());
 }
 
 // The editor lies over the whole welcome text, its links included.
@@ -379,21 +388,23 @@ TEST_F(TableEditingTest, TheOpenCardHidesTheWelcomeLinks) {
 // the cell being edited stays current and open through a change of the titles.
 TEST_F(TableEditingTest, WidthsAndTheCurrentCellOutlastCardsAndTitles) {
     MainWindow& form = openCard(tableOf({"a=1", "b=2"}));
-    form.cardTable->setColumnWidth(0, 90);
-    form.cardTable->setColumnWidth(1, 250);
-    openNewCard(form, QStringLiteral("Petr"), {tableOf({"c=3"}), QString(), std::nullopt});
-    EXPECT_EQ(form.cardTable->columnWidths(), (QList<int>{90, 250}));
+    control<CardTable>(form, "cardTable")->setColumnWidth(0, 90);
+    control<CardTable>(form, "cardTable")->setColumnWidth(1, 250);
+    openNewCard(form, state, QStringLiteral("Petr"), {tableOf({"c=3"}), QString(), std::nullopt});
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->columnWidths(), (QList<int>{90, 250}));
 
     QLineEdit* editor = editCell(form, 0, 1);
     ASSERT_NE(editor, nullptr);
     form.setColumnTitles({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-    EXPECT_EQ(form.cardTable->columnWidths().mid(0, 2), (QList<int>{90, 250}));
-    EXPECT_EQ(form.cardTable->currentIndex(), form.cardTable->model()->index(0, 1));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->columnWidths().mid(0, 2),
+              (QList<int>{90, 250}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->currentIndex(),
+              control<CardTable>(form, "cardTable")->model()->index(0, 1));
     editor = openEditor(form);
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("4"));
-    EXPECT_EQ(form.cardTable->lines(), tableOf({"c=4"}));
-    EXPECT_EQ(form.cardTable->cellText(0, 2), QStringLiteral("4"));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), tableOf({"c=4"}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->cellText(0, 2), QStringLiteral("4"));
 }
 
 // The remove-line command refused on the first line leaves the cell being edited as it is.
@@ -406,6 +417,6 @@ TEST_F(TableEditingTest, ARefusedRemovalKeepsTheTextBeingTyped) {
     QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("c"));
 
-    EXPECT_EQ(form.cardTable->lines(), tableOf({"abc=1", "b=2"}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(), tableOf({"abc=1", "b=2"}));
     EXPECT_EQ(openEditor(form), editor);
 }

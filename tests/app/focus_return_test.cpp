@@ -1,3 +1,6 @@
+#include "app/card_table.h"
+#include "app/note_editor.h"
+#include "control.h"
 #include "main_window_fixture.h"
 #include "modal_box_closer.h"
 #include "open_card.h"
@@ -15,14 +18,14 @@ namespace {
 class FocusReturnTest : public MainWindowTest {
 protected:
     MainWindow& openCardWithRealBoxes() {
-        window = std::make_unique<MainWindow>(platform, state);
-        showActive(*window);
-        openNewCard(*window, QStringLiteral("Jan"),
+        realWindow = std::make_unique<MainWindow>(realCore);
+        showActive(*realWindow);
+        openNewCard(*realWindow, realCore.state(), QStringLiteral("Jan"),
                     {{{QStringLiteral("Rok"), QStringLiteral("1936")},
                       {QStringLiteral("Město"), QStringLiteral("Praha")}},
                      QStringLiteral("Pozn"),
                      std::nullopt});
-        return *window;
+        return *realWindow;
     }
 
     // Waits for the main window to be active again and answers whether the keyboard is inside
@@ -38,6 +41,8 @@ protected:
     QtPrompts realPrompts;
     const Platform platform{realPrompts, scripted.shell, scripted.processEnd, scripted.printers,
                             programFolder};
+    ProgramCore realCore{platform};
+    std::unique_ptr<MainWindow> realWindow;
 };
 
 // The table's context menu opened with the keyboard, "Vybrat obrázek" chosen with Enter: the menu
@@ -45,25 +50,27 @@ protected:
 // keyboard went to the card list, where the next Down or Enter opens another card.
 TEST_F(FocusReturnTest, AfterThePictureDialogFromTheTablesMenuTheKeyboardIsBackInTheTable) {
     MainWindow& form = openCardWithRealBoxes();
-    form.cardTable->setFocus();
-    form.cardTable->setCurrentCell(1, 0);
-    ASSERT_NE(form.cardTable->cellEditor(), nullptr);
-    ASSERT_TRUE(form.cardTable->cellEditor()->hasFocus());
+    control<CardTable>(form, "cardTable")->setFocus();
+    control<CardTable>(form, "cardTable")->setCurrentCell(1, 0);
+    ASSERT_NE(control<CardTable>(form, "cardTable")->cellEditor(), nullptr);
+    ASSERT_TRUE(control<CardTable>(form, "cardTable")->cellEditor()->hasFocus());
     ModalBoxCloser closer;
 
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                              form.cardTable->cellEditor()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(form.cardTable->cellEditor(), &menuKey);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.pictureMenu));
-    QTest::keyClick(form.pictureMenu, Qt::Key_Down);
-    ASSERT_EQ(form.pictureMenu->activeAction(), form.popupChoosePictureAction);
-    QTest::keyClick(form.pictureMenu, Qt::Key_Return);
+    QContextMenuEvent menuKey(
+        QContextMenuEvent::Keyboard, QPoint(5, 5),
+        control<CardTable>(form, "cardTable")->cellEditor()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(control<CardTable>(form, "cardTable")->cellEditor(), &menuKey);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(control<QMenu>(form, "pictureMenu")));
+    QTest::keyClick(control<QMenu>(form, "pictureMenu"), Qt::Key_Down);
+    ASSERT_EQ(control<QMenu>(form, "pictureMenu")->activeAction(),
+              control<QAction>(form, "popupChoosePictureAction"));
+    QTest::keyClick(control<QMenu>(form, "pictureMenu"), Qt::Key_Return);
 
     EXPECT_EQ(closer.texts, QStringList{QStringLiteral("Vyberte obrázek")});
-    ASSERT_TRUE(focusIsIn(form, form.cardTable));
+    ASSERT_TRUE(focusIsIn(form, control<CardTable>(form, "cardTable")));
     // On the cell it left, with its editor open again.
-    EXPECT_EQ(form.cardTable->currentRow(), 1);
-    EXPECT_NE(form.cardTable->cellEditor(), nullptr);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->currentRow(), 1);
+    EXPECT_NE(control<CardTable>(form, "cardTable")->cellEditor(), nullptr);
 }
 
 // Each way into a box or a dialog gives the keyboard back to the control that had it.
@@ -71,20 +78,20 @@ TEST_F(FocusReturnTest, AfterABoxFromAShortcutOrTheMenuBarTheKeyboardIsBackWhere
     MainWindow& form = openCardWithRealBoxes();
     ModalBoxCloser closer;
     // Rename asks for the new name in a box; F9 shows the picture dialog.
-    form.noteEditor->setFocus();
-    form.renameAction->trigger();
-    EXPECT_TRUE(focusIsIn(form, form.noteEditor));
+    control<NoteEditor>(form, "noteEditor")->setFocus();
+    control<QAction>(form, "renameAction")->trigger();
+    EXPECT_TRUE(focusIsIn(form, control<NoteEditor>(form, "noteEditor")));
 
-    form.cardTable->setFocus();
-    form.cardTable->setCurrentCell(0, 1);
-    QTest::keyClick(form.cardTable->cellEditor(), Qt::Key_F9);
-    EXPECT_TRUE(focusIsIn(form, form.cardTable));
+    control<CardTable>(form, "cardTable")->setFocus();
+    control<CardTable>(form, "cardTable")->setCurrentCell(0, 1);
+    QTest::keyClick(control<CardTable>(form, "cardTable")->cellEditor(), Qt::Key_F9);
+    EXPECT_TRUE(focusIsIn(form, control<CardTable>(form, "cardTable")));
 
-    form.fileMenu->popup(form.mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.fileMenu));
-    form.fileMenu->setActiveAction(form.renameAction);
-    QTest::keyClick(form.fileMenu, Qt::Key_Return);
-    EXPECT_TRUE(focusIsIn(form, form.cardTable));
+    control<QMenu>(form, "fileMenu")->popup(form.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(control<QMenu>(form, "fileMenu")));
+    control<QMenu>(form, "fileMenu")->setActiveAction(control<QAction>(form, "renameAction"));
+    QTest::keyClick(control<QMenu>(form, "fileMenu"), Qt::Key_Return);
+    EXPECT_TRUE(focusIsIn(form, control<CardTable>(form, "cardTable")));
     EXPECT_EQ(closer.texts.size(), 3) << closer.texts.join(u'|').toStdString();
 }
 

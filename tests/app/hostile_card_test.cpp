@@ -1,4 +1,8 @@
 #include "../cards/foreign_card_files.h"
+#include "app/card_list.h"
+#include "app/card_table.h"
+#include "app/note_editor.h"
+#include "control.h"
 #include "hostile_cards.h"
 #include "main_window_fixture.h"
 #include "peak_memory.h"
@@ -40,9 +44,9 @@ struct HostileCase {
 constexpr std::int64_t MemoryCeiling = (sanitizedBuild() ? 640 : 160) << 20;
 
 void showsMembersOnly(MainWindow& form) {
-    EXPECT_EQ(form.cardTable->lines(),
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lines(),
               (QList<TableLine>{{QStringLiteral("Jméno"), QStringLiteral("Vlk")}}));
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("Karta"));
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), QStringLiteral("Karta"));
 }
 
 const std::string tooBig = "Kartu \"Karta\" nelze otevřít: její ";
@@ -61,7 +65,7 @@ std::string damagedPicture(const std::string& reason) {
 const HostileCase hostileCases[] = {
     {"RunLengthPictureClaiming16384x16384", "rle-picture", "",
      [](MainWindow& form) {
-         EXPECT_EQ(form.cardTable->lineCount(), 0);
+         EXPECT_EQ(control<CardTable>(form, "cardTable")->lineCount(), 0);
          EXPECT_EQ(shownPicture(form), placeholderPicture());
      },
      damagedPicture("Obrázek BMP je poškozený: obrázek o 16384 × 16384 bodů se nevejde do 4 "
@@ -104,28 +108,32 @@ const HostileCase hostileCases[] = {
     {"HiddenAndFolderEntries", "hidden-and-folder", "", showsMembersOnly},
     {"HundredThousandEntries", "many-entries", "", showsMembersOnly},
     {"LargestTableOfEmptyLines", "table-lines:131072", "",
-     [](MainWindow& form) { EXPECT_EQ(form.cardTable->lineCount(), 131072); }},
+     [](MainWindow& form) {
+         EXPECT_EQ(control<CardTable>(form, "cardTable")->lineCount(), 131072);
+     }},
     {"LargestNoteOfEmptyLines", "note-lines:131072", "",
-     [](MainWindow& form) { EXPECT_EQ(form.noteEditor->blockCount(), 131073); }},
+     [](MainWindow& form) {
+         EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->blockCount(), 131073);
+     }},
     {"TableOfOneLineAsLongAsATableMayBe", "table-line:131072", "",
      [](MainWindow& form) {
-         const QModelIndex value = form.cardTable->model()->index(0, 1);
+         const QModelIndex value = control<CardTable>(form, "cardTable")->model()->index(0, 1);
          ASSERT_TRUE(value.isValid());
          EXPECT_EQ(value.data().toString(), QString(TableCellShownLimit, u'x') + QChar(0x2026));
          EXPECT_FALSE(value.flags().testFlag(Qt::ItemIsEditable));
-         EXPECT_EQ(form.cardTable->lines().at(0).value.size(), 131072 - 4);
+         EXPECT_EQ(control<CardTable>(form, "cardTable")->lines().at(0).value.size(), 131072 - 4);
      }},
     {"NoteOfOneLineAsLongAsANoteMayBe", "note-line:131072", "",
      [](MainWindow& form) {
-         EXPECT_EQ(form.noteEditor->toPlainText(),
+         EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(),
                    QString(NoteLineShownLimit, u'y') + QChar(0x2026));
-         EXPECT_TRUE(form.noteEditor->isReadOnly());
+         EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->isReadOnly());
          EXPECT_EQ(form.noteText().size(), 131072);
      }},
     {"LargestCardOfEveryMember", "largest-card", "",
      [](MainWindow& form) {
-         EXPECT_EQ(form.cardTable->lineCount(), 131072);
-         EXPECT_EQ(form.noteEditor->blockCount(), 131073);
+         EXPECT_EQ(control<CardTable>(form, "cardTable")->lineCount(), 131072);
+         EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->blockCount(), 131073);
          // 2300 x 2430 pixels, row r from the bottom in grey r % 256.
          const int grey = (2429 - 239 * 2430 / 240) % 256;
          EXPECT_EQ(shownPicture(form).pixel(319, 239), qRgb(grey, grey, grey));
@@ -170,7 +178,7 @@ TEST_P(HostileCards, OpenWithinBoundsOrSayWhy) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const auto before = filesOutsideTemp(folder.path());
-    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("Karta.krt")));
+    ASSERT_TRUE(control<CardList>(form, "cardList")->selectName(QStringLiteral("Karta.krt")));
 
     const PeakMemory memory;
     QElapsedTimer clock;
@@ -226,7 +234,7 @@ TEST_P(DamagedPictures, OpenTheCardWithoutThePicture) {
     writeHostileCard(GetParam().first, card, "Karta");
     const std::string cardBytes = readFile(card);
     MainWindow& form = createWindow();
-    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("Karta.krt")));
+    ASSERT_TRUE(control<CardList>(form, "cardList")->selectName(QStringLiteral("Karta.krt")));
 
     form.openSelectedCard();
 
@@ -278,7 +286,7 @@ TEST_P(LongLines, AreSavedWhole) {
             original = entry.data;
     ASSERT_GT(original.size(), 100000u);
     MainWindow& form = createWindow();
-    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("Karta.krt")));
+    ASSERT_TRUE(control<CardList>(form, "cardList")->selectName(QStringLiteral("Karta.krt")));
     form.openSelectedCard();
     ASSERT_TRUE(state.cardOpen);
 

@@ -1,3 +1,6 @@
+#include "app/card_list.h"
+#include "app/card_table.h"
+#include "control.h"
 #include "main_window_fixture.h"
 
 #include "cards/card_management.h"
@@ -32,7 +35,7 @@ protected:
     MainWindow& openJan() {
         MainWindow& form = createWindow();
         showActive(form);
-        openNewCard(form, QStringLiteral("Jan"),
+        openNewCard(form, state, QStringLiteral("Jan"),
                     {janLines, QStringLiteral("poznámka"), solid(Qt::blue)});
         return form;
     }
@@ -41,9 +44,9 @@ protected:
 
     // An edit not yet saved: a third line typed into the table.
     void addUnsavedLine(MainWindow& form) {
-        form.cardTable->setCurrentGridRow(2);
+        control<CardTable>(form, "cardTable")->setCurrentGridRow(2);
         form.addLine();
-        form.cardTable->model()->setData(form.cardTable->model()->index(2, 0),
+        control<CardTable>(form, "cardTable")->model()->setData(control<CardTable>(form, "cardTable")->model()->index(2, 0),
                                          QStringLiteral("Nový"));
         ASSERT_TRUE(state.modified);
     }
@@ -54,7 +57,7 @@ TEST_F(RenameTest, JanBecomesPetrWithEveryMemberAndItsPendingEdits) {
     addUnsavedLine(form);
     scripted.prompts.textAnswers.push_back(QStringLiteral("Petr"));
 
-    form.renameAction->trigger();
+    control<QAction>(form, "renameAction")->trigger();
 
     EXPECT_EQ(scripted.prompts.textPrompts,
               QStringList{QStringLiteral("Přejmenovat|Prosím napište nový název|Jan")});
@@ -75,8 +78,9 @@ TEST_F(RenameTest, JanBecomesPetrWithEveryMemberAndItsPendingEdits) {
     EXPECT_EQ(state.currentCardPath, cardPath(QStringLiteral("Petr")));
     EXPECT_FALSE(state.modified);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Petr"));
-    EXPECT_EQ(form.cardList->selectedPath(), cardPath(QStringLiteral("Petr")));
-    EXPECT_EQ(form.cardTable->lineCount(), 3);
+    EXPECT_EQ(control<CardList>(form, "cardList")->selectedPath(),
+              cardPath(QStringLiteral("Petr")));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lineCount(), 3);
     EXPECT_TRUE(QFile::exists(state.workFolder + QStringLiteral("Petr1.bmp")));
     // The input box alone was shown.
     EXPECT_EQ(scripted.prompts.allBoxes().size(), 1);
@@ -93,14 +97,14 @@ TEST_F(RenameTest, CancelKeepsTheNameButStillSavesAndReopens) {
     EXPECT_EQ(readCardFile(cardPath(QStringLiteral("Jan")), QStringLiteral("Jan")).lines.size(), 3);
     EXPECT_FALSE(state.modified);
     EXPECT_EQ(state.currentCardName, QStringLiteral("Jan"));
-    EXPECT_EQ(form.cardTable->lineCount(), 3);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lineCount(), 3);
 }
 
 TEST_F(RenameTest, RenamesTheOpenCardWhateverIsSelected) {
     MainWindow& form = openJan();
     writeCardFile(cardPath(QStringLiteral("Adam")), QStringLiteral("Adam"), {});
-    form.cardList->reread();
-    form.cardList->selectName(QStringLiteral("Adam.krt"));
+    control<CardList>(form, "cardList")->reread();
+    control<CardList>(form, "cardList")->selectName(QStringLiteral("Adam.krt"));
     scripted.prompts.textAnswers.push_back(QStringLiteral("Petr"));
 
     form.renameCard();
@@ -127,7 +131,7 @@ TEST_P(RenameOntoAnotherCardTest, IsRefusedAndLosesNothing) {
     const QString existing = QString::fromUtf8(c.existing);
     writeCardFile(cardPath(existing), existing,
                   {{{QStringLiteral("Jméno"), existing}}, QStringLiteral("jiný"), solid(Qt::red)});
-    form.cardList->reread();
+    control<CardList>(form, "cardList")->reread();
     const std::string janBytes = TempFolder::read(cardPath(QStringLiteral("Jan")).toStdString());
     const std::string otherBytes = TempFolder::read(cardPath(existing).toStdString());
     addUnsavedLine(form);
@@ -143,7 +147,7 @@ TEST_P(RenameOntoAnotherCardTest, IsRefusedAndLosesNothing) {
     EXPECT_TRUE(state.cardOpen);
     EXPECT_EQ(state.currentCardName, QStringLiteral("Jan"));
     EXPECT_TRUE(state.modified);
-    EXPECT_EQ(form.cardTable->lineCount(), 3);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->lineCount(), 3);
     for (const char* member : {"Jan.tbl", "Jan.txt", "Jan1.bmp"})
         EXPECT_TRUE(QFile::exists(state.workFolder + QString::fromLatin1(member))) << member;
 }
@@ -195,8 +199,8 @@ TEST_P(RenameCapitalsTest, GoesThroughTheCardsOwnFile) {
     showActive(form);
     writeCardFile(state.cardFolder + QStringLiteral("ZZ.KRT"), QStringLiteral("ZZ"),
                   {janLines, QStringLiteral("poznámka"), std::nullopt});
-    form.cardList->reread();
-    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("ZZ.KRT")));
+    control<CardList>(form, "cardList")->reread();
+    ASSERT_TRUE(control<CardList>(form, "cardList")->selectName(QStringLiteral("ZZ.KRT")));
     form.openSelectedCard();
     ASSERT_TRUE(state.cardOpen);
     addUnsavedLine(form);
@@ -211,7 +215,7 @@ TEST_P(RenameCapitalsTest, GoesThroughTheCardsOwnFile) {
     EXPECT_EQ(state.currentCardName, name);
     EXPECT_TRUE(state.cardOpen);
     EXPECT_FALSE(state.modified);
-    EXPECT_EQ(form.cardList->selectedPath(), state.cardFolder + c.fileAfter);
+    EXPECT_EQ(control<CardList>(form, "cardList")->selectedPath(), state.cardFolder + c.fileAfter);
     EXPECT_EQ(scripted.prompts.allBoxes().size(), 1); // the input box alone
 }
 
@@ -230,7 +234,8 @@ TEST_F(RenameTest, ToTheLongestNameACardMayHave) {
     const QString longName(CardManagement::MaxCardNameBytes, u'd');
     MainWindow& form = createWindow();
     showActive(form);
-    openNewCard(form, QStringLiteral("Jan"), {janLines, QStringLiteral("poznámka"), std::nullopt});
+    openNewCard(form, state, QStringLiteral("Jan"),
+                {janLines, QStringLiteral("poznámka"), std::nullopt});
     addUnsavedLine(form);
     scripted.prompts.textAnswers.push_back(longName);
 

@@ -1,3 +1,7 @@
+#include "app/card_list.h"
+#include "app/card_table.h"
+#include "app/note_editor.h"
+#include "control.h"
 #include "main_window_fixture.h"
 #include "open_card.h"
 
@@ -42,14 +46,14 @@ TEST_F(MainWindowTest, FirstRunInAnEmptyProgramFolder) {
     EXPECT_TRUE(state.autoSave);
     EXPECT_EQ(state.backgroundColor, QStringLiteral("12639424"));
     EXPECT_FALSE(state.cardOpen);
-    EXPECT_EQ(form.cardList->count(), 0);
-    EXPECT_EQ(form.cardList->toolTip(), QStringLiteral("Celkem 0 záznamů."));
-    EXPECT_EQ(form.cardTable->titles(),
+    EXPECT_EQ(control<CardList>(form, "cardList")->count(), 0);
+    EXPECT_EQ(control<CardList>(form, "cardList")->toolTip(), QStringLiteral("Celkem 0 záznamů."));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->titles(),
               (QStringList{QStringLiteral("Předmět"), QStringLiteral("Hodnota")}));
-    EXPECT_EQ(form.cardTable->columnWidths(), (QList<int>{167, 400}));
-    EXPECT_TRUE(form.cardTable->isHidden());
-    EXPECT_TRUE(form.noteEditor->isHidden());
-    EXPECT_TRUE(form.pictureFrame->isHidden());
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->columnWidths(), (QList<int>{167, 400}));
+    EXPECT_TRUE(control<CardTable>(form, "cardTable")->isHidden());
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->isHidden());
+    EXPECT_TRUE(control<QFrame>(form, "pictureFrame")->isHidden());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka"));
     EXPECT_TRUE(form.acceptDrops());
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
@@ -80,17 +84,17 @@ TEST_P(StartupConfigTest, ReadsConfigurationFiles) {
         writeProgramFile("colw.ini", c.colwIni);
     MainWindow& form = createWindow();
 
-    EXPECT_EQ(form.cardTable->titles(), c.titles);
-    EXPECT_EQ(form.cardTable->columnCount(), c.columns);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->titles(), c.titles);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->columnCount(), c.columns);
     EXPECT_EQ(state.autoSave, c.autoSave);
     EXPECT_EQ(state.backgroundColor, c.backgroundColor);
-    EXPECT_EQ(form.cardTable->columnWidths(), c.widths);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->columnWidths(), c.widths);
     EXPECT_EQ(scripted.prompts.errors, c.errors);
     // Whatever the files hold, the window ends in the no-card state with the editor hidden.
     EXPECT_FALSE(state.cardOpen);
-    EXPECT_TRUE(form.cardTable->isHidden());
-    EXPECT_TRUE(form.noteEditor->isHidden());
-    EXPECT_FALSE(form.saveAction->isEnabled());
+    EXPECT_TRUE(control<CardTable>(form, "cardTable")->isHidden());
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->isHidden());
+    EXPECT_FALSE(control<QAction>(form, "saveAction")->isEnabled());
     EXPECT_TRUE(form.acceptDrops());
 }
 
@@ -99,98 +103,100 @@ const QString predmet = QStringLiteral("Předmět");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartupConfigTest,
-    ::testing::Values(ConfigCase{"NoFiles",
-                                 nullptr,
-                                 nullptr,
-                                 {predmet, hodnota},
-                                 2,
-                                 true,
-                                 QStringLiteral("12639424"),
-                                 {167, 400},
-                                 {}},
-                      ConfigCase{"ThreeTitles",
-                                 "V\xEC"
-                                 "c;Hodnota;Pozn\xE1"
-                                 "mka\r\n255\r\n1\r\n",
-                                 "90\r\n80\r\n70\r\n",
-                                 {QStringLiteral("Věc"), hodnota, QStringLiteral("Poznámka")},
-                                 3,
-                                 true,
-                                 QStringLiteral("255"),
-                                 {90, 80, 70},
-                                 {}},
-                      ConfigCase{"EmptyTitleLineReadsNoWidths",
-                                 "\r\n12639424\r\n1\r\n",
-                                 "55\r\n",
-                                 {},
-                                 1,
-                                 true,
-                                 QStringLiteral("12639424"),
-                                 {167},
-                                 {}},
-                      ConfigCase{"OneAndABlankIsNotOn",
-                                 "A;B\r\n12639424\r\n1 \r\n",
-                                 nullptr,
-                                 {QStringLiteral("A"), QStringLiteral("B")},
-                                 2,
-                                 false,
-                                 QStringLiteral("12639424"),
-                                 {167, 400},
-                                 {}},
-                      ConfigCase{"AWordIsNotOn",
-                                 "A;B\r\n12639424\r\nano\r\n",
-                                 nullptr,
-                                 {QStringLiteral("A"), QStringLiteral("B")},
-                                 2,
-                                 false,
-                                 QStringLiteral("12639424"),
-                                 {167, 400},
-                                 {}},
-                      ConfigCase{"SystemColour",
-                                 "A;B\r\n-16777201\r\n0\r\n",
-                                 nullptr,
-                                 {QStringLiteral("A"), QStringLiteral("B")},
-                                 2,
-                                 false,
-                                 QStringLiteral("-16777201"),
-                                 {167, 400},
-                                 {}},
-                      ConfigCase{"TwoLinesOnly",
-                                 "A;B\r\n12639424\r\n",
-                                 nullptr,
-                                 {QStringLiteral("A"), QStringLiteral("B")},
-                                 2,
-                                 false,
-                                 QStringLiteral("12639424"),
-                                 {167, 400},
-                                 {}},
-                      ConfigCase{"MoreWidthsThanTitles",
-                                 nullptr,
-                                 "100\n200\r\n300\r\n",
-                                 {predmet, hodnota},
-                                 2,
-                                 true,
-                                 QStringLiteral("12639424"),
-                                 {100, 200},
-                                 {}},
-                      ConfigCase{"FewerWidthsThanTitles",
-                                 nullptr,
-                                 "100\r\n",
-                                 {predmet, hodnota},
-                                 2,
-                                 true,
-                                 QStringLiteral("12639424"),
-                                 {100, 400},
-                                 {QStringLiteral("'' is not a valid integer value.")}},
-                      ConfigCase{"BadColour",
-                                 "A;B\r\nzelen\xE1\r\n1\r\n",
-                                 nullptr,
-                                 {QStringLiteral("A"), QStringLiteral("B")},
-                                 2,
-                                 false,
-                                 QStringLiteral("zelená"),
-                                 {167, 400},
-                                 {QStringLiteral("'zelená' is not a valid integer value.")}}),
+    ::testing::Values(
+        ConfigCase{"NoFiles",
+                   nullptr,
+                   nullptr,
+                   {predmet, hodnota},
+                   2,
+                   true,
+                   QStringLiteral("12639424"),
+                   {167, 400},
+                   {}},
+        ConfigCase{"ThreeTitles",
+                   "V\xEC"
+                   "c;Hodnota;Pozn\xE1"
+                   "mka\r\n255\r\n1\r\n",
+                   "90\r\n80\r\n70\r\n",
+                   {QStringLiteral("Věc"), hodnota, QStringLiteral("Poznámka")},
+                   3,
+                   true,
+                   QStringLiteral("255"),
+                   {90, 80, 70},
+                   {}},
+        ConfigCase{"EmptyTitleLineReadsNoWidths",
+                   "\r\n12639424\r\n1\r\n",
+                   "55\r\n",
+                   {},
+                   1,
+                   true,
+                   QStringLiteral("12639424"),
+                   {167},
+                   {}},
+        ConfigCase{"OneAndABlankIsNotOn",
+                   "A;B\r\n12639424\r\n1 \r\n",
+                   nullptr,
+                   {QStringLiteral("A"), QStringLiteral("B")},
+                   2,
+                   false,
+                   QStringLiteral("12639424"),
+                   {167, 400},
+                   {}},
+        ConfigCase{"AWordIsNotOn",
+                   "A;B\r\n12639424\r\nano\r\n",
+                   nullptr,
+                   {QStringLiteral("A"), QStringLiteral("B")},
+                   2,
+                   false,
+                   QStringLiteral("12639424"),
+                   {167, 400},
+                   {}},
+        ConfigCase{"SystemColour",
+                   "A;B\r\n-16777201\r\n0\r\n",
+                   nullptr,
+                   {QStringLiteral("A"), QStringLiteral("B")},
+                   2,
+                   false,
+                   QStringLiteral("-16777201"),
+                   {167, 400},
+                   {}},
+        ConfigCase{"TwoLinesOnly",
+                   "A;B\r\n12639424\r\n",
+                   nullptr,
+                   {QStringLiteral("A"), QStringLiteral("B")},
+                   2,
+                   false,
+                   QStringLiteral("12639424"),
+                   {167, 400},
+                   {}},
+        ConfigCase{"MoreWidthsThanTitles",
+                   nullptr,
+                   "100\n200\r\n300\r\n",
+                   {predmet, hodnota},
+                   2,
+                   true,
+                   QStringLiteral("12639424"),
+                   {100, 200},
+                   {}},
+        ConfigCase{"FewerWidthsThanTitles",
+                   nullptr,
+                   "100\r\n",
+                   {predmet, hodnota},
+                   2,
+                   true,
+                   QStringLiteral("12639424"),
+                   {100, 400},
+                   {QStringLiteral("'' is not a valid integer value.")}},
+        ConfigCase{"BadColour",
+                   "A;B\r\nzelen\xE1\r\n1\r\n",
+                   nullptr,
+                   {QStringLiteral("A"), QStringLiteral("B")},
+                   2,
+                   false,
+                   QStringLiteral("zelená"),
+                   {167, 400},
+                   // The window's, then each of its six dialogs' as it is made.
+                   QStringList(7, QStringLiteral("'zelená' is not a valid integer value."))}),
     [](const ::testing::TestParamInfo<ConfigCase>& test) { return std::string(test.param.name); });
 
 // A button's hint names the key of the menu command it shares: the find button's hint once
@@ -198,13 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, ButtonHintsNameTheKeysOfTheirCommands) {
     MainWindow& form = createWindow();
     const std::pair<QToolButton*, QAction*> pairs[] = {
-        {form.newCardButton, form.newCardAction},
-        {form.deleteCardButton, form.deleteCardAction},
-        {form.searchButton, form.searchAction},
-        {form.addLineButton, form.addLineAction},
-        {form.removeLineButton, form.removeLineAction},
-        {form.saveButton, form.saveAction},
-        {form.quitButton, form.quitAction}};
+        {control<QToolButton>(form, "newCardButton"), control<QAction>(form, "newCardAction")},
+        {control<QToolButton>(form, "deleteCardButton"),
+         control<QAction>(form, "deleteCardAction")},
+        {control<QToolButton>(form, "searchButton"), control<QAction>(form, "searchAction")},
+        {control<QToolButton>(form, "addLineButton"), control<QAction>(form, "addLineAction")},
+        {control<QToolButton>(form, "removeLineButton"),
+         control<QAction>(form, "removeLineAction")},
+        {control<QToolButton>(form, "saveButton"), control<QAction>(form, "saveAction")},
+        {control<QToolButton>(form, "quitButton"), control<QAction>(form, "quitAction")}};
     for (const auto& [button, action] : pairs)
         EXPECT_TRUE(button->toolTip().endsWith(u'(' + action->shortcut().toString() + u')'))
             << button->objectName().toStdString() << ": " << button->toolTip().toStdString();
@@ -214,10 +222,9 @@ TEST_F(MainWindowTest, ColourIsAppliedToTheWindowPanelsAndDialogs) {
     writeProgramFile("config.ini", "A;B\r\n255\r\n1\r\n");
     MainWindow& form = createWindow();
     EXPECT_EQ(windowColor(form.centralWidget()), QColor(255, 0, 0));
-    EXPECT_EQ(windowColor(form.editButtonPanel), QColor(255, 0, 0));
+    EXPECT_EQ(windowColor(control<QWidget>(form, "editButtonPanel")), QColor(255, 0, 0));
 
-    SettingsDialog settings(scripted.platform, state, &form, form);
-    EXPECT_EQ(windowColor(&settings), QColor(255, 0, 0));
+    EXPECT_EQ(windowColor(&dialogOf<SettingsDialog>(form)), QColor(255, 0, 0));
     EXPECT_TRUE(scripted.prompts.errors.isEmpty());
 }
 
@@ -229,11 +236,10 @@ TEST_F(MainWindowTest, SystemColourTakesTheButtonFace) {
 
 TEST_F(MainWindowTest, ABadColourIsReportedAgainByEveryDialogCreatedAfterwards) {
     writeProgramFile("config.ini", "A;B\r\nzelena\r\n1\r\n");
-    MainWindow& form = createWindow();
-    SettingsDialog settings(scripted.platform, state, &form, form);
-    AboutDialog about(scripted.platform, state, &form);
+    // The main window, then its six dialogs.
+    createWindow();
     EXPECT_EQ(scripted.prompts.errors,
-              QStringList(3, QStringLiteral("'zelena' is not a valid integer value.")));
+              QStringList(7, QStringLiteral("'zelena' is not a valid integer value.")));
 }
 
 // ---- A program folder where FILES or TEMP cannot be made (a folder the user cannot write, a
@@ -292,22 +298,16 @@ TEST_P(BlockedFolderTest, IsReportedOnceAndNothingIsDeletedOrOpened) {
 
     // All the windows, as the program makes them.
     MainWindow& form = createWindow();
-    SettingsDialog settings(scripted.platform, state, &form, form);
-    AboutDialog about(scripted.platform, state, &form);
-    NewCardDialog newCard(scripted.platform, state, &form, form.management());
-    DeleteCardDialog deleteCard(scripted.platform, state, &form, form.management());
-    SearchDialog search(scripted.platform, state, &form, form, form.workspace().archiveEngine());
-    PrintDialog print(scripted.platform, state, &form, form.printSource());
     QString problem = c.problem;
     problem.replace(QStringLiteral("PROGRAM"), programFolder);
     EXPECT_EQ(scripted.prompts.errors, QStringList{problem});
     EXPECT_EQ(state.backgroundColor, QStringLiteral("12639424"));
 
     // No card opens, and a new card is made nowhere but in a card folder of the program.
-    if (form.cardList->selectName(QStringLiteral("Karta.krt")))
+    if (control<CardList>(form, "cardList")->selectName(QStringLiteral("Karta.krt")))
         form.openSelectedCard();
     EXPECT_FALSE(state.cardOpen);
-    EXPECT_EQ(form.management().createNewCard(QStringLiteral("Nová")), c.cardFolder);
+    EXPECT_EQ(core.management().createNewCard(QStringLiteral("Nová")), c.cardFolder);
     form.quit();
 
     EXPECT_EQ(scripted.processEnd.exitCodes, std::deque<int>{0});
@@ -383,7 +383,7 @@ TEST_P(LeftoversAtStartTest, LeftoversOfKilledSavesAreRemovedAndTheCardsListed) 
     EXPECT_EQ(hidden(),
               (std::set<std::string>{".kartoteka-ABCDEFGH", ".kartoteka-0a1b2c3", "Jan.krt",
                                      ".skryte", "Eva.KRT", *runningFiles.begin()}));
-    EXPECT_EQ(form.cardList->names(),
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(),
               (QStringList{QStringLiteral("Eva.KRT"), QStringLiteral("Jan.krt")}));
 }
 

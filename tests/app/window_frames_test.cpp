@@ -27,10 +27,9 @@ void expectFixedDialogFrame(const QWidget& dialog) {
 
 TEST_F(MainWindowTest, DialogsHaveFixedFramesTitledByTheirCaptions) {
     MainWindow& form = createWindow();
-    NewCardDialog newCard(scripted.platform, state, &form, form.management());
-    DeleteCardDialog deleteCard(scripted.platform, state, &form, form.management());
     const std::pair<const QDialog*, QString> dialogs[] = {
-        {&newCard, QStringLiteral("Nový soubor")}, {&deleteCard, QStringLiteral("Odstranit ?")}};
+        {&dialogOf<NewCardDialog>(form), QStringLiteral("Nový soubor")},
+        {&dialogOf<DeleteCardDialog>(form), QStringLiteral("Odstranit ?")}};
     for (const auto& [dialog, caption] : dialogs) {
         SCOPED_TRACE(caption.toStdString());
         EXPECT_EQ(dialog->windowTitle(), caption);

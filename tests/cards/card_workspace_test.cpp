@@ -63,6 +63,12 @@ protected:
         return guard.run([this] { workspace.openSelectedCard(); });
     }
 
+    // The workspace's part of the exit command: save or ask, then end.
+    void leaveProgram() {
+        if (workspace.mayEndProgram())
+            workspace.endProgram();
+    }
+
     // The plain files of the work folder with their contents.
     Files workFiles() const {
         Files files;
@@ -389,7 +395,7 @@ TEST_F(CardWorkspaceTest, ACardDeletedWhileOpenIsStoredAnewOnTheWayOut) {
     state.autoSave = true;
     prompts.choiceAnswers = {StoreAnew};
 
-    workspace.quit();
+    leaveProgram();
 
     EXPECT_EQ(prompts.choices, QStringList{deletedQuestion});
     EXPECT_EQ(readZip(card("Zde.krt")).at(1), (ZipEntry{"Zde.txt", "zm\xECna", false}));
@@ -612,7 +618,7 @@ TEST_P(LeavingACardChangedElsewhere, NeverDropsTheEdits) {
     prompts.choiceAnswers = {c.answer};
 
     if (c.exit)
-        workspace.quit();
+        leaveProgram();
     else
         ASSERT_TRUE(open("Jina.krt"));
 
@@ -955,12 +961,12 @@ TEST_P(SaveOntoAFullDisk, SaysWhichCardWasNotSavedAndLetsTheUserLeave) {
         limit.emplace(64 * 1024);
     EXPECT_FALSE(guard.run([this] { workspace.saveCard(); }));
     // Leaving with automatic saving saves first; the failed save asks, No stays, Yes leaves.
-    workspace.quit();
+    leaveProgram();
     EXPECT_TRUE(processEnd.exitCodes.empty());
     EXPECT_TRUE(state.modified);
     EXPECT_EQ(editor.note, QStringLiteral("nová"));
     EXPECT_EQ(readFile(work("Velka1.bmp")), picture);
-    workspace.quit();
+    leaveProgram();
     limit.reset();
 
     ASSERT_EQ(prompts.errors.size(), 1);
@@ -1065,7 +1071,7 @@ TEST_P(LeavingAModifiedCard, SavesOrAsks) {
     prompts.questionAnswers = {c.answer};
 
     if (c.by == Leaving::Exit)
-        workspace.quit();
+        leaveProgram();
     else
         ASSERT_TRUE(open(c.by == Leaving::OpenAnother ? "Dva.krt" : "Jedna.krt"));
 
@@ -1098,27 +1104,6 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"ExitAskedYes", false, true, Leaving::Exit, true, true},
         LeaveCase{"ExitAskedNo", false, false, Leaving::Exit, true, false}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
-
-TEST_F(CardWorkspaceTest, ExitWithNoCardOpenWritesTheWidthsAndEmptiesTheWorkFolder) {
-    writeFile(work("zbytek.tbl"), "x");
-    editor.widths = {120, 333, 45};
-    workspace.quit();
-    EXPECT_TRUE(prompts.allBoxes().isEmpty());
-    EXPECT_EQ(readFile(root.path() / "colw.ini"), "120\r\n333\r\n45\r\n");
-    EXPECT_TRUE(workFiles().empty());
-    EXPECT_EQ(processEnd.exitCodes, std::deque<int>{0});
-}
-
-TEST_F(CardWorkspaceTest, ExitReportsAColumnWidthsFileItCannotWriteAndStillEnds) {
-    fs::create_directories(root.path() / "colw.ini");
-    writeFile(work("zbytek.tbl"), "x");
-    workspace.quit();
-    ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("colw.ini")))
-        << prompts.errors[0].toStdString();
-    EXPECT_TRUE(workFiles().empty());
-    EXPECT_EQ(processEnd.exitCodes, std::deque<int>{0});
-}
 
 // ---- Which file is the card.
 
@@ -1174,7 +1159,7 @@ TEST_P(DotNamedCard, LeavesNoMembersBehind) {
     EXPECT_EQ(readZip(card(name + ".krt")),
               (std::vector<ZipEntry>{{name + ".tbl", "", false}, {name + ".txt", "", false}}));
 
-    workspace.quit();
+    leaveProgram();
     EXPECT_TRUE(workFiles().empty());
 }
 

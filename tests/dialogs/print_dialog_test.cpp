@@ -1,9 +1,14 @@
 // The print dialog with the real main window, printing through a private CUPS daemon whose PDF
 // printers turn each job into a file that the test reads back.
 
+#include "app/card_list.h"
 #include "app/card_table.h"
 #include "app/main_window.h"
+#include "app/note_editor.h"
+#include "app/window_print_source.h"
 #include "cards/card_management.h"
+#include "control.h"
+#include "core/program_core.h"
 #include "dialogs/print_dialog.h"
 #include "open_card.h"
 #include "page_ink.h"
@@ -70,7 +75,7 @@ protected:
     void start(const QStringList& printerNames,
                const std::function<void(TestPrintSystem&)>& prepare = {}) {
         // The previous print system stops first: stopping leaves this process without one.
-        dialog.reset();
+        dialog = nullptr;
         window.reset();
         system.reset();
         system = std::make_unique<TestPrintSystem>(printerNames);
@@ -83,25 +88,27 @@ protected:
         printers = std::make_unique<QtPrinters>();
         platform = std::make_unique<Platform>(Platform{
             scripted.prompts, scripted.shell, scripted.processEnd, *printers, programFolder});
-        window = std::make_unique<MainWindow>(*platform, state);
-        dialog =
-            std::make_unique<PrintDialog>(*platform, state, window.get(), window->printSource());
-        window->setDialogs({.printDialog = dialog.get()});
+        core = std::make_unique<ProgramCore>(*platform);
+        window = std::make_unique<MainWindow>(*core);
+        dialog = window->findChild<PrintDialog*>();
         showActive(*window);
     }
 
     void openCard(const QString& name, const CardContent& content) {
-        openNewCard(*window, name, content);
+        openNewCard(*window, core->state(), name, content);
     }
 
     QStringList listedPrinters() const {
         QStringList names;
-        for (int row = 0; row < dialog->printerList->count(); ++row)
-            names << dialog->printerList->item(row)->text();
+        for (int row = 0; row < control<QListWidget>(*dialog, "printerList")->count(); ++row)
+            names << control<QListWidget>(*dialog, "printerList")->item(row)->text();
         return names;
     }
 
-    void choosePdfEntry() { dialog->printerList->setCurrentRow(dialog->printerList->count() - 1); }
+    void choosePdfEntry() {
+        control<QListWidget>(*dialog, "printerList")
+            ->setCurrentRow(control<QListWidget>(*dialog, "printerList")->count() - 1);
+    }
 
     // Prints into a PDF file of the test's folder through "Uložit do PDF…"; its path.
     QString printToPdf(const QString& fileName) {
@@ -110,7 +117,7 @@ protected:
         QDir().mkpath(QFileInfo(path).absolutePath());
         choosePdfEntry();
         scripted.prompts.saveFileAnswers.push_back(path);
-        dialog->printButton->click();
+        control<QToolButton>(*dialog, "printButton")->click();
         return path;
     }
 
@@ -124,12 +131,12 @@ protected:
     TempFolder folder;
     QString programFolder = QString::fromStdString(folder.withSlash());
     ScriptedPlatform scripted{programFolder};
-    AppState state;
     std::unique_ptr<TestPrintSystem> system;
     std::unique_ptr<QtPrinters> printers;
     std::unique_ptr<Platform> platform;
+    std::unique_ptr<ProgramCore> core;
     std::unique_ptr<MainWindow> window;
-    std::unique_ptr<PrintDialog> dialog;
+    PrintDialog* dialog = nullptr;
 };
 
 TEST_F(PrintDialogTest, IsAFixedDialogTitledTisk) {
@@ -140,7 +147,7 @@ TEST_F(PrintDialogTest, IsAFixedDialogTitledTisk) {
     EXPECT_FALSE(dialog->windowFlags() &
                  (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(dialog->isModal());
-    EXPECT_FALSE(dialog->printingPanel->isVisible());
+    EXPECT_FALSE(control<QWidget>(*dialog, "printingPanel")->isVisible());
 }
 
 TEST_F(PrintDialogTest, ListsThePrintersWithTheDefaultSelectedUnlessItIsFirst) {
@@ -155,7 +162,8 @@ TEST_F(PrintDialogTest, ListsThePrintersWithTheDefaultSelectedUnlessItIsFirst) {
         QStringList sorted = c.printers;
         sorted.sort();
         EXPECT_EQ(listedPrinters(), sorted << PrintDialog::pdfEntryText());
-        const QList<QListWidgetItem*> selected = dialog->printerList->selectedItems();
+        const QList<QListWidgetItem*> selected =
+            control<QListWidget>(*dialog, "printerList")->selectedItems();
         EXPECT_EQ(selected.isEmpty() ? QString() : selected.first()->text(), c.selected);
     }
 }
@@ -167,9 +175,9 @@ TEST_F(PrintDialogTest, WithoutDefaultPrinterTheFirstListedOneIsUsed) {
     ASSERT_TRUE(printers->defaultPrinterName().isEmpty());
     EXPECT_EQ(listedPrinters(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Gama"),
                                              PrintDialog::pdfEntryText()}));
-    EXPECT_TRUE(dialog->printerList->selectedItems().isEmpty());
-    window->printCardListAction->trigger();
-    dialog->printButton->click();
+    EXPECT_TRUE(control<QListWidget>(*dialog, "printerList")->selectedItems().isEmpty());
+    control<QAction>(*window, "printCardListAction")->trigger();
+    control<QToolButton>(*dialog, "printButton")->click();
     EXPECT_EQ(system->waitForPdfs(QStringLiteral("Beta"), 1).size(), 1);
     EXPECT_TRUE(system->waitForPdfs(QStringLiteral("Gama"), 0).isEmpty());
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty())
@@ -180,23 +188,24 @@ TEST_F(PrintDialogTest, CardPrintsAsOnePageOnTheChosenPrinter) {
     start({QStringLiteral("Kartoteka"), QStringLiteral("Druha")});
     openCard(QStringLiteral("Novák"), threeLineCard(solidPicture(Qt::blue)));
     // An edit not yet saved is printed too.
-    window->noteEditor->appendPlainText(QStringLiteral("Třetí řádek neuložený"));
+    control<NoteEditor>(*window, "noteEditor")
+        ->appendPlainText(QStringLiteral("Třetí řádek neuložený"));
 
     QTest::keyClick(window.get(), Qt::Key_F5);
     ASSERT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->titleLabel->text(), QStringLiteral("Tisk: Novák"));
-    EXPECT_TRUE(dialog->printPictureCheck->isEnabled());
-    EXPECT_TRUE(dialog->printPictureCheck->isChecked());
-    EXPECT_FALSE(dialog->printGrayCheck->isChecked());
+    EXPECT_EQ(control<QLabel>(*dialog, "titleLabel")->text(), QStringLiteral("Tisk: Novák"));
+    EXPECT_TRUE(control<QCheckBox>(*dialog, "printPictureCheck")->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>(*dialog, "printPictureCheck")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(*dialog, "printGrayCheck")->isChecked());
     const QImage page = dialog->pageImage();
     ASSERT_EQ(page.size(), QSize(W, H));
     const QList<int> pageRules = ruleRows(page, 10, W - 11);
     ASSERT_EQ(pageRules.size(), 4);
-    EXPECT_EQ(dialog->preview->pixmap().size(), QSize(210, 297));
+    EXPECT_EQ(control<QLabel>(*dialog, "preview")->pixmap().size(), QSize(210, 297));
 
-    dialog->printerList->setCurrentRow(
-        static_cast<int>(listedPrinters().indexOf(QStringLiteral("Druha"))));
-    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    control<QListWidget>(*dialog, "printerList")
+        ->setCurrentRow(static_cast<int>(listedPrinters().indexOf(QStringLiteral("Druha"))));
+    QTest::keyClick(dialog, Qt::Key_Return);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty())
         << scripted.prompts.allBoxes().join(u'|').toStdString();
@@ -255,8 +264,8 @@ TEST_F(PrintDialogTest, CzechLettersArePrintedWhole) {
                                       {QStringLiteral("Ďábel"), QStringLiteral("Ůňěř")}},
                                      sentence,
                                      std::nullopt});
-    window->printCardAction->trigger();
-    dialog->printButton->click();
+    control<QAction>(*window, "printCardAction")->trigger();
+    control<QToolButton>(*dialog, "printButton")->click();
     const QStringList pdfs = system->waitForPdfs(QStringLiteral("Kartoteka"), 1);
     ASSERT_EQ(pdfs.size(), 1);
     // The letters are checked on the page itself: read back as text, the test printers' PDFs
@@ -269,7 +278,11 @@ TEST_F(PrintDialogTest, CzechLettersArePrintedWhole) {
     drawn.fill(Qt::white);
     QPainter painter(&drawn);
     painter.scale(double(sheet.width()) / W, double(sheet.height()) / H);
-    CardPage(window->printSource().cardPageContent()).paint(painter);
+    const WindowPrintSource shown(core->state(), *control<CardTable>(*window, "cardTable"),
+                                  *control<QPlainTextEdit>(*window, "noteEditor"),
+                                  *control<QLabel>(*window, "picture"),
+                                  *control<CardList>(*window, "cardList"));
+    CardPage(shown.cardPageContent()).paint(painter);
     painter.end();
     EXPECT_EQ(PageInk::pieceCount(sheet, sheet.rect()), PageInk::pieceCount(drawn, drawn.rect()));
 }
@@ -277,14 +290,14 @@ TEST_F(PrintDialogTest, CzechLettersArePrintedWhole) {
 TEST_F(PrintDialogTest, GreyPrintTurnsTheRedPictureGrey) {
     start({QStringLiteral("Kartoteka")});
     openCard(QStringLiteral("Cervena"), threeLineCard(solidPicture(Qt::red)));
-    window->printCardAction->trigger();
-    dialog->printGrayCheck->click();
+    control<QAction>(*window, "printCardAction")->trigger();
+    control<QCheckBox>(*dialog, "printGrayCheck")->click();
     const QImage page = dialog->pageImage();
     const QList<int> rules = ruleRows(page, 10, W - 11);
     ASSERT_EQ(rules.size(), 4);
     EXPECT_EQ(page.pixel(180, rules.last() + 130), qRgb(85, 85, 85));
 
-    dialog->printButton->click();
+    control<QToolButton>(*dialog, "printButton")->click();
     const QStringList pdfs = system->waitForPdfs(QStringLiteral("Kartoteka"), 1);
     ASSERT_EQ(pdfs.size(), 1);
     const QImage sheet = PdfFile::pageImages(pdfs.first(), 50).value(0);
@@ -305,10 +318,10 @@ TEST_F(PrintDialogTest, GreyPrintTurnsTheRedPictureGrey) {
 TEST_F(PrintDialogTest, CardWithoutPictureFileHasThePictureOptionOff) {
     start({QStringLiteral("Kartoteka")});
     openCard(QStringLiteral("Bez"), threeLineCard(std::nullopt));
-    window->printCardAction->trigger();
-    EXPECT_FALSE(dialog->printPictureCheck->isChecked());
-    EXPECT_FALSE(dialog->printPictureCheck->isEnabled());
-    EXPECT_TRUE(dialog->printGrayCheck->isEnabled());
+    control<QAction>(*window, "printCardAction")->trigger();
+    EXPECT_FALSE(control<QCheckBox>(*dialog, "printPictureCheck")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(*dialog, "printPictureCheck")->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>(*dialog, "printGrayCheck")->isEnabled());
     const QImage page = dialog->pageImage();
     const QList<int> rules = ruleRows(page, 10, W - 11);
     ASSERT_EQ(rules.size(), 4);
@@ -326,7 +339,7 @@ TEST_F(PrintDialogTest, TablePrintsWhatItShowsInFull) {
     for (int i = 0; i < 30; ++i)
         many.lines.append({QStringLiteral("K%1").arg(i), QStringLiteral("V%1").arg(i)});
     openCard(QStringLiteral("Dlouha"), many);
-    CardTable& table = *window->cardTable;
+    CardTable& table = *control<CardTable>(*window, "cardTable");
     const int lh = QFontMetrics(CardPage::bodyFont()).height();
 
     struct Case {
@@ -347,7 +360,7 @@ TEST_F(PrintDialogTest, TablePrintsWhatItShowsInFull) {
         // whose height depends on whether the columns need a horizontal scroll bar.
         const int fullRows = table.viewport()->height() / table.rowHeight(0);
         ASSERT_LT(fullRows, 30);
-        window->printCardAction->trigger();
+        control<QAction>(*window, "printCardAction")->trigger();
         const QImage page = dialog->pageImage();
         const QList<int> rules = ruleRows(page, 10, W - 11);
         ASSERT_EQ(rules.size(), 4) << c.label;
@@ -367,8 +380,8 @@ TEST_F(PrintDialogTest, TablePrintsWhatItShowsInFull) {
     table.verticalScrollBar()->setValue(5);
     table.setColumnWidth(1, 300);
     QApplication::processEvents();
-    window->printCardAction->trigger();
-    dialog->printButton->click();
+    control<QAction>(*window, "printCardAction")->trigger();
+    control<QToolButton>(*dialog, "printButton")->click();
     const QString text = printedPages(QStringLiteral("Kartoteka")).join(QString());
     EXPECT_TRUE(text.contains(QStringLiteral("K0"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("V0"))) << text.toStdString();
@@ -382,7 +395,7 @@ TEST_F(PrintDialogTest, EveryWordOfTheNoteReachesThePage) {
     CardContent card = threeLineCard(std::nullopt);
     card.note = QStringList(8, sentence).join(u' ');
     openCard(QStringLiteral("Poznamka"), card);
-    window->printCardAction->trigger();
+    control<QAction>(*window, "printCardAction")->trigger();
     const QString path = printToPdf(QStringLiteral("poznamka.pdf"));
     const QString text = PdfFile::pageTexts(path).join(u'\n');
     const QStringList words =
@@ -404,16 +417,16 @@ TEST_F(PrintDialogTest, EveryWordOfTheNoteReachesThePage) {
 
 TEST_F(PrintDialogTest, EmptyCardFolderListPrintsTheHeaderOnly) {
     start({QStringLiteral("Kartoteka")});
-    window->printCardListAction->trigger();
+    control<QAction>(*window, "printCardListAction")->trigger();
     ASSERT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->titleLabel->text(), QStringLiteral("Tisk: Seznam všech"));
-    EXPECT_FALSE(dialog->printPictureCheck->isEnabled());
-    EXPECT_FALSE(dialog->printGrayCheck->isEnabled());
-    const QImage preview = dialog->preview->pixmap().toImage();
+    EXPECT_EQ(control<QLabel>(*dialog, "titleLabel")->text(), QStringLiteral("Tisk: Seznam všech"));
+    EXPECT_FALSE(control<QCheckBox>(*dialog, "printPictureCheck")->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(*dialog, "printGrayCheck")->isEnabled());
+    const QImage preview = control<QLabel>(*dialog, "preview")->pixmap().toImage();
     EXPECT_TRUE(PageInk::hasInk(preview, QRect(5, 10, 120, 20)));
     EXPECT_FALSE(PageInk::hasInk(preview, QRect(0, 40, 210, 257)));
 
-    QTest::keyClick(dialog.get(), Qt::Key_Enter);
+    QTest::keyClick(dialog, Qt::Key_Enter);
     EXPECT_FALSE(dialog->isVisible());
     const QStringList pdfs = system->waitForPdfs(QStringLiteral("Kartoteka"), 1);
     ASSERT_EQ(pdfs.size(), 1);
@@ -438,15 +451,15 @@ TEST_F(PrintDialogTest, LongListContinuesOnMorePages) {
     for (const QString& name : names)
         folder.write("FILES/" + name.toStdString(), "");
     start({QStringLiteral("Kartoteka")});
-    ASSERT_EQ(window->cardList->names(), names);
-    window->printCardListAction->trigger();
-    dialog->printButton->click();
+    ASSERT_EQ(control<CardList>(*window, "cardList")->names(), names);
+    control<QAction>(*window, "printCardListAction")->trigger();
+    control<QToolButton>(*dialog, "printButton")->click();
     EXPECT_FALSE(dialog->isVisible());
 
     const QStringList pages = printedPages(QStringLiteral("Kartoteka"));
     ASSERT_GE(pages.size(), 2);
-    EXPECT_EQ(dialog->printingProgress->maximum(), pages.size());
-    EXPECT_EQ(dialog->printingProgress->value(), pages.size());
+    EXPECT_EQ(control<QProgressBar>(*dialog, "printingProgress")->maximum(), pages.size());
+    EXPECT_EQ(control<QProgressBar>(*dialog, "printingProgress")->value(), pages.size());
     // Every name once, in the list's order, over the pages.
     QStringList printed;
     for (const QString& page : pages)
@@ -464,17 +477,18 @@ TEST_F(PrintDialogTest, WithoutPrinterTheDialogOffersThePdfFileAlone) {
     start({});
     openCard(QStringLiteral("Karta"), threeLineCard(std::nullopt));
     EXPECT_EQ(listedPrinters(), QStringList{PrintDialog::pdfEntryText()});
-    for (QAction* command : {window->printCardAction, window->printCardListAction}) {
+    for (QAction* command : {control<QAction>(*window, "printCardAction"),
+                             control<QAction>(*window, "printCardListAction")}) {
         command->trigger();
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty())
             << scripted.prompts.allBoxes().join(u'|').toStdString();
     }
-    EXPECT_EQ(dialog->printerList->currentRow(), 0);
+    EXPECT_EQ(control<QListWidget>(*dialog, "printerList")->currentRow(), 0);
     // Enter writes the list: every card name once.
     const QString path = QString::fromStdString((folder.path() / "seznam.pdf").string());
     scripted.prompts.saveFileAnswers.push_back(path);
-    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    QTest::keyClick(dialog, Qt::Key_Return);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(scripted.prompts.saveFilePrompts,
               QStringList{QStringLiteral("Uložit do PDF|") + userHomeFolder() +
@@ -482,13 +496,13 @@ TEST_F(PrintDialogTest, WithoutPrinterTheDialogOffersThePdfFileAlone) {
     const QString text = PdfFile::pageTexts(path).join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("Vorkelund Kartotéka - seznam souborů")))
         << text.toStdString();
-    for (const QString& name : window->cardList->names())
+    for (const QString& name : control<CardList>(*window, "cardList")->names())
         EXPECT_EQ(text.count(name), 1) << name.toStdString() << '\n' << text.toStdString();
     EXPECT_EQ(PdfFile::title(path), QStringLiteral("Vorkelund Kartotéka - Seznam souborů"));
 
     // The printer set-up still says that there is no printer.
     scripted.prompts.messages.clear();
-    window->printerSetupAction->trigger();
+    control<QAction>(*window, "printerSetupAction")->trigger();
     EXPECT_EQ(scripted.prompts.messages, QStringList{QStringLiteral("Nenalezena žádná tiskárna!")});
 }
 
@@ -504,7 +518,7 @@ TEST_F(PrintDialogTest, PdfFileHoldsTheCardPageWithItsTextAndSharpPicture) {
                                       {QStringLiteral("Ďábel"), QStringLiteral("Ůňěř")}},
                                      sentence,
                                      picture});
-    window->printCardAction->trigger();
+    control<QAction>(*window, "printCardAction")->trigger();
     ASSERT_EQ(listedPrinters().last(), PrintDialog::pdfEntryText());
     const QString path = printToPdf(QStringLiteral("kun.pdf"));
     EXPECT_FALSE(dialog->isVisible());
@@ -559,8 +573,8 @@ TEST_F(PrintDialogTest, PdfFileHoldsTheCardPageWithItsTextAndSharpPicture) {
 TEST_F(PrintDialogTest, GreyPdfHasOnlyGreys) {
     start({QStringLiteral("Kartoteka")});
     openCard(QStringLiteral("Cervena"), threeLineCard(solidPicture(Qt::red)));
-    window->printCardAction->trigger();
-    dialog->printGrayCheck->click();
+    control<QAction>(*window, "printCardAction")->trigger();
+    control<QCheckBox>(*dialog, "printGrayCheck")->click();
     const QString path = printToPdf(QStringLiteral("seda.pdf"));
     const QImage sheet = PdfFile::pageImages(path, 50).value(0);
     ASSERT_FALSE(sheet.isNull());
@@ -579,15 +593,16 @@ TEST_F(PrintDialogTest, GreyPdfHasOnlyGreys) {
 TEST_F(PrintDialogTest, PdfFileThatCannotBeWrittenIsNamedAndTheDialogStays) {
     start({QStringLiteral("Kartoteka")});
     openCard(QStringLiteral("Karta"), threeLineCard(std::nullopt));
-    for (QAction* command : {window->printCardAction, window->printCardListAction}) {
+    for (QAction* command : {control<QAction>(*window, "printCardAction"),
+                             control<QAction>(*window, "printCardListAction")}) {
         command->trigger();
         const QString path =
             QString::fromStdString((folder.path() / "chybi" / "karta.pdf").string());
         choosePdfEntry();
         scripted.prompts.saveFileAnswers.push_back(path);
-        dialog->printButton->click();
+        control<QToolButton>(*dialog, "printButton")->click();
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(dialog->printingPanel->isVisible());
+        EXPECT_FALSE(control<QWidget>(*dialog, "printingPanel")->isVisible());
         ASSERT_EQ(scripted.prompts.errors.size(), 1);
         EXPECT_TRUE(scripted.prompts.errors.first().startsWith(
             QStringLiteral("Soubor PDF nelze zapsat \"") + path + u'"'))
@@ -596,7 +611,7 @@ TEST_F(PrintDialogTest, PdfFileThatCannotBeWrittenIsNamedAndTheDialogStays) {
         scripted.prompts.errors.clear();
         // A save dialog closed without a name writes nothing and leaves the dialog open.
         choosePdfEntry();
-        dialog->printButton->click();
+        control<QToolButton>(*dialog, "printButton")->click();
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(scripted.prompts.errors.isEmpty());
         dialog->close();
@@ -608,26 +623,26 @@ TEST_F(PrintDialogTest, DialogFollowsTheOpenCard) {
     start({QStringLiteral("Kartoteka")});
     openCard(QStringLiteral("Prvni"), threeLineCard(solidPicture(Qt::blue)));
     QTest::keyClick(window.get(), Qt::Key_F5);
-    ASSERT_TRUE(dialog->printPictureCheck->isChecked());
+    ASSERT_TRUE(control<QCheckBox>(*dialog, "printPictureCheck")->isChecked());
     CardContent second = threeLineCard(std::nullopt);
     second.lines = {{QStringLiteral("Jméno"), QStringLiteral("Eva")}};
     openCard(QStringLiteral("Druha"), second);
     QApplication::processEvents();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->titleLabel->text(), QStringLiteral("Tisk: Druha"));
-    EXPECT_FALSE(dialog->printPictureCheck->isChecked());
-    EXPECT_FALSE(dialog->printPictureCheck->isEnabled());
+    EXPECT_EQ(control<QLabel>(*dialog, "titleLabel")->text(), QStringLiteral("Tisk: Druha"));
+    EXPECT_FALSE(control<QCheckBox>(*dialog, "printPictureCheck")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(*dialog, "printPictureCheck")->isEnabled());
     // The placeholder picture is not on the page: below the last rule only the web address.
     const QImage page = dialog->pageImage();
     const QList<int> rules = ruleRows(page, 10, W - 11);
     ASSERT_EQ(rules.size(), 4);
     EXPECT_FALSE(PageInk::hasInk(page, QRect(0, rules.last() + 1, W, H - 30 - rules.last())));
     // Ticking the option again cannot bring the placeholder onto the page either.
-    dialog->printPictureCheck->setEnabled(true);
-    dialog->printPictureCheck->setChecked(true);
+    control<QCheckBox>(*dialog, "printPictureCheck")->setEnabled(true);
+    control<QCheckBox>(*dialog, "printPictureCheck")->setChecked(true);
     EXPECT_FALSE(
         PageInk::hasInk(dialog->pageImage(), QRect(0, rules.last() + 1, W, H - 30 - rules.last())));
-    dialog->printButton->click();
+    control<QToolButton>(*dialog, "printButton")->click();
     const QStringList pdfs = system->waitForPdfs(QStringLiteral("Kartoteka"), 1);
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_EQ(PdfFile::title(pdfs.first()),
@@ -637,11 +652,11 @@ TEST_F(PrintDialogTest, DialogFollowsTheOpenCard) {
     EXPECT_FALSE(text.contains(QStringLiteral("Brno"))) << text.toStdString();
 
     // A card that closes closes the dialog.
-    window->printCardAction->trigger();
+    control<QAction>(*window, "printCardAction")->trigger();
     ASSERT_TRUE(dialog->isVisible());
-    window->management().deleteOpenCard([] {});
+    core->management().deleteOpenCard([] {});
     QApplication::processEvents();
-    EXPECT_FALSE(state.cardOpen);
+    EXPECT_FALSE(core->state().cardOpen);
     EXPECT_FALSE(dialog->isVisible());
 }
 
@@ -650,26 +665,26 @@ TEST_F(PrintDialogTest, CardCommandDuringAListJobIsServedAfterIt) {
         folder.write("FILES/karta" + std::to_string(i) + ".krt", "");
     start({QStringLiteral("Kartoteka")});
     openCard(QStringLiteral("Otevrena"), threeLineCard(std::nullopt));
-    window->printCardListAction->trigger();
+    control<QAction>(*window, "printCardListAction")->trigger();
     // F5 comes while the list job lets the window system handle input.
-    QTimer::singleShot(0, window.get(), [this]() { window->printCardAction->trigger(); });
-    dialog->printButton->click();
+    QTimer::singleShot(0, window.get(),
+                       [this]() { control<QAction>(*window, "printCardAction")->trigger(); });
+    control<QToolButton>(*dialog, "printButton")->click();
     const QStringList pdfs = system->waitForPdfs(QStringLiteral("Kartoteka"), 1);
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_EQ(PdfFile::title(pdfs.first()),
               QString::fromLatin1(QStringLiteral("Vorkelund Kartotéka - Seznam souborů").toUtf8()));
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->titleLabel->text(), QStringLiteral("Tisk: Otevrena"));
-    EXPECT_EQ(state.printMode, PrintMode::Card);
-    EXPECT_TRUE(dialog->printGrayCheck->isEnabled());
+    EXPECT_EQ(control<QLabel>(*dialog, "titleLabel")->text(), QStringLiteral("Tisk: Otevrena"));
+    EXPECT_TRUE(control<QCheckBox>(*dialog, "printGrayCheck")->isEnabled());
 }
 
 TEST_F(PrintDialogTest, JobForAPausedPrinterIsSaidToWaitInItsQueue) {
     start({QStringLiteral("Kartoteka")});
     openCard(QStringLiteral("Karta"), threeLineCard(std::nullopt));
     system->pausePrinter(QStringLiteral("Kartoteka"));
-    window->printCardAction->trigger();
-    dialog->printButton->click();
+    control<QAction>(*window, "printCardAction")->trigger();
+    control<QToolButton>(*dialog, "printButton")->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(scripted.prompts.messages,
               QStringList{QStringLiteral("Tiskárna \"Kartoteka\" je pozastavena: úloha čeká v "
@@ -689,8 +704,8 @@ TEST_F(PrintDialogTest, PrinterRefusingTheJobIsReportedAndThePanelGoes) {
         openCard(QStringLiteral("Karta"), threeLineCard(std::nullopt));
         system->rejectJobs(QStringLiteral("Kartoteka"));
         ((*window).*c.command)();
-        dialog->printButton->click();
-        EXPECT_FALSE(dialog->printingPanel->isVisible()) << c.label;
+        control<QToolButton>(*dialog, "printButton")->click();
+        EXPECT_FALSE(control<QWidget>(*dialog, "printingPanel")->isVisible()) << c.label;
         EXPECT_EQ(dialog->isVisible(), !c.closes) << c.label;
         if (c.closes) {
             EXPECT_EQ(scripted.prompts.messages,
@@ -710,21 +725,21 @@ TEST_F(PrintDialogTest, EscapeWhilePrintingCancelsTheJobQuietly) {
     for (int i = 0; i < 3; ++i)
         folder.write("FILES/karta" + std::to_string(i) + ".krt", "");
     start({QStringLiteral("Kartoteka")});
-    window->printCardListAction->trigger();
+    control<QAction>(*window, "printCardListAction")->trigger();
     // The key waits in the queue until the job lets the window system handle input.
-    QCoreApplication::postEvent(dialog.get(),
+    QCoreApplication::postEvent(dialog,
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    dialog->printButton->click();
+    control<QToolButton>(*dialog, "printButton")->click();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_FALSE(dialog->printingPanel->isVisible());
+    EXPECT_FALSE(control<QWidget>(*dialog, "printingPanel")->isVisible());
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty())
         << scripted.prompts.allBoxes().join(u'|').toStdString();
     // Escape when nothing is printed closes the dialog.
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
     // The cancelled job never reached the print system: the next one is its first job.
-    window->printCardListAction->trigger();
-    dialog->printButton->click();
+    control<QAction>(*window, "printCardListAction")->trigger();
+    control<QToolButton>(*dialog, "printButton")->click();
     const QStringList pdfs = system->waitForPdfs(QStringLiteral("Kartoteka"), 1);
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(pdfs.first().endsWith(QStringLiteral("-job_1.pdf"))) << pdfs.first().toStdString();
@@ -733,14 +748,14 @@ TEST_F(PrintDialogTest, EscapeWhilePrintingCancelsTheJobQuietly) {
 TEST_F(PrintDialogTest, PreviewClickOpensTheOutputPictureWhenThereIsOne) {
     start({QStringLiteral("Kartoteka")});
     openCard(QStringLiteral("Karta"), threeLineCard(std::nullopt));
-    window->printCardAction->trigger();
-    QTest::mouseClick(dialog->preview, Qt::LeftButton);
+    control<QAction>(*window, "printCardAction")->trigger();
+    QTest::mouseClick(control<QLabel>(*dialog, "preview"), Qt::LeftButton);
     EXPECT_TRUE(scripted.shell.openedAddresses.isEmpty());
-    const QString output = state.workFolder + QStringLiteral("Output.bmp");
+    const QString output = core->state().workFolder + QStringLiteral("Output.bmp");
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    QTest::mouseClick(dialog->preview, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(*dialog, "preview"), Qt::LeftButton);
     EXPECT_EQ(scripted.shell.openedAddresses, QStringList{output});
 }
 

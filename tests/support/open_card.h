@@ -3,6 +3,8 @@
 #include "app/card_list.h"
 #include "app/main_window.h"
 #include "card_files.h"
+#include "cards/app_state.h"
+#include "control.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,12 +19,13 @@ inline void showActive(MainWindow& form) {
 }
 
 // Writes the card NAME.krt into the window's card folder, lists it and opens it as a double-click
-// on its entry would.
-inline void openNewCard(MainWindow& form, const QString& name, const CardContent& content) {
-    writeCardFile(form.state().cardFolder + name + QStringLiteral(".krt"), name, content);
-    form.cardList->reread();
-    EXPECT_TRUE(form.cardList->selectName(name + QStringLiteral(".krt")));
+// on its entry would; state is the core's.
+inline void openNewCard(MainWindow& form, const AppState& state, const QString& name,
+                        const CardContent& content) {
+    writeCardFile(state.cardFolder + name + QStringLiteral(".krt"), name, content);
+    control<CardList>(form, "cardList")->reread();
+    EXPECT_TRUE(control<CardList>(form, "cardList")->selectName(name + QStringLiteral(".krt")));
     form.openSelectedCard();
-    EXPECT_TRUE(form.state().cardOpen);
-    EXPECT_FALSE(form.state().modified);
+    EXPECT_TRUE(state.cardOpen);
+    EXPECT_FALSE(state.modified);
 }

@@ -1,5 +1,8 @@
 #include "../cards/foreign_card_files.h"
+#include "app/card_list.h"
+#include "app/note_editor.h"
 #include "cards/card_workspace.h"
+#include "control.h"
 #include "dialogs/search_dialog.h"
 #include "dialogs/search_results.h"
 #include "main_window_fixture.h"
@@ -36,9 +39,7 @@ class SearchDialogTest : public MainWindowTest {
 protected:
     MainWindow& createWindowWithDialog() {
         MainWindow& form = createWindow();
-        dialog = std::make_unique<SearchDialog>(scripted.platform, state, &form, form,
-                                                form.workspace().archiveEngine());
-        form.setDialogs({nullptr, nullptr, nullptr, nullptr, dialog.get(), nullptr});
+        dialog = &dialogOf<SearchDialog>(form);
         showActive(form);
         return form;
     }
@@ -58,14 +59,16 @@ protected:
         dialog->prepare();
         dialog->show();
         // Typed as an input method gives it: QTest types ASCII only.
-        dialog->searchEdit->insert(text);
+        control<QLineEdit>(*dialog, "searchEdit")->insert(text);
         const bool names = in == In::Names || in == In::WholeName;
-        QTest::mouseClick(names ? dialog->inNamesRadio : dialog->inContentsRadio, Qt::LeftButton,
-                          {}, QPoint(4, 8));
-        QCheckBox* option = names ? dialog->wholeNameCheck : dialog->caseSensitiveCheck;
+        QTest::mouseClick(names ? control<QRadioButton>(*dialog, "inNamesRadio")
+                                : control<QRadioButton>(*dialog, "inContentsRadio"),
+                          Qt::LeftButton, {}, QPoint(4, 8));
+        QCheckBox* option = names ? control<QCheckBox>(*dialog, "wholeNameCheck")
+                                  : control<QCheckBox>(*dialog, "caseSensitiveCheck");
         if (option->isChecked() != (in == In::WholeName || in == In::ContentsCaseSensitive))
             QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(4, 8));
-        QTest::keyClick(dialog->searchEdit, Qt::Key_Return);
+        QTest::keyClick(control<QLineEdit>(*dialog, "searchEdit"), Qt::Key_Return);
         waitForTheSearch();
     }
 
@@ -76,15 +79,15 @@ protected:
     // The rows of the result list as it shows them.
     QStringList listed() const {
         QStringList rows;
-        const QAbstractItemModel* model = dialog->resultList->model();
+        const QAbstractItemModel* model = control<QListView>(*dialog, "resultList")->model();
         for (int row = 0; row < model->rowCount(); ++row)
             rows << model->index(row, 0).data().toString();
         return rows;
     }
 
-    QString status() const { return dialog->statusLabel->text(); }
+    QString status() const { return control<QLabel>(*dialog, "statusLabel")->text(); }
 
-    std::unique_ptr<SearchDialog> dialog;
+    SearchDialog* dialog = nullptr;
 };
 
 TEST_F(SearchDialogTest, FormOptionsAndTheResetOnClosing) {
@@ -92,66 +95,72 @@ TEST_F(SearchDialogTest, FormOptionsAndTheResetOnClosing) {
     EXPECT_EQ(dialog->windowTitle(), q(u"Najít soubor"));
     EXPECT_EQ(dialog->size(), QSize(270, 223));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
-    const std::map<QWidget*, QRect> places{{dialog->statusLabel, {8, 8, 257, 20}},
-                                           {dialog->searchEdit, {72, 8, 193, 21}},
-                                           {dialog->optionsPanel, {8, 40, 257, 137}},
-                                           {dialog->inNamesRadio, {8, 16, 113, 17}},
-                                           {dialog->inContentsRadio, {124, 16, 131, 17}},
-                                           {dialog->wholeNameCheck, {56, 64, 180, 17}},
-                                           {dialog->caseSensitiveCheck, {56, 88, 190, 17}},
-                                           {dialog->resultsPanel, {8, 40, 257, 137}},
-                                           {dialog->resultList, {0, 0, 257, 121}},
-                                           {dialog->progressBar, {0, 120, 257, 17}},
-                                           {dialog->cancelButton, {96, 188, 81, 30}},
-                                           {dialog->searchButton, {192, 188, 73, 30}}};
+    const std::map<QWidget*, QRect> places{
+        {control<QLabel>(*dialog, "statusLabel"), {8, 8, 257, 20}},
+        {control<QLineEdit>(*dialog, "searchEdit"), {72, 8, 193, 21}},
+        {control<QFrame>(*dialog, "optionsPanel"), {8, 40, 257, 137}},
+        {control<QRadioButton>(*dialog, "inNamesRadio"), {8, 16, 113, 17}},
+        {control<QRadioButton>(*dialog, "inContentsRadio"), {124, 16, 131, 17}},
+        {control<QCheckBox>(*dialog, "wholeNameCheck"), {56, 64, 180, 17}},
+        {control<QCheckBox>(*dialog, "caseSensitiveCheck"), {56, 88, 190, 17}},
+        {control<QWidget>(*dialog, "resultsPanel"), {8, 40, 257, 137}},
+        {control<QListView>(*dialog, "resultList"), {0, 0, 257, 121}},
+        {control<QProgressBar>(*dialog, "progressBar"), {0, 120, 257, 17}},
+        {control<QToolButton>(*dialog, "cancelButton"), {96, 188, 81, 30}},
+        {control<QToolButton>(*dialog, "searchButton"), {192, 188, 73, 30}}};
     for (const auto& [widget, place] : places)
         EXPECT_EQ(widget->geometry(), place) << widget->objectName().toStdString();
 
     // Each option is offered only with its kind of search and keeps its state meanwhile.
     dialog->prepare();
     dialog->show();
-    EXPECT_TRUE(dialog->inNamesRadio->isChecked());
-    EXPECT_TRUE(dialog->wholeNameCheck->isEnabled());
-    EXPECT_FALSE(dialog->caseSensitiveCheck->isEnabled());
-    QTest::mouseClick(dialog->wholeNameCheck, Qt::LeftButton, {}, QPoint(4, 8));
-    QTest::mouseClick(dialog->inContentsRadio, Qt::LeftButton, {}, QPoint(4, 8));
-    EXPECT_FALSE(dialog->wholeNameCheck->isEnabled());
-    EXPECT_TRUE(dialog->wholeNameCheck->isChecked());
-    EXPECT_TRUE(dialog->caseSensitiveCheck->isEnabled());
-    QTest::mouseClick(dialog->caseSensitiveCheck, Qt::LeftButton, {}, QPoint(4, 8));
+    EXPECT_TRUE(control<QRadioButton>(*dialog, "inNamesRadio")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(*dialog, "wholeNameCheck")->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(*dialog, "caseSensitiveCheck")->isEnabled());
+    QTest::mouseClick(control<QCheckBox>(*dialog, "wholeNameCheck"), Qt::LeftButton, {},
+                      QPoint(4, 8));
+    QTest::mouseClick(control<QRadioButton>(*dialog, "inContentsRadio"), Qt::LeftButton, {},
+                      QPoint(4, 8));
+    EXPECT_FALSE(control<QCheckBox>(*dialog, "wholeNameCheck")->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>(*dialog, "wholeNameCheck")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(*dialog, "caseSensitiveCheck")->isEnabled());
+    QTest::mouseClick(control<QCheckBox>(*dialog, "caseSensitiveCheck"), Qt::LeftButton, {},
+                      QPoint(4, 8));
 
     // A search shows the results; Escape closes and returns to the input view; the options
     // stay for the next showing, whose field is empty.
-    QTest::keyClicks(dialog->searchEdit, QStringLiteral("x"));
-    QTest::keyClick(dialog->searchEdit, Qt::Key_Return);
+    QTest::keyClicks(control<QLineEdit>(*dialog, "searchEdit"), QStringLiteral("x"));
+    QTest::keyClick(control<QLineEdit>(*dialog, "searchEdit"), Qt::Key_Return);
     waitForTheSearch();
-    EXPECT_FALSE(dialog->searchEdit->isVisible());
-    EXPECT_TRUE(dialog->resultsPanel->isVisible());
-    QTest::keyClick(dialog->resultList, Qt::Key_Escape);
+    EXPECT_FALSE(control<QLineEdit>(*dialog, "searchEdit")->isVisible());
+    EXPECT_TRUE(control<QWidget>(*dialog, "resultsPanel")->isVisible());
+    QTest::keyClick(control<QListView>(*dialog, "resultList"), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
     dialog->prepare();
     dialog->show();
     EXPECT_EQ(status(), q(u"Hledat:"));
-    EXPECT_TRUE(dialog->searchEdit->isVisible());
-    EXPECT_TRUE(dialog->searchEdit->text().isEmpty());
-    EXPECT_FALSE(dialog->resultsPanel->isVisible());
-    EXPECT_EQ(dialog->resultList->model()->rowCount(), 0);
-    EXPECT_TRUE(dialog->inContentsRadio->isChecked());
-    EXPECT_TRUE(dialog->wholeNameCheck->isChecked());
-    EXPECT_TRUE(dialog->caseSensitiveCheck->isChecked());
-    QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+    EXPECT_TRUE(control<QLineEdit>(*dialog, "searchEdit")->isVisible());
+    EXPECT_TRUE(control<QLineEdit>(*dialog, "searchEdit")->text().isEmpty());
+    EXPECT_FALSE(control<QWidget>(*dialog, "resultsPanel")->isVisible());
+    EXPECT_EQ(control<QListView>(*dialog, "resultList")->model()->rowCount(), 0);
+    EXPECT_TRUE(control<QRadioButton>(*dialog, "inContentsRadio")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(*dialog, "wholeNameCheck")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(*dialog, "caseSensitiveCheck")->isChecked());
+    QTest::mouseClick(control<QToolButton>(*dialog, "cancelButton"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(SearchDialogTest, F3AndTheFindButtonOpenTheDialogModally) {
     MainWindow& form = createWindowWithDialog();
     for (const auto& open : std::vector<std::function<void()>>{
-             [&form] { QTest::keyClick(form.cardList, Qt::Key_F3); },
-             [&form] { QTest::mouseClick(form.searchButton, Qt::LeftButton); }}) {
+             [&form] { QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F3); },
+             [&form] {
+                 QTest::mouseClick(control<QToolButton>(form, "searchButton"), Qt::LeftButton);
+             }}) {
         bool shown = false;
-        QTimer::singleShot(0, dialog.get(), [this, &shown] {
+        QTimer::singleShot(0, dialog, [this, &shown] {
             shown = dialog->isVisible() && dialog->isModal();
-            QTest::keyClick(dialog->searchEdit, Qt::Key_Escape);
+            QTest::keyClick(control<QLineEdit>(*dialog, "searchEdit"), Qt::Key_Escape);
         });
         open();
         EXPECT_TRUE(shown);
@@ -164,7 +173,7 @@ TEST_F(SearchDialogTest, NameSearches) {
         writeCard(q(name), {});
     folder.write("FILES/Kolo.KRT", "");
     MainWindow& form = createWindowWithDialog();
-    const QStringList all = form.cardList->names();
+    const QStringList all = control<CardList>(form, "cardList")->names();
     ASSERT_EQ(all.size(), 4);
 
     const struct {
@@ -181,8 +190,8 @@ TEST_F(SearchDialogTest, NameSearches) {
         search(q(c.text), In::Names);
         EXPECT_EQ(listed(), c.found) << q(c.text).toStdString();
         EXPECT_EQ(status(), QStringLiteral("Nalezeno %1 výsledků.").arg(c.found.size()));
-        EXPECT_EQ(dialog->progressBar->maximum(), 4);
-        EXPECT_EQ(dialog->progressBar->value(), 4);
+        EXPECT_EQ(control<QProgressBar>(*dialog, "progressBar")->maximum(), 4);
+        EXPECT_EQ(control<QProgressBar>(*dialog, "progressBar")->value(), 4);
         dialog->reject();
     }
 }
@@ -202,14 +211,17 @@ TEST_F(SearchDialogTest, AWholeNameSelectsTheCardAndCloses) {
         {u"Recept.txt", u"Recept.txt.krt", -1},
     };
     for (const auto& c : cases) {
-        form.cardList->selectIndex(-1);
+        control<CardList>(form, "cardList")->selectIndex(-1);
         search(q(c.typed), In::WholeName);
-        EXPECT_EQ(dialog->searchEdit->text(), q(c.field)) << q(c.typed).toStdString();
-        EXPECT_EQ(form.cardList->selectedIndex(), c.selected) << q(c.typed).toStdString();
+        EXPECT_EQ(control<QLineEdit>(*dialog, "searchEdit")->text(), q(c.field))
+            << q(c.typed).toStdString();
+        EXPECT_EQ(control<CardList>(form, "cardList")->selectedIndex(), c.selected)
+            << q(c.typed).toStdString();
         EXPECT_EQ(dialog->isVisible(), c.selected < 0);
         if (c.selected < 0) {
             EXPECT_TRUE(listed().isEmpty());
-            EXPECT_EQ(dialog->progressBar->value(), dialog->progressBar->maximum());
+            EXPECT_EQ(control<QProgressBar>(*dialog, "progressBar")->value(),
+                      control<QProgressBar>(*dialog, "progressBar")->maximum());
             EXPECT_EQ(status(), q(u"Nalezeno 0 výsledků."));
             dialog->reject();
         }
@@ -228,7 +240,7 @@ TEST_F(SearchDialogTest, ContentSearches) {
     card_files::writeForeignZip(programPath("FILES/Bez.krt"), {{"Bez.tbl", "Kde=praha\r\n"}});
     folder.write("FILES/Cizí.krt", "no zip");
     MainWindow& form = createWindowWithDialog();
-    ASSERT_EQ(form.cardList->names(),
+    ASSERT_EQ(control<CardList>(form, "cardList")->names(),
               (QStringList{q(u"Bez.krt"), q(u"Brno.krt"), q(u"Cizí.krt"), q(u"Praha.krt")}));
     const QString unreadable = q(u"Cizí.krt (nelze přečíst)");
 
@@ -249,12 +261,12 @@ TEST_F(SearchDialogTest, ContentSearches) {
         search(q(c.text), c.in);
         EXPECT_EQ(listed(), c.found + QStringList{unreadable}) << q(c.text).toStdString();
         EXPECT_EQ(status(), QStringLiteral("Nalezeno %1 výsledků.").arg(c.found.size()));
-        EXPECT_EQ(dialog->progressBar->value(), 4);
+        EXPECT_EQ(control<QProgressBar>(*dialog, "progressBar")->value(), 4);
         dialog->reject();
     }
     // The reason is the unreadable row's tip; no box interrupted the search.
     search(q(u"praha"), In::Contents);
-    const QAbstractItemModel* model = dialog->resultList->model();
+    const QAbstractItemModel* model = control<QListView>(*dialog, "resultList")->model();
     EXPECT_FALSE(model->index(model->rowCount() - 1, 0).data(Qt::ToolTipRole).isNull());
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
@@ -263,7 +275,7 @@ TEST_F(SearchDialogTest, AnEmptyFolderEndsAtOnce) {
     createWindowWithDialog();
     for (const In in : {In::Contents, In::Names}) {
         search(QStringLiteral("a"), in);
-        EXPECT_EQ(dialog->progressBar->maximum(), 0);
+        EXPECT_EQ(control<QProgressBar>(*dialog, "progressBar")->maximum(), 0);
         EXPECT_TRUE(listed().isEmpty());
         EXPECT_EQ(status(), q(u"Nalezeno 0 výsledků."));
         dialog->reject();
@@ -278,28 +290,34 @@ TEST_F(SearchDialogTest, EnterInTheResultsSearchesAgainAndADoubleClickOpens) {
     const QStringList found{q(u"Auto.krt"), q(u"Kolo.krt")};
     ASSERT_EQ(listed(), found);
 
-    dialog->resultList->setCurrentIndex(dialog->resultList->model()->index(1, 0));
+    control<QListView>(*dialog, "resultList")
+        ->setCurrentIndex(control<QListView>(*dialog, "resultList")->model()->index(1, 0));
     dialog->results().clear(); // so that only a new search can list them again
-    dialog->resultList->setFocus();
-    QTest::keyClick(dialog->resultList, Qt::Key_Return);
+    control<QListView>(*dialog, "resultList")->setFocus();
+    QTest::keyClick(control<QListView>(*dialog, "resultList"), Qt::Key_Return);
     waitForTheSearch();
     EXPECT_EQ(listed(), found);
     EXPECT_FALSE(state.cardOpen);
 
     // A double-click with nothing selected does nothing; on a result it opens that card.
-    const QRect second = dialog->resultList->visualRect(dialog->resultList->model()->index(1, 0));
-    dialog->resultList->clearSelection();
-    QTest::mouseDClick(dialog->resultList->viewport(), Qt::LeftButton, {}, QPoint(200, 110));
+    const QRect second =
+        control<QListView>(*dialog, "resultList")
+            ->visualRect(control<QListView>(*dialog, "resultList")->model()->index(1, 0));
+    control<QListView>(*dialog, "resultList")->clearSelection();
+    QTest::mouseDClick(control<QListView>(*dialog, "resultList")->viewport(), Qt::LeftButton, {},
+                       QPoint(200, 110));
     // The card opens once the list's own handling of the click is over.
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialog->isVisible());
-    QTest::mouseClick(dialog->resultList->viewport(), Qt::LeftButton, {}, second.center());
-    QTest::mouseDClick(dialog->resultList->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseClick(control<QListView>(*dialog, "resultList")->viewport(), Qt::LeftButton, {},
+                      second.center());
+    QTest::mouseDClick(control<QListView>(*dialog, "resultList")->viewport(), Qt::LeftButton, {},
+                       second.center());
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(state.cardOpen);
     EXPECT_EQ(state.currentCardName, q(u"Kolo"));
-    EXPECT_EQ(form.cardList->selectedPath(), cardPath(q(u"Kolo")));
+    EXPECT_EQ(control<CardList>(form, "cardList")->selectedPath(), cardPath(q(u"Kolo")));
 }
 
 // Opened by a click on "Najít" and closed by a double-click on a result, the dialog leaves the
@@ -310,34 +328,39 @@ TEST_F(SearchDialogTest, AResultOpenedByDoubleClickLeavesTheFindButtonNotHovered
     // The pointer on the button, which knows it is under the mouse as the window system told it
     // (the offscreen platform sends no crossing events, so the test says it in the X server's
     // place).
-    QCursor::setPos(form.searchButton->mapToGlobal(form.searchButton->rect().center()));
-    form.searchButton->setAttribute(Qt::WA_UnderMouse, true);
-    QTimer::singleShot(0, dialog.get(), [this] {
-        dialog->searchEdit->insert(q(u"hledaný"));
-        QTest::mouseClick(dialog->inContentsRadio, Qt::LeftButton, {}, QPoint(4, 8));
-        QTest::keyClick(dialog->searchEdit, Qt::Key_Return);
+    QCursor::setPos(control<QToolButton>(form, "searchButton")
+                        ->mapToGlobal(control<QToolButton>(form, "searchButton")->rect().center()));
+    control<QToolButton>(form, "searchButton")->setAttribute(Qt::WA_UnderMouse, true);
+    QTimer::singleShot(0, dialog, [this] {
+        control<QLineEdit>(*dialog, "searchEdit")->insert(q(u"hledaný"));
+        QTest::mouseClick(control<QRadioButton>(*dialog, "inContentsRadio"), Qt::LeftButton, {},
+                          QPoint(4, 8));
+        QTest::keyClick(control<QLineEdit>(*dialog, "searchEdit"), Qt::Key_Return);
         waitForTheSearch();
-        QWidget* results = dialog->resultList->viewport();
+        QWidget* results = control<QListView>(*dialog, "resultList")->viewport();
         const QPoint first =
-            dialog->resultList->visualRect(dialog->resultList->model()->index(0, 0)).center();
+            control<QListView>(*dialog, "resultList")
+                ->visualRect(control<QListView>(*dialog, "resultList")->model()->index(0, 0))
+                .center();
         QCursor::setPos(results->mapToGlobal(first));
         QTest::mouseMove(results, first);
         QTest::mouseClick(results, Qt::LeftButton, {}, first);
         QTest::mouseDClick(results, Qt::LeftButton, {}, first);
     });
-    QTest::mouseClick(form.searchButton, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(form, "searchButton"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(state.cardOpen);
     QApplication::processEvents();
-    EXPECT_FALSE(form.searchButton->underMouse());
+    EXPECT_FALSE(control<QToolButton>(form, "searchButton")->underMouse());
 
     // The window system's enter that follows the closing, at the place the pointer was last seen
     // in the main window: the pointer is elsewhere, so the button stays as it is.
-    form.searchButton->setAttribute(Qt::WA_UnderMouse, true);
-    const QPointF onButton = form.searchButton->rect().center();
-    QEnterEvent enter(onButton, onButton, form.searchButton->mapToGlobal(onButton));
-    QApplication::sendEvent(form.searchButton, &enter);
-    EXPECT_FALSE(form.searchButton->underMouse());
+    control<QToolButton>(form, "searchButton")->setAttribute(Qt::WA_UnderMouse, true);
+    const QPointF onButton = control<QToolButton>(form, "searchButton")->rect().center();
+    QEnterEvent enter(onButton, onButton,
+                      control<QToolButton>(form, "searchButton")->mapToGlobal(onButton));
+    QApplication::sendEvent(control<QToolButton>(form, "searchButton"), &enter);
+    EXPECT_FALSE(control<QToolButton>(form, "searchButton")->underMouse());
 }
 
 // Opening a result leaves the open card: when its file was changed elsewhere meanwhile, Escape to
@@ -346,9 +369,9 @@ TEST_F(SearchDialogTest, OpeningAResultNeverDropsTheEditsOfACardChangedElsewhere
     writeCard(q(u"Kolo"), {{}, q(u"hledaný text"), std::nullopt});
     MainWindow& form = createWindowWithDialog();
     state.autoSave = true;
-    openNewCard(form, q(u"Jan"), {{}, q(u"stará"), std::nullopt});
-    form.noteEditor->selectAll();
-    QTest::keyClicks(form.noteEditor, QStringLiteral("nova"));
+    openNewCard(form, state, q(u"Jan"), {{}, q(u"stará"), std::nullopt});
+    control<NoteEditor>(form, "noteEditor")->selectAll();
+    QTest::keyClicks(control<NoteEditor>(form, "noteEditor"), QStringLiteral("nova"));
     const std::string jan = cardPath(q(u"Jan")).toStdString();
     writeCardFile(cardPath(q(u"Jan")) + QStringLiteral(".new"), q(u"Jan"),
                   {{}, q(u"jejich"), std::nullopt});
@@ -360,9 +383,12 @@ TEST_F(SearchDialogTest, OpeningAResultNeverDropsTheEditsOfACardChangedElsewhere
         search(q(u"hledaný"), In::Contents);
         ASSERT_EQ(listed(), QStringList{q(u"Kolo.krt")});
         const QRect first =
-            dialog->resultList->visualRect(dialog->resultList->model()->index(0, 0));
-        QTest::mouseClick(dialog->resultList->viewport(), Qt::LeftButton, {}, first.center());
-        QTest::mouseDClick(dialog->resultList->viewport(), Qt::LeftButton, {}, first.center());
+            control<QListView>(*dialog, "resultList")
+                ->visualRect(control<QListView>(*dialog, "resultList")->model()->index(0, 0));
+        QTest::mouseClick(control<QListView>(*dialog, "resultList")->viewport(), Qt::LeftButton, {},
+                          first.center());
+        QTest::mouseDClick(control<QListView>(*dialog, "resultList")->viewport(), Qt::LeftButton,
+                           {}, first.center());
         // The result opens once the list has handled the double-click.
         QApplication::processEvents();
         EXPECT_FALSE(dialog->isVisible());
@@ -370,8 +396,9 @@ TEST_F(SearchDialogTest, OpeningAResultNeverDropsTheEditsOfACardChangedElsewhere
         if (answer == 2) {
             EXPECT_EQ(state.currentCardName, q(u"Jan"));
             EXPECT_TRUE(state.modified);
-            EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("nova"));
-            EXPECT_EQ(form.cardList->selectedPath(), cardPath(q(u"Jan")));
+            EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(),
+                      QStringLiteral("nova"));
+            EXPECT_EQ(control<CardList>(form, "cardList")->selectedPath(), cardPath(q(u"Jan")));
         } else {
             EXPECT_EQ(state.currentCardName, q(u"Kolo"));
             EXPECT_TRUE(fs::exists(programPath("FILES/Jan (moje změny).krt")));
@@ -385,7 +412,7 @@ TEST_F(SearchDialogTest, TheOpenCardsWorkFilesStayAsTheyWere) {
     writeCard(q(u"Jiná"), {{{q(u"Jan"), q(u"hledaný")}}, q(u"hledaný"), std::nullopt});
     QImage saved(8, 6, QImage::Format_RGB32);
     saved.fill(Qt::darkGreen);
-    openNewCard(form, q(u"Jan"), {{{q(u"a"), q(u"hledaný")}}, q(u"hledaný"), saved});
+    openNewCard(form, state, q(u"Jan"), {{{q(u"a"), q(u"hledaný")}}, q(u"hledaný"), saved});
     // A picture chosen since the last save waits in the work folder.
     QImage chosen(320, 240, QImage::Format_RGB32);
     chosen.fill(Qt::darkRed);
@@ -419,14 +446,14 @@ TEST_F(SearchDialogTest, EscapeStopsALongSearchAtOnce) {
 
     dialog->prepare();
     dialog->show();
-    QTest::keyClicks(dialog->searchEdit, q(u"x"));
-    QTest::keyClick(dialog->searchEdit, Qt::Key_Return);
+    QTest::keyClicks(control<QLineEdit>(*dialog, "searchEdit"), q(u"x"));
+    QTest::keyClick(control<QLineEdit>(*dialog, "searchEdit"), Qt::Key_Return);
     QTest::qWait(static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() / 10));
     ASSERT_TRUE(dialog->isSearching());
     EXPECT_EQ(status(), q(u"Probíhá vyhledávání..."));
     const auto escaped = std::chrono::steady_clock::now();
-    QTest::keyClick(dialog->resultList, Qt::Key_Escape);
+    QTest::keyClick(control<QListView>(*dialog, "resultList"), Qt::Key_Escape);
     // Without the stop the rest of the search, nine tenths of it, would still be to come.
     EXPECT_LT(std::chrono::steady_clock::now() - escaped, whole / 2);
     EXPECT_FALSE(dialog->isVisible());
@@ -440,26 +467,28 @@ TEST_F(SearchDialogTest, EscapeClosesAtOnceWhileAWorkerIsStuckInTheKernel) {
     const auto stalling =
         std::make_shared<ArchiveEngine>(ArchiveLibrarySearch::exactFile(StalledWorker::library()));
     MainWindow& form = createWindow();
-    dialog = std::make_unique<SearchDialog>(scripted.platform, state, &form, form, stalling);
-    form.setDialogs({nullptr, nullptr, nullptr, nullptr, dialog.get(), nullptr});
+    // A search dialog over the window whose searches load the stalling library.
+    auto stalled = std::make_unique<SearchDialog>(core, &form, form, stalling);
+    dialog = stalled.get();
     showActive(form);
 
     dialog->prepare();
     dialog->show();
-    QTest::keyClicks(dialog->searchEdit, QStringLiteral("x"));
-    QTest::mouseClick(dialog->inContentsRadio, Qt::LeftButton, {}, QPoint(4, 8));
-    QTest::keyClick(dialog->searchEdit, Qt::Key_Return);
+    QTest::keyClicks(control<QLineEdit>(*dialog, "searchEdit"), QStringLiteral("x"));
+    QTest::mouseClick(control<QRadioButton>(*dialog, "inContentsRadio"), Qt::LeftButton, {},
+                      QPoint(4, 8));
+    QTest::keyClick(control<QLineEdit>(*dialog, "searchEdit"), Qt::Key_Return);
     QTest::qWait(200);
     ASSERT_TRUE(dialog->isSearching()) << "the worker did not get stuck";
     const auto escaped = std::chrono::steady_clock::now();
-    QTest::keyClick(dialog->resultList, Qt::Key_Escape);
+    QTest::keyClick(control<QListView>(*dialog, "resultList"), Qt::Key_Escape);
     EXPECT_LT(std::chrono::steady_clock::now() - escaped, 1s);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->isSearching());
 
     // The dialog goes, as at the end of the program, while the worker is still stuck; woken
     // later, it ends without touching the dialog's state (the sanitizer build sees any such use).
-    dialog.reset();
+    stalled.reset();
     EXPECT_GT(threadsNamed(ContentSearch::WorkerName), 0) << "no worker was left behind";
     stall.release();
     const auto until = std::chrono::steady_clock::now() + 10s;

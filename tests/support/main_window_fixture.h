@@ -2,9 +2,11 @@
 
 #include "app/card_list.h"
 #include "app/card_table.h"
-#include "app/clickable_label.h"
 #include "app/main_window.h"
 #include "cards/card_files_read_ahead.h"
+#include "control.h"
+#include "core/program_core.h"
+#include "dialogs/clickable_label.h"
 #include "picture/placeholder_picture.h"
 #include "scripted_platform.h"
 #include "temp_folder.h"
@@ -17,11 +19,15 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 // The picture the window's picture box shows, in one pixel format for comparing.
 inline QImage shownPicture(const MainWindow& form) {
-    return form.picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    return control<ClickableLabel>(form, "picture")
+        ->pixmap()
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // A bitmap as the picture box shows it: stretched to 320 x 240, pixels dropped or repeated.
@@ -52,7 +58,16 @@ inline std::string bmpBytes(const QImage& picture) {
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest()
-        : programFolder(QString::fromStdString(folder.withSlash())), scripted(programFolder) {}
+        : programFolder(QString::fromStdString(folder.withSlash())), scripted(programFolder),
+          core(scripted.platform), state(core.state()) {}
+
+    // A dialog of the window, which makes each of its dialogs once.
+    template <typename Dialog> Dialog& dialogOf(MainWindow& form) {
+        auto* dialog = form.findChild<Dialog*>();
+        if (!dialog)
+            throw std::logic_error("the window has no such dialog");
+        return *dialog;
+    }
 
     // Files to place in the program folder before the window is created.
     void writeProgramFile(const std::string& name, const std::string& bytes) {
@@ -60,7 +75,7 @@ protected:
     }
 
     MainWindow& createWindow(CardFilesReadAhead* readAhead = nullptr) {
-        window = std::make_unique<MainWindow>(scripted.platform, state, readAhead);
+        window = std::make_unique<MainWindow>(core, readAhead);
         return *window;
     }
 
@@ -80,6 +95,7 @@ protected:
     TempFolder sources;
     QString programFolder;
     ScriptedPlatform scripted;
-    AppState state;
+    ProgramCore core;
+    AppState& state;
     std::unique_ptr<MainWindow> window;
 };

@@ -1,4 +1,8 @@
+#include "app/card_list.h"
+#include "app/card_table.h"
+#include "app/note_editor.h"
 #include "cards/card_workspace.h"
+#include "control.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/new_card_dialog.h"
@@ -28,17 +32,12 @@ class SettingsDialogTest : public MainWindowTest {
 protected:
     MainWindow& createWindowWithDialogs() {
         MainWindow& form = createWindow();
-        settings = std::make_unique<SettingsDialog>(scripted.platform, state, &form, form);
-        about = std::make_unique<AboutDialog>(scripted.platform, state, &form);
-        newCard =
-            std::make_unique<NewCardDialog>(scripted.platform, state, &form, form.management());
-        deleteCard =
-            std::make_unique<DeleteCardDialog>(scripted.platform, state, &form, form.management());
-        search = std::make_unique<SearchDialog>(scripted.platform, state, &form, form,
-                                                form.workspace().archiveEngine());
-        print = std::make_unique<PrintDialog>(scripted.platform, state, &form, form.printSource());
-        form.setDialogs({settings.get(), about.get(), newCard.get(), deleteCard.get(), search.get(),
-                         print.get()});
+        settings = &dialogOf<SettingsDialog>(form);
+        about = &dialogOf<AboutDialog>(form);
+        newCard = &dialogOf<NewCardDialog>(form);
+        deleteCard = &dialogOf<DeleteCardDialog>(form);
+        search = &dialogOf<SearchDialog>(form);
+        print = &dialogOf<PrintDialog>(form);
         showActive(form);
         return form;
     }
@@ -47,7 +46,7 @@ protected:
     // still open afterwards is closed, and whether it was is answered.
     bool whileSettingsShow(const std::function<void()>& inside) {
         bool stayedOpen = false;
-        QTimer::singleShot(0, settings.get(), [&]() {
+        QTimer::singleShot(0, settings, [&]() {
             EXPECT_TRUE(settings->isVisible());
             EXPECT_TRUE(settings->isModal());
             inside();
@@ -55,7 +54,7 @@ protected:
             if (stayedOpen)
                 settings->reject();
         });
-        window->settingsAction->trigger();
+        control<QAction>(*window, "settingsAction")->trigger();
         EXPECT_FALSE(settings->isVisible());
         return stayedOpen;
     }
@@ -64,28 +63,28 @@ protected:
 
     // The chooser as a user moves through it with the keyboard: Home, then Down.
     void chooseColor(int index) {
-        QTest::keyClick(settings->colorBox, Qt::Key_Home);
+        QTest::keyClick(control<QComboBox>(*settings, "colorBox"), Qt::Key_Home);
         for (int step = 0; step < index; ++step)
-            QTest::keyClick(settings->colorBox, Qt::Key_Down);
-        ASSERT_EQ(settings->colorBox->currentIndex(), index);
+            QTest::keyClick(control<QComboBox>(*settings, "colorBox"), Qt::Key_Down);
+        ASSERT_EQ(control<QComboBox>(*settings, "colorBox")->currentIndex(), index);
     }
 
     void typeTitles(const QString& text) {
-        settings->titlesEdit->selectAll();
-        QTest::keyClick(settings->titlesEdit, Qt::Key_Delete);
+        control<QLineEdit>(*settings, "titlesEdit")->selectAll();
+        QTest::keyClick(control<QLineEdit>(*settings, "titlesEdit"), Qt::Key_Delete);
         // Letter by letter as a keyboard gives them, Czech letters included.
         for (const QChar letter : text)
-            QTest::sendKeyEvent(QTest::Click, settings->titlesEdit, Qt::Key_unknown,
-                                QString(letter), Qt::NoModifier);
-        ASSERT_EQ(settings->titlesEdit->text(), text);
+            QTest::sendKeyEvent(QTest::Click, control<QLineEdit>(*settings, "titlesEdit"),
+                                Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        ASSERT_EQ(control<QLineEdit>(*settings, "titlesEdit")->text(), text);
     }
 
-    std::unique_ptr<SettingsDialog> settings;
-    std::unique_ptr<AboutDialog> about;
-    std::unique_ptr<NewCardDialog> newCard;
-    std::unique_ptr<DeleteCardDialog> deleteCard;
-    std::unique_ptr<SearchDialog> search;
-    std::unique_ptr<PrintDialog> print;
+    SettingsDialog* settings = nullptr;
+    AboutDialog* about = nullptr;
+    NewCardDialog* newCard = nullptr;
+    DeleteCardDialog* deleteCard = nullptr;
+    SearchDialog* search = nullptr;
+    PrintDialog* print = nullptr;
 };
 
 TEST_F(SettingsDialogTest, ShowsTheCurrentSettingsInAFixedModalDialog) {
@@ -99,12 +98,14 @@ TEST_F(SettingsDialogTest, ShowsTheCurrentSettingsInAFixedModalDialog) {
         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(flags & Qt::MSWindowsFixedSizeDialogHint);
         EXPECT_LE((settings->geometry().center() - form.geometry().center()).manhattanLength(), 1);
-        EXPECT_EQ(settings->titlesEdit->text(), QStringLiteral("\"Moje věc\";Hodnota"));
-        EXPECT_EQ(settings->colorBox->currentText(), QStringLiteral("Sky Blue"));
-        EXPECT_TRUE(settings->autoSaveYes->isChecked());
-        EXPECT_FALSE(settings->autoSaveNo->isChecked());
-        EXPECT_EQ(settings->colorBox->count(), 50);
-        EXPECT_EQ(windowColor(settings.get()), QColor(166, 202, 240));
+        EXPECT_EQ(control<QLineEdit>(*settings, "titlesEdit")->text(),
+                  QStringLiteral("\"Moje věc\";Hodnota"));
+        EXPECT_EQ(control<QComboBox>(*settings, "colorBox")->currentText(),
+                  QStringLiteral("Sky Blue"));
+        EXPECT_TRUE(control<QRadioButton>(*settings, "autoSaveYes")->isChecked());
+        EXPECT_FALSE(control<QRadioButton>(*settings, "autoSaveNo")->isChecked());
+        EXPECT_EQ(control<QComboBox>(*settings, "colorBox")->count(), 50);
+        EXPECT_EQ(windowColor(settings), QColor(166, 202, 240));
     });
 }
 
@@ -130,13 +131,15 @@ TEST_P(TitlesText, GivesTheColumnsAndIsStoredAsTyped) {
     whileSettingsShow([&]() {
         typeTitles(QString::fromUtf8(c.typed));
         // Enter in the field applies.
-        QTest::keyClick(settings->titlesEdit, Qt::Key_Return);
+        QTest::keyClick(control<QLineEdit>(*settings, "titlesEdit"), Qt::Key_Return);
     });
-    EXPECT_EQ(form.cardTable->titles(), c.titles);
-    EXPECT_EQ(form.cardTable->columnCount(), c.columns);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->titles(), c.titles);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->columnCount(), c.columns);
     EXPECT_EQ(configBytes(), c.line1 + "\r\n12639424\r\n1\r\n");
-    whileSettingsShow(
-        [&]() { EXPECT_EQ(settings->titlesEdit->text(), QString::fromUtf8(c.shownNext)); });
+    whileSettingsShow([&]() {
+        EXPECT_EQ(control<QLineEdit>(*settings, "titlesEdit")->text(),
+                  QString::fromUtf8(c.shownNext));
+    });
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
@@ -179,20 +182,22 @@ TEST_F(SettingsDialogTest, ColourChosenThenCancelledRecoloursNothingButIsShownNe
     MainWindow& form = createWindowWithDialogs();
     whileSettingsShow([&]() {
         // Money Green, then one down: Sky Blue.
-        QTest::keyClick(settings->colorBox, Qt::Key_Down);
-        ASSERT_EQ(settings->colorBox->currentText(), QStringLiteral("Sky Blue"));
-        QTest::mouseClick(settings->cancelButton, Qt::LeftButton);
+        QTest::keyClick(control<QComboBox>(*settings, "colorBox"), Qt::Key_Down);
+        ASSERT_EQ(control<QComboBox>(*settings, "colorBox")->currentText(),
+                  QStringLiteral("Sky Blue"));
+        QTest::mouseClick(control<QToolButton>(*settings, "cancelButton"), Qt::LeftButton);
     });
     EXPECT_EQ(configBytes(), "A;B\r\n12639424\r\n1\r\n");
     EXPECT_EQ(windowColor(form.centralWidget()), QColor(192, 220, 192));
-    EXPECT_EQ(windowColor(about.get()), QColor(192, 220, 192));
-    EXPECT_EQ(windowColor(settings.get()), QColor(192, 220, 192));
+    EXPECT_EQ(windowColor(about), QColor(192, 220, 192));
+    EXPECT_EQ(windowColor(settings), QColor(192, 220, 192));
     // The print dialog and the next showing take the colour chosen.
     EXPECT_EQ(state.backgroundColor, QStringLiteral("15780518"));
     whileSettingsShow([&]() {
-        EXPECT_EQ(settings->colorBox->currentText(), QStringLiteral("Sky Blue"));
+        EXPECT_EQ(control<QComboBox>(*settings, "colorBox")->currentText(),
+                  QStringLiteral("Sky Blue"));
         // Escape closes as "Zrušit" does.
-        QTest::keyClick(settings->titlesEdit, Qt::Key_Escape);
+        QTest::keyClick(control<QLineEdit>(*settings, "titlesEdit"), Qt::Key_Escape);
         EXPECT_FALSE(settings->isVisible());
     });
     EXPECT_EQ(configBytes(), "A;B\r\n12639424\r\n1\r\n");
@@ -200,21 +205,23 @@ TEST_F(SettingsDialogTest, ColourChosenThenCancelledRecoloursNothingButIsShownNe
 
 TEST_F(SettingsDialogTest, ButtonFaceRecoloursEveryWindowButThePrintDialogAndIsWritten) {
     MainWindow& form = createWindowWithDialogs();
-    const QColor printBefore = windowColor(print.get());
+    const QColor printBefore = windowColor(print);
     whileSettingsShow([&]() {
         chooseColor(24);
-        EXPECT_EQ(settings->colorBox->currentText(), QStringLiteral("Button Face"));
-        QTest::mouseClick(settings->applyButton, Qt::LeftButton);
+        EXPECT_EQ(control<QComboBox>(*settings, "colorBox")->currentText(),
+                  QStringLiteral("Button Face"));
+        QTest::mouseClick(control<QToolButton>(*settings, "applyButton"), Qt::LeftButton);
     });
     EXPECT_EQ(configBytes(), "P\xF8\x65\x64m\xECt;Hodnota\r\n-16777201\r\n1\r\n");
     const QColor face = QApplication::palette().color(QPalette::Button);
     for (const QWidget* widget :
-         {form.centralWidget(), form.quitButtonPanel, form.cardButtonPanel, form.editButtonPanel,
-          static_cast<QWidget*>(about.get()), static_cast<QWidget*>(newCard.get()),
-          static_cast<QWidget*>(settings.get()), static_cast<QWidget*>(deleteCard.get()),
-          static_cast<QWidget*>(search.get())})
+         {form.centralWidget(), control<QWidget>(form, "quitButtonPanel"),
+          control<QWidget>(form, "cardButtonPanel"), control<QWidget>(form, "editButtonPanel"),
+          static_cast<QWidget*>(about), static_cast<QWidget*>(newCard),
+          static_cast<QWidget*>(settings), static_cast<QWidget*>(deleteCard),
+          static_cast<QWidget*>(search)})
         EXPECT_EQ(windowColor(widget), face) << widget->objectName().toStdString();
-    EXPECT_EQ(windowColor(print.get()), printBefore);
+    EXPECT_EQ(windowColor(print), printBefore);
     EXPECT_NE(printBefore, face);
 }
 
@@ -222,13 +229,13 @@ TEST_F(SettingsDialogTest, AColourOutsideTheChooserIsKeptAndTheFileWrittenWhole)
     writeProgramFile("config.ini", "A;B\r\n1193046\r\n");
     MainWindow& form = createWindowWithDialogs();
     whileSettingsShow([&]() {
-        EXPECT_EQ(settings->colorBox->currentIndex(), -1);
-        QTest::mouseClick(settings->autoSaveYes, Qt::LeftButton);
-        QTest::keyClick(settings.get(), Qt::Key_Enter);
+        EXPECT_EQ(control<QComboBox>(*settings, "colorBox")->currentIndex(), -1);
+        QTest::mouseClick(control<QRadioButton>(*settings, "autoSaveYes"), Qt::LeftButton);
+        QTest::keyClick(settings, Qt::Key_Enter);
     });
     EXPECT_EQ(configBytes(), "A;B\r\n1193046\r\n1\r\n");
     EXPECT_EQ(windowColor(form.centralWidget()), QColor(0x56, 0x34, 0x12));
-    EXPECT_EQ(windowColor(newCard.get()), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(windowColor(newCard), QColor(0x56, 0x34, 0x12));
     EXPECT_TRUE(state.autoSave);
 }
 
@@ -236,17 +243,17 @@ TEST_F(SettingsDialogTest, YesSavesAModifiedCardWithoutAskingWhenItIsLeft) {
     writeProgramFile("config.ini", "A;B\r\n12639424\r\n0\r\n");
     MainWindow& form = createWindowWithDialogs();
     writeCardFile(cardPath(QStringLiteral("Petr")), QStringLiteral("Petr"), {});
-    openNewCard(form, QStringLiteral("Jan"), {{}, QStringLiteral("stará"), {}});
-    form.noteEditor->setPlainText(QStringLiteral("nová"));
+    openNewCard(form, state, QStringLiteral("Jan"), {{}, QStringLiteral("stará"), {}});
+    control<NoteEditor>(form, "noteEditor")->setPlainText(QStringLiteral("nová"));
     ASSERT_TRUE(state.modified);
 
     whileSettingsShow([&]() {
-        QTest::mouseClick(settings->autoSaveYes, Qt::LeftButton);
-        QTest::keyClick(settings->autoSaveYes, Qt::Key_Return);
+        QTest::mouseClick(control<QRadioButton>(*settings, "autoSaveYes"), Qt::LeftButton);
+        QTest::keyClick(control<QRadioButton>(*settings, "autoSaveYes"), Qt::Key_Return);
     });
     EXPECT_EQ(configBytes(), "A;B\r\n12639424\r\n1\r\n");
 
-    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("Petr.krt")));
+    ASSERT_TRUE(control<CardList>(form, "cardList")->selectName(QStringLiteral("Petr.krt")));
     form.openSelectedCard();
     EXPECT_EQ(state.currentCardName, QStringLiteral("Petr"));
     EXPECT_TRUE(scripted.prompts.questions.isEmpty());
@@ -264,8 +271,8 @@ TEST_F(SettingsDialogTest, UnwritableConfigKeepsTitlesAndColourAppliedAndTheDial
     const bool stayedOpen = whileSettingsShow([&]() {
         typeTitles(QStringLiteral("a;b;c"));
         chooseColor(9);
-        QTest::mouseClick(settings->autoSaveYes, Qt::LeftButton);
-        QTest::mouseClick(settings->applyButton, Qt::LeftButton);
+        QTest::mouseClick(control<QRadioButton>(*settings, "autoSaveYes"), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*settings, "applyButton"), Qt::LeftButton);
     });
 
     EXPECT_TRUE(stayedOpen);
@@ -273,9 +280,9 @@ TEST_F(SettingsDialogTest, UnwritableConfigKeepsTitlesAndColourAppliedAndTheDial
     EXPECT_TRUE(scripted.prompts.errors[0].startsWith(
         QStringLiteral("Cannot create file \"") + programFolder + QStringLiteral("config.ini\".")))
         << scripted.prompts.errors[0].toStdString();
-    EXPECT_EQ(form.cardTable->titles(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->titles(), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(windowColor(form.centralWidget()), QColor(255, 0, 0));
-    EXPECT_EQ(windowColor(deleteCard.get()), QColor(255, 0, 0));
+    EXPECT_EQ(windowColor(deleteCard), QColor(255, 0, 0));
     EXPECT_FALSE(state.autoSave);
 }
 
@@ -286,9 +293,9 @@ TEST_F(SettingsDialogTest, ATitleLetterOutsideTheCodePageIsRefusedByNameAndTheTe
     MainWindow& form = createWindowWithDialogs();
     const bool stayedOpen = whileSettingsShow([&]() {
         typeTitles(QStringLiteral("Ωmega;Věc"));
-        QTest::mouseClick(settings->autoSaveYes, Qt::LeftButton);
-        QTest::keyClick(settings->titlesEdit, Qt::Key_Return);
-        EXPECT_EQ(settings->titlesEdit->text(), QStringLiteral("Ωmega;Věc"));
+        QTest::mouseClick(control<QRadioButton>(*settings, "autoSaveYes"), Qt::LeftButton);
+        QTest::keyClick(control<QLineEdit>(*settings, "titlesEdit"), Qt::Key_Return);
+        EXPECT_EQ(control<QLineEdit>(*settings, "titlesEdit")->text(), QStringLiteral("Ωmega;Věc"));
     });
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(scripted.prompts.errors,
@@ -297,7 +304,7 @@ TEST_F(SettingsDialogTest, ATitleLetterOutsideTheCodePageIsRefusedByNameAndTheTe
                   "neumí uložit: Ω. Odstraňte je nebo je nahraďte, jinak by se uložily jako "
                   "otazníky.")});
     EXPECT_EQ(configBytes(), "A;B\r\n12639424\r\n0\r\n");
-    EXPECT_EQ(form.cardTable->titles(), (QStringList{"A", "B"}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->titles(), (QStringList{"A", "B"}));
     EXPECT_FALSE(state.autoSave);
 }
 
@@ -308,11 +315,11 @@ TEST_F(SettingsDialogTest, ALongTitlesLineIsWrittenBackWhole) {
     writeProgramFile("config.ini", longTitle + ";B\r\n12639424\r\n1\r\n");
     MainWindow& form = createWindowWithDialogs();
     whileSettingsShow([&]() {
-        EXPECT_EQ(settings->titlesEdit->text().size(), 40002);
-        QTest::keyClick(settings->titlesEdit, Qt::Key_Return);
+        EXPECT_EQ(control<QLineEdit>(*settings, "titlesEdit")->text().size(), 40002);
+        QTest::keyClick(control<QLineEdit>(*settings, "titlesEdit"), Qt::Key_Return);
     });
     EXPECT_EQ(configBytes(), longTitle + ";B\r\n12639424\r\n1\r\n");
-    EXPECT_EQ(form.cardTable->titles(),
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->titles(),
               (QStringList{QString::fromStdString(longTitle), QStringLiteral("B")}));
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
@@ -320,14 +327,14 @@ TEST_F(SettingsDialogTest, ALongTitlesLineIsWrittenBackWhole) {
 TEST_F(SettingsDialogTest, PrinterSetUpNeedsAPrinter) {
     createWindowWithDialogs();
     whileSettingsShow([&]() {
-        QTest::mouseClick(settings->printerSetupButton, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*settings, "printerSetupButton"), Qt::LeftButton);
         EXPECT_EQ(scripted.prompts.messages,
                   QStringList{QStringLiteral("Nenalezena žádná tiskárna!")});
         EXPECT_EQ(scripted.printers.setupDialogsShown, 0);
 
         scripted.printers.names = {QStringLiteral("Kancelář")};
         scripted.printers.current = 0;
-        QTest::mouseClick(settings->printerSetupButton, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*settings, "printerSetupButton"), Qt::LeftButton);
         EXPECT_EQ(scripted.printers.setupDialogsShown, 1);
         EXPECT_EQ(scripted.prompts.messages.size(), 1);
         EXPECT_TRUE(settings->isVisible());

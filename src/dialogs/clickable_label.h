@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-// A label that reports a left click: the welcome text's links and the picture box.
+// A label that reports a left click released over it: the main window's links and picture
+// box, the web address of "O Kartotéce" and the print preview.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:

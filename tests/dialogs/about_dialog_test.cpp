@@ -1,3 +1,6 @@
+#include "app/card_list.h"
+#include "app/note_editor.h"
+#include "control.h"
 #include "dialogs/about_dialog.h"
 #include "main_window_fixture.h"
 #include "open_card.h"
@@ -19,8 +22,7 @@ class AboutDialogTest : public MainWindowTest {
 protected:
     MainWindow& createWindowWithAbout() {
         MainWindow& form = createWindow();
-        about = std::make_unique<AboutDialog>(scripted.platform, state, &form);
-        form.setDialogs({nullptr, about.get(), nullptr, nullptr, nullptr, nullptr});
+        about = &dialogOf<AboutDialog>(form);
         showActive(form);
         return form;
     }
@@ -30,7 +32,7 @@ protected:
     bool whileAboutShows(const std::function<void()>& open, const std::function<void()>& inside) {
         bool stayedOpen = false;
         bool shown = false;
-        QTimer::singleShot(0, about.get(), [&]() {
+        QTimer::singleShot(0, about, [&]() {
             shown = about->isVisible();
             EXPECT_TRUE(about->isModal());
             inside();
@@ -44,26 +46,29 @@ protected:
         return stayedOpen;
     }
 
-    std::unique_ptr<AboutDialog> about;
+    AboutDialog* about = nullptr;
 };
 
 TEST_F(AboutDialogTest, ShowsNameVersionAndTheNoteInAFixedDialog) {
     MainWindow& form = createWindowWithAbout();
     whileAboutShows(
-        [&]() { QTest::keyClick(form.cardList, Qt::Key_F12); },
+        [&]() { QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F12); },
         [&]() {
             EXPECT_EQ(about->windowTitle(), QStringLiteral("O Kartotéce"));
             EXPECT_EQ(about->size(), QSize(329, 319));
             EXPECT_EQ(about->minimumSize(), about->maximumSize());
             EXPECT_FALSE(about->windowFlags() &
                          (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-            EXPECT_EQ(about->titleLabel->text(), QStringLiteral("Vorkelund Kartotéka  v0.7.3"));
-            EXPECT_TRUE(about->titleLabel->font().bold());
-            EXPECT_EQ(about->webLink->text(), ProgramInfo::webAddressText());
-            EXPECT_EQ(about->webLink->toolTip(), ProgramInfo::webAddressText());
-            EXPECT_EQ(about->okButton->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(control<QLabel>(*about, "titleLabel")->text(),
+                      QStringLiteral("Vorkelund Kartotéka  v0.7.3"));
+            EXPECT_TRUE(control<QLabel>(*about, "titleLabel")->font().bold());
+            EXPECT_EQ(control<QLabel>(*about, "webLink")->text(), ProgramInfo::webAddressText());
+            EXPECT_EQ(control<QLabel>(*about, "webLink")->toolTip(), ProgramInfo::webAddressText());
+            EXPECT_EQ(control<QToolButton>(*about, "okButton")->focusPolicy(), Qt::NoFocus);
 
-            const QStringList paragraphs = about->note->toPlainText().split(QStringLiteral("\n\n"));
+            const QStringList paragraphs = control<QPlainTextEdit>(*about, "note")
+                                               ->toPlainText()
+                                               .split(QStringLiteral("\n\n"));
             ASSERT_EQ(paragraphs.size(), 5);
             EXPECT_TRUE(paragraphs[1].contains(QStringLiteral("www.vorkelund.cz")));
             EXPECT_TRUE(paragraphs[2].contains(u'@'));
@@ -72,7 +77,8 @@ TEST_F(AboutDialogTest, ShowsNameVersionAndTheNoteInAFixedDialog) {
                                      "vývojem\n(viz sekce Pomoc na našich stránkách)."));
             EXPECT_EQ(paragraphs[4], QStringLiteral("Děkujeme za používání Vorkelund Kartotéky!"));
             // The note lies on the dialog's colour.
-            EXPECT_EQ(about->note->viewport()->backgroundRole(), QPalette::Window);
+            EXPECT_EQ(control<QPlainTextEdit>(*about, "note")->viewport()->backgroundRole(),
+                      QPalette::Window);
         });
 }
 
@@ -80,9 +86,9 @@ TEST_F(AboutDialogTest, ShowsNameVersionAndTheNoteInAFixedDialog) {
 TEST_F(AboutDialogTest, EveryLineOfTheNoteFitsTheBoxWhole) {
     MainWindow& form = createWindowWithAbout();
     whileAboutShows(
-        [&]() { form.aboutAction->trigger(); },
+        [&]() { control<QAction>(form, "aboutAction")->trigger(); },
         [&]() {
-            const QTextDocument* document = about->note->document();
+            const QTextDocument* document = control<QPlainTextEdit>(*about, "note")->document();
             for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
                 ASSERT_NE(block.layout(), nullptr);
                 // Long sentences may wrap; the two short lines must not.
@@ -98,16 +104,17 @@ TEST_F(AboutDialogTest, EveryLineOfTheNoteFitsTheBoxWhole) {
 
 TEST_F(AboutDialogTest, TheNoteCannotBeTypedInto) {
     MainWindow& form = createWindowWithAbout();
-    whileAboutShows([&]() { form.aboutAction->trigger(); },
-                    [&]() {
-                        const QString before = about->note->toPlainText();
-                        about->note->setFocus();
-                        QTest::keyClicks(about->note, QStringLiteral("xyz"));
-                        QTest::keyClick(about->note, Qt::Key_Backspace);
-                        QTest::keyClick(about->note, Qt::Key_Delete);
-                        EXPECT_EQ(about->note->toPlainText(), before);
-                        EXPECT_TRUE(about->note->isReadOnly());
-                    });
+    whileAboutShows(
+        [&]() { control<QAction>(form, "aboutAction")->trigger(); },
+        [&]() {
+            const QString before = control<QPlainTextEdit>(*about, "note")->toPlainText();
+            control<QPlainTextEdit>(*about, "note")->setFocus();
+            QTest::keyClicks(control<QPlainTextEdit>(*about, "note"), QStringLiteral("xyz"));
+            QTest::keyClick(control<QPlainTextEdit>(*about, "note"), Qt::Key_Backspace);
+            QTest::keyClick(control<QPlainTextEdit>(*about, "note"), Qt::Key_Delete);
+            EXPECT_EQ(control<QPlainTextEdit>(*about, "note")->toPlainText(), before);
+            EXPECT_TRUE(control<QPlainTextEdit>(*about, "note")->isReadOnly());
+        });
 }
 
 // Every way of closing the dialog, from the dialog itself and from the note.
@@ -138,28 +145,30 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, ClosingAbout,
     ::testing::Values(
         CloseCase{"OkButton",
-                  [](AboutDialog& dialog) { QTest::mouseClick(dialog.okButton, Qt::LeftButton); }},
+                  [](AboutDialog& dialog) {
+                      QTest::mouseClick(control<QToolButton>(dialog, "okButton"), Qt::LeftButton);
+                  }},
         CloseCase{"EnterOnTheDialog",
                   [](AboutDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); }},
         CloseCase{"EscapeOnTheDialog",
                   [](AboutDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
         CloseCase{"EnterInTheNote",
                   [](AboutDialog& dialog) {
-                      dialog.note->setFocus();
-                      QTest::keyClick(dialog.note, Qt::Key_Enter);
+                      control<QPlainTextEdit>(dialog, "note")->setFocus();
+                      QTest::keyClick(control<QPlainTextEdit>(dialog, "note"), Qt::Key_Enter);
                   }},
         CloseCase{"EscapeInTheNote",
                   [](AboutDialog& dialog) {
-                      dialog.note->setFocus();
-                      QTest::keyClick(dialog.note, Qt::Key_Escape);
+                      control<QPlainTextEdit>(dialog, "note")->setFocus();
+                      QTest::keyClick(control<QPlainTextEdit>(dialog, "note"), Qt::Key_Escape);
                   }}),
     [](const ::testing::TestParamInfo<CloseCase>& test) { return test.param.label; });
 
 TEST_F(AboutDialogTest, TheLinkOpensTheWebPageAndLeavesTheDialogOpen) {
     MainWindow& form = createWindowWithAbout();
-    const bool stayedOpen =
-        whileAboutShows([&]() { QTest::keyClick(form.cardList, Qt::Key_F12); },
-                        [&]() { QTest::mouseClick(about->webLink, Qt::LeftButton); });
+    const bool stayedOpen = whileAboutShows(
+        [&]() { QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F12); },
+        [&]() { QTest::mouseClick(control<QLabel>(*about, "webLink"), Qt::LeftButton); });
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(scripted.shell.openedAddresses, QStringList{ProgramInfo::webPage()});
 }
@@ -167,7 +176,7 @@ TEST_F(AboutDialogTest, TheLinkOpensTheWebPageAndLeavesTheDialogOpen) {
 TEST_F(AboutDialogTest, AMinimisedDialogComesBack) {
     MainWindow& form = createWindowWithAbout();
     const bool stayedOpen =
-        whileAboutShows([&]() { form.aboutAction->trigger(); },
+        whileAboutShows([&]() { control<QAction>(form, "aboutAction")->trigger(); },
                         [&]() {
                             about->setWindowState(Qt::WindowMinimized);
                             EXPECT_TRUE(QTest::qWaitFor([&]() { return !about->isMinimized(); }));
@@ -177,12 +186,12 @@ TEST_F(AboutDialogTest, AMinimisedDialogComesBack) {
 
 TEST_F(AboutDialogTest, HelpFromTheOpenCardLeavesItOpenAndUnchanged) {
     MainWindow& form = createWindowWithAbout();
-    openNewCard(form, QStringLiteral("Jan"), {{}, QStringLiteral("poznámka"), {}});
-    QTest::keyClick(form.noteEditor, Qt::Key_F1);
+    openNewCard(form, state, QStringLiteral("Jan"), {{}, QStringLiteral("poznámka"), {}});
+    QTest::keyClick(control<NoteEditor>(form, "noteEditor"), Qt::Key_F1);
     EXPECT_EQ(scripted.shell.openedAddresses, QStringList{ProgramInfo::helpPage()});
     EXPECT_TRUE(state.cardOpen);
     EXPECT_FALSE(state.modified);
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("poznámka"));
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), QStringLiteral("poznámka"));
 }
 
 } // namespace

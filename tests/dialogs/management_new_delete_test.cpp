@@ -1,5 +1,9 @@
-#include "app/clickable_label.h"
+#include "app/card_list.h"
+#include "app/card_table.h"
+#include "app/note_editor.h"
 #include "cards/card_workspace.h"
+#include "control.h"
+#include "dialogs/clickable_label.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/new_card_dialog.h"
 #include "main_window_fixture.h"
@@ -25,19 +29,15 @@ class ManagementTest : public MainWindowTest {
 protected:
     MainWindow& createWindowWithDialogs() {
         MainWindow& form = createWindow();
-        newCardDialog =
-            std::make_unique<NewCardDialog>(scripted.platform, state, &form, form.management());
-        deleteCardDialog =
-            std::make_unique<DeleteCardDialog>(scripted.platform, state, &form, form.management());
-        form.setDialogs(
-            {nullptr, nullptr, newCardDialog.get(), deleteCardDialog.get(), nullptr, nullptr});
+        newCardDialog = &dialogOf<NewCardDialog>(form);
+        deleteCardDialog = &dialogOf<DeleteCardDialog>(form);
         showActive(form);
         return form;
     }
 
     // Runs what is asked inside the delete dialog's own modal loop, once it shows.
     void whileDeleteDialogShows(std::function<void()> inside) {
-        QTimer::singleShot(0, deleteCardDialog.get(), [this, inside]() {
+        QTimer::singleShot(0, deleteCardDialog, [this, inside]() {
             EXPECT_TRUE(deleteCardDialog->isVisible());
             EXPECT_TRUE(deleteCardDialog->isModal());
             inside();
@@ -54,59 +54,59 @@ protected:
         return paths;
     }
 
-    std::unique_ptr<NewCardDialog> newCardDialog;
-    std::unique_ptr<DeleteCardDialog> deleteCardDialog;
+    NewCardDialog* newCardDialog = nullptr;
+    DeleteCardDialog* deleteCardDialog = nullptr;
 };
 
 TEST_F(ManagementTest, NewCardDialogWritesAnEmptyCardAndOpensNothing) {
     MainWindow& form = createWindowWithDialogs();
-    QTest::keyClick(form.cardList, Qt::Key_F7);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F7);
     ASSERT_TRUE(newCardDialog->isVisible());
     EXPECT_FALSE(newCardDialog->isModal());
     EXPECT_EQ(newCardDialog->windowTitle(), QStringLiteral("Nový soubor"));
     EXPECT_EQ(newCardDialog->size(), QSize(254, 77));
     // The name field takes the keys once the dialog is the active window.
-    EXPECT_EQ(newCardDialog->focusWidget(), newCardDialog->nameEdit);
+    EXPECT_EQ(newCardDialog->focusWidget(), control<QLineEdit>(*newCardDialog, "nameEdit"));
 
-    QTest::keyClicks(newCardDialog->nameEdit, QStringLiteral("Jan"));
-    QTest::keyClick(newCardDialog->nameEdit, Qt::Key_Return);
+    QTest::keyClicks(control<QLineEdit>(*newCardDialog, "nameEdit"), QStringLiteral("Jan"));
+    QTest::keyClick(control<QLineEdit>(*newCardDialog, "nameEdit"), Qt::Key_Return);
 
     EXPECT_FALSE(newCardDialog->isVisible());
     EXPECT_TRUE(cardEntryNames(cardPath(QStringLiteral("Jan"))).isEmpty());
     // The writer that made it stays in the application's writer slot.
-    EXPECT_NE(form.workspace().archiveWriterSlot().get(), nullptr);
-    EXPECT_EQ(form.cardList->names(), QStringList{QStringLiteral("Jan.krt")});
-    EXPECT_EQ(form.cardList->selectedIndex(), -1);
+    EXPECT_NE(core.workspace().archiveWriterSlot().get(), nullptr);
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(), QStringList{QStringLiteral("Jan.krt")});
+    EXPECT_EQ(control<CardList>(form, "cardList")->selectedIndex(), -1);
     EXPECT_FALSE(state.cardOpen);
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 
     // Opening it shows an empty card, unchanged.
-    form.cardList->selectIndex(0);
+    control<CardList>(form, "cardList")->selectIndex(0);
     form.openSelectedCard();
     EXPECT_TRUE(state.cardOpen);
-    EXPECT_TRUE(form.cardTable->lines().isEmpty());
-    EXPECT_TRUE(form.noteEditor->toPlainText().isEmpty());
+    EXPECT_TRUE(control<CardTable>(form, "cardTable")->lines().isEmpty());
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->toPlainText().isEmpty());
     EXPECT_FALSE(state.modified);
 }
 
 TEST_F(ManagementTest, SameNameTwiceIsRefusedAndTheDialogStaysWithTheName) {
     MainWindow& form = createWindowWithDialogs();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QTest::mouseClick(form.newCardButton, Qt::LeftButton);
-        QTest::keyClicks(newCardDialog->nameEdit, QStringLiteral("Jan"));
-        QTest::mouseClick(newCardDialog->addButton, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(form, "newCardButton"), Qt::LeftButton);
+        QTest::keyClicks(control<QLineEdit>(*newCardDialog, "nameEdit"), QStringLiteral("Jan"));
+        QTest::mouseClick(control<QToolButton>(*newCardDialog, "addButton"), Qt::LeftButton);
     }
     EXPECT_EQ(scripted.prompts.messages,
               QStringList{QStringLiteral("Soubor: \"Jan.krt\" již existuje!")});
     EXPECT_TRUE(newCardDialog->isVisible());
-    EXPECT_EQ(newCardDialog->nameEdit->text(), QStringLiteral("Jan"));
-    EXPECT_EQ(form.cardList->names(), QStringList{QStringLiteral("Jan.krt")});
+    EXPECT_EQ(control<QLineEdit>(*newCardDialog, "nameEdit")->text(), QStringLiteral("Jan"));
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(), QStringList{QStringLiteral("Jan.krt")});
 
     // Each showing starts with an empty name; Escape closes without a card.
     form.showNewCardDialog();
-    EXPECT_TRUE(newCardDialog->nameEdit->text().isEmpty());
-    QTest::keyClicks(newCardDialog->nameEdit, QStringLiteral("Petr"));
-    QTest::keyClick(newCardDialog->nameEdit, Qt::Key_Escape);
+    EXPECT_TRUE(control<QLineEdit>(*newCardDialog, "nameEdit")->text().isEmpty());
+    QTest::keyClicks(control<QLineEdit>(*newCardDialog, "nameEdit"), QStringLiteral("Petr"));
+    QTest::keyClick(control<QLineEdit>(*newCardDialog, "nameEdit"), Qt::Key_Escape);
     EXPECT_FALSE(newCardDialog->isVisible());
     EXPECT_FALSE(QFile::exists(cardPath(QStringLiteral("Petr"))));
 }
@@ -117,18 +117,18 @@ TEST_F(ManagementTest, SameNameTwiceIsRefusedAndTheDialogStaysWithTheName) {
 TEST_F(ManagementTest, ANameDifferingOnlyInLetterCaseIsRefused) {
     MainWindow& form = createWindowWithDialogs();
     writeCardFile(cardPath(QStringLiteral("Petr")), QStringLiteral("Petr"), {});
-    openNewCard(form, QStringLiteral("Jan"), {});
+    openNewCard(form, state, QStringLiteral("Jan"), {});
     for (const char* name : {"jan", "JAN", "pEtR"}) {
         form.showNewCardDialog();
-        QTest::keyClicks(newCardDialog->nameEdit, QString::fromUtf8(name));
-        QTest::keyClick(newCardDialog->nameEdit, Qt::Key_Return);
+        QTest::keyClicks(control<QLineEdit>(*newCardDialog, "nameEdit"), QString::fromUtf8(name));
+        QTest::keyClick(control<QLineEdit>(*newCardDialog, "nameEdit"), Qt::Key_Return);
         EXPECT_TRUE(newCardDialog->isVisible()) << name;
     }
     EXPECT_EQ(scripted.prompts.messages,
               (QStringList{QStringLiteral("Soubor: \"Jan.krt\" již existuje!"),
                            QStringLiteral("Soubor: \"Jan.krt\" již existuje!"),
                            QStringLiteral("Soubor: \"Petr.krt\" již existuje!")}));
-    EXPECT_EQ(form.cardList->names(),
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(),
               (QStringList{QStringLiteral("Jan.krt"), QStringLiteral("Petr.krt")}));
 }
 
@@ -137,7 +137,7 @@ TEST_F(ManagementTest, AnEmptyNameMakesTheCardDotKrtOnce) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         ASSERT_FALSE(newCardDialog->isVisible());
         form.findChild<ClickableLabel*>(QStringLiteral("addCardLink"))->clicked();
-        QTest::keyClick(newCardDialog->nameEdit, Qt::Key_Return);
+        QTest::keyClick(control<QLineEdit>(*newCardDialog, "nameEdit"), Qt::Key_Return);
     }
     EXPECT_TRUE(cardEntryNames(cardPath(QString())).isEmpty());
     EXPECT_EQ(scripted.prompts.messages,
@@ -153,8 +153,8 @@ TEST_F(ManagementTest, NamesWithASlashOrDotsAreRefused) {
                             QStringLiteral("/tmp/x"), QStringLiteral("a\\b")};
     for (const QString& name : names) {
         form.showNewCardDialog();
-        newCardDialog->nameEdit->setText(name);
-        QTest::keyClick(newCardDialog->nameEdit, Qt::Key_Return);
+        control<QLineEdit>(*newCardDialog, "nameEdit")->setText(name);
+        QTest::keyClick(control<QLineEdit>(*newCardDialog, "nameEdit"), Qt::Key_Return);
         EXPECT_TRUE(newCardDialog->isVisible());
     }
 
@@ -176,8 +176,8 @@ TEST_F(ManagementTest, NamesLongerThanTheirFilesAllowAreRefused) {
                               QString(CardManagement::MaxCardNameBytes / 2, u'ř') + u'x'};
     for (const QString& name : tooLong + QStringList{longest}) {
         form.showNewCardDialog();
-        newCardDialog->nameEdit->setText(name);
-        QTest::keyClick(newCardDialog->nameEdit, Qt::Key_Return);
+        control<QLineEdit>(*newCardDialog, "nameEdit")->setText(name);
+        QTest::keyClick(control<QLineEdit>(*newCardDialog, "nameEdit"), Qt::Key_Return);
     }
     QStringList expected;
     for (const QString& name : tooLong)
@@ -185,80 +185,86 @@ TEST_F(ManagementTest, NamesLongerThanTheirFilesAllowAreRefused) {
                         QStringLiteral("\" je příliš dlouhý. Název karty může mít nejvýš 250 "
                                        "bajtů (písmeno s háčkem či čárkou zabere dva).");
     EXPECT_EQ(scripted.prompts.messages, expected);
-    EXPECT_EQ(form.cardList->names(), QStringList{longest + QStringLiteral(".krt")});
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(),
+              QStringList{longest + QStringLiteral(".krt")});
 }
 
 TEST_F(ManagementTest, NewCardLeavesTheOpenModifiedCardAsItWas) {
     MainWindow& form = createWindowWithDialogs();
-    openNewCard(form, QStringLiteral("Jan"),
+    openNewCard(form, state, QStringLiteral("Jan"),
                 {{{QStringLiteral("a"), QStringLiteral("1")}}, {}, {}});
-    QTest::keyClicks(form.noteEditor, QStringLiteral("rozepsano"));
+    QTest::keyClicks(control<NoteEditor>(form, "noteEditor"), QStringLiteral("rozepsano"));
     ASSERT_TRUE(state.modified);
 
     form.showNewCardDialog();
-    QTest::keyClicks(newCardDialog->nameEdit, QStringLiteral("Petr"));
-    QTest::keyClick(newCardDialog->nameEdit, Qt::Key_Return);
+    QTest::keyClicks(control<QLineEdit>(*newCardDialog, "nameEdit"), QStringLiteral("Petr"));
+    QTest::keyClick(control<QLineEdit>(*newCardDialog, "nameEdit"), Qt::Key_Return);
 
     EXPECT_TRUE(QFile::exists(cardPath(QStringLiteral("Petr"))));
     EXPECT_TRUE(state.cardOpen);
     EXPECT_TRUE(state.modified);
     EXPECT_EQ(state.currentCardName, QStringLiteral("Jan"));
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("rozepsano"));
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), QStringLiteral("rozepsano"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka - Jan"));
 }
 
 TEST_F(ManagementTest, DeleteAsksAndHidesTheEditor) {
     MainWindow& form = createWindowWithDialogs();
-    openNewCard(form, QStringLiteral("Jan"), {{}, QStringLiteral("x"), {}});
+    openNewCard(form, state, QStringLiteral("Jan"), {{}, QStringLiteral("x"), {}});
     writeCardFile(cardPath(QStringLiteral("Petr")), QStringLiteral("Petr"), {});
-    form.cardList->reread();
+    control<CardList>(form, "cardList")->reread();
 
     whileDeleteDialogShows([this]() {
         EXPECT_EQ(deleteCardDialog->windowTitle(), QStringLiteral("Odstranit ?"));
         EXPECT_EQ(deleteCardDialog->size(), QSize(254, 87));
-        EXPECT_EQ(deleteCardDialog->questionLabel->text(),
+        EXPECT_EQ(control<QLabel>(*deleteCardDialog, "questionLabel")->text(),
                   QStringLiteral("Opravdu chcete odstranit:"));
-        EXPECT_EQ(deleteCardDialog->fileNameLabel->text(), QStringLiteral("Jan.krt"));
-        QTest::keyClick(deleteCardDialog.get(), Qt::Key_Return);
+        EXPECT_EQ(control<QLabel>(*deleteCardDialog, "fileNameLabel")->text(),
+                  QStringLiteral("Jan.krt"));
+        QTest::keyClick(deleteCardDialog, Qt::Key_Return);
     });
-    QTest::keyClick(form.cardList, Qt::Key_F8);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F8);
 
     EXPECT_FALSE(deleteCardDialog->isVisible());
     EXPECT_FALSE(QFile::exists(cardPath(QStringLiteral("Jan"))));
-    EXPECT_EQ(form.cardList->names(), QStringList{QStringLiteral("Petr.krt")});
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(),
+              QStringList{QStringLiteral("Petr.krt")});
     EXPECT_FALSE(state.cardOpen);
-    EXPECT_TRUE(form.cardTable->isHidden());
-    EXPECT_TRUE(form.noteEditor->isHidden());
-    EXPECT_TRUE(form.pictureFrame->isHidden());
+    EXPECT_TRUE(control<CardTable>(form, "cardTable")->isHidden());
+    EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->isHidden());
+    EXPECT_TRUE(control<QFrame>(form, "pictureFrame")->isHidden());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorkelund Kartotéka"));
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
 }
 
 TEST_F(ManagementTest, DeleteOnTheListOffersTheOpenCardWhateverIsSelected) {
     MainWindow& form = createWindowWithDialogs();
-    openNewCard(form, QStringLiteral("Jan"), {});
+    openNewCard(form, state, QStringLiteral("Jan"), {});
     writeCardFile(cardPath(QStringLiteral("Adam")), QStringLiteral("Adam"), {});
-    form.cardList->reread();
-    ASSERT_TRUE(form.cardList->selectName(QStringLiteral("Adam.krt")));
+    control<CardList>(form, "cardList")->reread();
+    ASSERT_TRUE(control<CardList>(form, "cardList")->selectName(QStringLiteral("Adam.krt")));
 
     whileDeleteDialogShows([this]() {
-        EXPECT_EQ(deleteCardDialog->fileNameLabel->text(), QStringLiteral("Jan.krt"));
-        QTest::keyClick(deleteCardDialog.get(), Qt::Key_Return);
+        EXPECT_EQ(control<QLabel>(*deleteCardDialog, "fileNameLabel")->text(),
+                  QStringLiteral("Jan.krt"));
+        QTest::keyClick(deleteCardDialog, Qt::Key_Return);
     });
-    QTest::keyClick(form.cardList, Qt::Key_Delete);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_Delete);
 
     EXPECT_FALSE(QFile::exists(cardPath(QStringLiteral("Jan"))));
-    EXPECT_EQ(form.cardList->names(), QStringList{QStringLiteral("Adam.krt")});
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(),
+              QStringList{QStringLiteral("Adam.krt")});
     EXPECT_FALSE(state.cardOpen);
 }
 
 TEST_F(ManagementTest, NoInTheDeleteDialogKeepsTheCard) {
     MainWindow& form = createWindowWithDialogs();
-    openNewCard(form, QStringLiteral("Jan"), {});
+    openNewCard(form, state, QStringLiteral("Jan"), {});
 
-    whileDeleteDialogShows(
-        [this]() { QTest::mouseClick(deleteCardDialog->noButton, Qt::LeftButton); });
-    QTest::mouseClick(form.deleteCardButton, Qt::LeftButton);
+    whileDeleteDialogShows([this]() {
+        QTest::mouseClick(control<QToolButton>(*deleteCardDialog, "noButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(control<QToolButton>(form, "deleteCardButton"), Qt::LeftButton);
 
     EXPECT_FALSE(deleteCardDialog->isVisible());
     EXPECT_TRUE(QFile::exists(cardPath(QStringLiteral("Jan"))));
@@ -267,20 +273,20 @@ TEST_F(ManagementTest, NoInTheDeleteDialogKeepsTheCard) {
 
 TEST_F(ManagementTest, DeletingAMissingFileSaysSoAndKeepsTheDialog) {
     MainWindow& form = createWindowWithDialogs();
-    openNewCard(form, QStringLiteral("Jan"), {});
+    openNewCard(form, state, QStringLiteral("Jan"), {});
     QFile::remove(cardPath(QStringLiteral("Jan")));
 
     whileDeleteDialogShows([this]() {
-        QTest::mouseClick(deleteCardDialog->yesButton, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*deleteCardDialog, "yesButton"), Qt::LeftButton);
         EXPECT_EQ(scripted.prompts.messages,
                   QStringList{QStringLiteral("Chyba: soubor \"") + cardPath(QStringLiteral("Jan")) +
                               QStringLiteral("\" neexistuje.")});
         EXPECT_TRUE(deleteCardDialog->isVisible());
     });
-    form.deleteCardAction->trigger();
+    control<QAction>(form, "deleteCardAction")->trigger();
 
     EXPECT_TRUE(state.cardOpen);
-    EXPECT_FALSE(form.cardTable->isHidden());
+    EXPECT_FALSE(control<CardTable>(form, "cardTable")->isHidden());
 }
 
 // Makes a folder one whose files cannot be deleted, for root too: a read-only file system mounted
@@ -327,14 +333,14 @@ TEST_F(ManagementTest, ACardFileThatCannotBeDeletedStaysOpenWithItsEditsAndTheRe
     if (!files.usable())
         GTEST_SKIP() << "no read-only file system can be mounted here";
     MainWindow& form = createWindowWithDialogs();
-    openNewCard(form, QStringLiteral("Jan"), {{}, QStringLiteral("stará"), {}});
-    form.noteEditor->selectAll();
-    QTest::keyClicks(form.noteEditor, QStringLiteral("nova"));
+    openNewCard(form, state, QStringLiteral("Jan"), {{}, QStringLiteral("stará"), {}});
+    control<NoteEditor>(form, "noteEditor")->selectAll();
+    QTest::keyClicks(control<NoteEditor>(form, "noteEditor"), QStringLiteral("nova"));
     ASSERT_TRUE(state.modified);
     const QString reason = QString::fromUtf8(files.lock());
 
-    whileDeleteDialogShows([this]() { QTest::keyClick(deleteCardDialog.get(), Qt::Key_Return); });
-    QTest::keyClick(form.cardList, Qt::Key_F8);
+    whileDeleteDialogShows([this]() { QTest::keyClick(deleteCardDialog, Qt::Key_Return); });
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F8);
 
     EXPECT_FALSE(deleteCardDialog->isVisible());
     EXPECT_EQ(scripted.prompts.messages,
@@ -344,9 +350,9 @@ TEST_F(ManagementTest, ACardFileThatCannotBeDeletedStaysOpenWithItsEditsAndTheRe
     EXPECT_TRUE(state.cardOpen);
     EXPECT_TRUE(state.modified);
     EXPECT_EQ(state.currentCardName, QStringLiteral("Jan"));
-    EXPECT_FALSE(form.noteEditor->isHidden());
-    EXPECT_EQ(form.noteEditor->toPlainText(), QStringLiteral("nova"));
-    EXPECT_EQ(form.cardList->names(), QStringList{QStringLiteral("Jan.krt")});
+    EXPECT_FALSE(control<NoteEditor>(form, "noteEditor")->isHidden());
+    EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), QStringLiteral("nova"));
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(), QStringList{QStringLiteral("Jan.krt")});
 }
 
 // The deleted card's edits are still asked about when the program ends, but the save that
@@ -356,8 +362,8 @@ TEST_F(ManagementTest, LeavingAfterDeletingAModifiedCardAsksAndWritesNothing) {
                                    "edm\xECt;Hodnota\r\n12639424\r\n0\r\n");
     MainWindow& form = createWindowWithDialogs();
     ASSERT_FALSE(state.autoSave);
-    openNewCard(form, QStringLiteral("Jan"), {});
-    QTest::keyClicks(form.noteEditor, QStringLiteral("zmena"));
+    openNewCard(form, state, QStringLiteral("Jan"), {});
+    QTest::keyClicks(control<NoteEditor>(form, "noteEditor"), QStringLiteral("zmena"));
 
     whileDeleteDialogShows([this]() { deleteCardDialog->deleteOpenCard(); });
     form.showDeleteCardDialog();
@@ -367,7 +373,7 @@ TEST_F(ManagementTest, LeavingAfterDeletingAModifiedCardAsksAndWritesNothing) {
 
     // The window system gives the activation back to the main window once the dialog is gone.
     showActive(form);
-    QTest::keyClick(form.cardList, Qt::Key_F10);
+    QTest::keyClick(control<CardList>(form, "cardList"), Qt::Key_F10);
 
     EXPECT_EQ(scripted.prompts.questions, QStringList{QStringLiteral("Uložit změny v \"Jan\" ?")});
     EXPECT_FALSE(QFile::exists(cardPath(QStringLiteral("Jan"))));

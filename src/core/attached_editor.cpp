@@ -1,0 +1,9 @@
+#include "core/attached_editor.h"
+
+#include <cstdlib>
+
+CardEditor& AttachedEditor::editor() const {
+    if (!editor_)
+        std::abort();
+    return *editor_;
+}
