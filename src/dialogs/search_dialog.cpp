@@ -3,6 +3,7 @@
 #include "archive/engine_library.h"
 #include "core/program_core.h"
 #include "dialogs/dialog_button.h"
+#include "dialogs/search_result_delegate.h"
 #include "dialogs/search_results.h"
 #include "dialogs/searched_card_list.h"
 #include "platform/app_error.h"
@@ -31,6 +32,7 @@ SearchDialog::SearchDialog(ProgramCore& core, QWidget* mainWindow, SearchedCardL
     fixFormSize();
     setModal(true);
     ui_->resultList->setModel(results_);
+    ui_->resultList->setItemDelegate(new SearchResultDelegate(ui_->resultList));
     showNoDot(ui_->cancelButton);
     showYesDot(ui_->searchButton);
     connect(ui_->cancelButton, &QToolButton::clicked, this, &QDialog::reject);
@@ -111,8 +113,10 @@ void SearchDialog::searchWholeName(const QStringList& entries) {
 }
 
 void SearchDialog::searchNames(const QStringList& entries) {
-    for (const int row : entriesHoldingText(entries, ui_->searchEdit->text()))
-        results_->addMatches(entries[row], 1);
+    QList<SearchResults::NameMatch> found;
+    for (const EntryMatch& entry : entryMatches(entries, ui_->searchEdit->text()))
+        found.append({entries[entry.row], entry.match});
+    results_->addNameMatches(found);
     ui_->progressBar->setValue(ui_->progressBar->maximum());
     finish();
 }
@@ -137,7 +141,7 @@ void SearchDialog::takeFindings() {
     for (const CardFindings& card : findings) {
         const QString& name = searchedEntries_[card.entry];
         if (card.error.isEmpty()) {
-            results_->addMatches(name, card.matchingLines);
+            results_->addMatches(name, card.matchingLines, card.lines);
         } else {
             unreadable_ << name;
             unreadableReasons_ << card.error;

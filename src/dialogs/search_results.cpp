@@ -4,25 +4,53 @@
 #include <iterator>
 #include <limits>
 
-void SearchResults::addMatches(const QString& fileName, int count) {
-    // A view counts its rows in an int; hostile cards could hold more matching lines than that.
-    count = std::min(count, std::numeric_limits<int>::max() - 1 - rows_);
+int SearchResults::roomFor(int count) const {
+    return std::min(count, std::numeric_limits<int>::max() - 1 - rows_);
+}
+
+void SearchResults::addMatches(const QString& fileName, int count, QList<MatchingLine> lines) {
+    count = roomFor(count);
     if (count <= 0)
         return;
-    append({fileName, QString(), rows_, count});
+    const qsizetype kept = std::min<qsizetype>({lines.size(), count, MaxLineRows - lineRows_});
+    lines.resize(std::max<qsizetype>(kept, 0));
+    lines.squeeze();
+    lineRows_ += static_cast<int>(lines.size());
+    Run run{fileName, QString(), rows_, count, std::move(lines), std::nullopt};
     matches_ += count;
+    std::vector<Run> runs;
+    runs.push_back(std::move(run));
+    append(std::move(runs));
+}
+
+void SearchResults::addNameMatches(const QList<NameMatch>& found) {
+    const int count = roomFor(static_cast<int>(found.size()));
+    if (count <= 0)
+        return;
+    std::vector<Run> runs;
+    runs.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        runs.push_back({found[i].fileName, QString(), rows_ + i, 1, {}, found[i].match});
+    matches_ += count;
+    append(std::move(runs));
 }
 
 void SearchResults::addUnreadable(const QString& fileName, const QString& reason) {
-    if (rows_ == std::numeric_limits<int>::max() - 1)
+    if (roomFor(1) <= 0)
         return;
-    append({fileName, reason, rows_, 1});
+    std::vector<Run> runs;
+    runs.push_back({fileName, reason, rows_, 1, {}, std::nullopt});
+    append(std::move(runs));
 }
 
-void SearchResults::append(Run run) {
-    beginInsertRows(QModelIndex(), rows_, rows_ + run.rows - 1);
-    rows_ += run.rows;
-    runs_.push_back(std::move(run));
+void SearchResults::append(std::vector<Run> runs) {
+    int added = 0;
+    for (const Run& run : runs)
+        added += run.rows;
+    beginInsertRows(QModelIndex(), rows_, rows_ + added - 1);
+    rows_ += added;
+    runs_.insert(runs_.end(), std::make_move_iterator(runs.begin()),
+                 std::make_move_iterator(runs.end()));
     endInsertRows();
 }
 
@@ -31,6 +59,7 @@ void SearchResults::clear() {
     runs_.clear();
     rows_ = 0;
     matches_ = 0;
+    lineRows_ = 0;
     endResetModel();
 }
 
@@ -50,14 +79,29 @@ QVariant SearchResults::data(const QModelIndex& index, int role) const {
     const Run* run = runOf(index.row());
     if (run == nullptr)
         return {};
+    const qsizetype inRun = index.row() - run->firstRow;
+    const MatchingLine* line = inRun < run->lines.size() ? &run->lines[inRun] : nullptr;
     switch (role) {
     case Qt::DisplayRole:
         return run->unreadableReason.isEmpty() ? run->fileName
                                                : run->fileName + QStringLiteral(" (nelze přečíst)");
     case Qt::ToolTipRole:
-        return run->unreadableReason.isEmpty() ? QVariant() : QVariant(run->unreadableReason);
+        // The list is narrow: the tip shows the whole of what the row cuts.
+        if (!run->unreadableReason.isEmpty())
+            return run->unreadableReason;
+        return line ? QVariant(line->text) : QVariant();
     case FileNameRole:
         return run->fileName;
+    case LineRole:
+        return line ? QVariant(line->text) : QVariant();
+    case MatchStartRole:
+        if (line)
+            return line->matchStart;
+        return run->inName ? QVariant(run->inName->start) : QVariant();
+    case MatchLengthRole:
+        if (line)
+            return line->matchLength;
+        return run->inName ? QVariant(run->inName->length) : QVariant();
     default:
         return {};
     }

@@ -1,24 +1,48 @@
 #pragma once
 
+#include "search/matching_lines.h"
+
 #include <QAbstractListModel>
+#include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The result list of a search: one row for every match, so a card whose text stands on four
-// lines is listed four times. Rows are kept as runs of one card's name, which keeps a search
-// that matches hundreds of thousands of lines small and quick to show. Cards that could not be
-// read follow the results, marked as such.
+// lines is listed four times. Each row names its card and carries the line it matched with where
+// the match stands in it (a name search marks the match in the name). Rows are kept as runs of
+// one card's name, which keeps a search that matches hundreds of thousands of lines small and
+// quick to show; lines are kept for the first MaxLineRows rows only. Cards that could not be read
+// follow the results, marked as such.
 class SearchResults final : public QAbstractListModel {
     Q_OBJECT
 public:
     // The card file name of a row, for every role's row.
     static constexpr int FileNameRole = Qt::UserRole;
+    // The matching line of a content search's row (a piece of it around the match when it is
+    // long); nothing on other rows.
+    static constexpr int LineRole = Qt::UserRole + 1;
+    // Where the match stands: in the line when the row has one, otherwise in the name.
+    static constexpr int MatchStartRole = Qt::UserRole + 2;
+    static constexpr int MatchLengthRole = Qt::UserRole + 3;
+
+    // Rows past this many show their card's name only: a list with more lines than that is
+    // read by nobody, and every line kept costs memory.
+    static constexpr int MaxLineRows = 100000;
+
+    // A card found by its name, and where in the name.
+    struct NameMatch {
+        QString fileName;
+        TextMatch match;
+    };
 
     using QAbstractListModel::QAbstractListModel;
 
-    // Adds count rows of the card.
-    void addMatches(const QString& fileName, int count);
+    // Adds count rows of the card, the first of them with the given lines.
+    void addMatches(const QString& fileName, int count, QList<MatchingLine> lines = {});
+    // Adds a row for each card found by its name, all at once.
+    void addNameMatches(const QList<NameMatch>& found);
     // Adds a row for a card that could not be read, with the reason as its tip.
     void addUnreadable(const QString& fileName, const QString& reason);
     void clear();
@@ -33,13 +57,19 @@ private:
     struct Run {
         QString fileName;
         QString unreadableReason; // empty for matches
-        int firstRow;
-        int rows;
+        int firstRow = 0;
+        int rows = 0;
+        QList<MatchingLine> lines;       // of the run's first rows
+        std::optional<TextMatch> inName; // where a name search found the text
     };
-    void append(Run run);
+    // Room for count more rows: a view counts its rows in an int, and hostile cards could hold
+    // more matching lines than that.
+    int roomFor(int count) const;
+    void append(std::vector<Run> runs);
     const Run* runOf(int row) const;
 
     std::vector<Run> runs_;
     int rows_ = 0;
     int matches_ = 0;
+    int lineRows_ = 0; // rows that carry a line
 };

@@ -11,6 +11,15 @@ QList<int> entriesHoldingText(const QStringList& entries, const QString& text) {
     return rows;
 }
 
+QList<EntryMatch> entryMatches(const QStringList& entries, const QString& text) {
+    const LineMatcher wanted(text, Qt::CaseInsensitive);
+    QList<EntryMatch> found;
+    for (qsizetype row = 0; row < entries.size(); ++row)
+        if (const std::optional<TextMatch> match = wanted.firstMatch(entries[row]))
+            found.append({static_cast<int>(row), *match});
+    return found;
+}
+
 QString asCardFileName(const QString& text) {
     const qsizetype dot = text.lastIndexOf(u'.');
     QString extension;

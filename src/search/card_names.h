@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/matching_lines.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,13 @@
 // The rows of the entries that hold text, letter case ignored (Czech upper case), in list order.
 // An empty text is held by no entry.
 QList<int> entriesHoldingText(const QStringList& entries, const QString& text);
+
+// The same with where in each entry the text stands.
+struct EntryMatch {
+    int row = 0;
+    TextMatch match;
+};
+QList<EntryMatch> entryMatches(const QStringList& entries, const QString& text);
 
 // The text as a whole card file name: ".krt" is appended unless the text already ends in that
 // extension in any letter case. The extension is what follows the last "." unless a "\" or ":"

@@ -146,6 +146,9 @@ CardFindings ContentSearch::examine(const Shared& shared, CardTextReader& reader
         for (const std::optional<QByteArray>& member : {text.note, text.table})
             if (member)
                 found.matchingLines += wanted.countMemberLines(*member);
+        if (found.matchingLines > 0)
+            found.lines = LineMatcher(shared.request.text, shared.request.sensitivity)
+                              .cardLines(text.note, text.table, CardFindings::MaxKeptLines);
     } catch (const std::bad_alloc&) {
         found.error = QStringLiteral("Out of memory");
     } catch (const std::exception& error) {

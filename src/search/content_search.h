@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/engine_library.h"
+#include "search/matching_lines.h"
 
 #include <QList>
 #include <QString>
@@ -21,6 +22,11 @@ struct CardFindings {
     int entry = -1;        // the card's row in the list searched
     int matchingLines = 0; // lines of its note and table that hold the text
     QString error;         // why the card could not be read; empty when it was read
+
+    // Those lines in order, each with where its match stands; at most MaxKeptLines of them, as a
+    // result list shows no more (the count goes on past it).
+    QList<MatchingLine> lines;
+    static constexpr int MaxKeptLines = 100000;
 };
 
 // Searches the notes and tables of a folder's cards for a text, on worker threads, reading each

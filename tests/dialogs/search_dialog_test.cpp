@@ -3,7 +3,9 @@
 #include "app/note_editor.h"
 #include "cards/card_workspace.h"
 #include "control.h"
+#include "dialogs/result_row_layout.h"
 #include "dialogs/search_dialog.h"
+#include "dialogs/search_result_delegate.h"
 #include "dialogs/search_results.h"
 #include "main_window_fixture.h"
 #include "many_cards.h"
@@ -82,6 +84,26 @@ protected:
         const QAbstractItemModel* model = control<QListView>(*dialog, "resultList")->model();
         for (int row = 0; row < model->rowCount(); ++row)
             rows << model->index(row, 0).data().toString();
+        return rows;
+    }
+
+    // The rows as they read with their lines: "name | line", the match in brackets (in the name
+    // when the row has no line).
+    QStringList shown() const {
+        QStringList rows;
+        const QAbstractItemModel* model = control<QListView>(*dialog, "resultList")->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            const QString line = index.data(SearchResults::LineRole).toString();
+            QString text = line.isNull() ? index.data().toString() : line;
+            if (index.data(SearchResults::MatchStartRole).isValid()) {
+                const int start = index.data(SearchResults::MatchStartRole).toInt();
+                const int length = index.data(SearchResults::MatchLengthRole).toInt();
+                text = text.left(start) + u'[' + text.mid(start, length) + u']' +
+                       text.mid(start + length);
+            }
+            rows << (line.isNull() ? text : index.data().toString() + QStringLiteral(" | ") + text);
+        }
         return rows;
     }
 
@@ -269,6 +291,113 @@ TEST_F(SearchDialogTest, ContentSearches) {
     const QAbstractItemModel* model = control<QListView>(*dialog, "resultList")->model();
     EXPECT_FALSE(model->index(model->rowCount() - 1, 0).data(Qt::ToolTipRole).isNull());
     EXPECT_TRUE(scripted.prompts.allBoxes().isEmpty());
+}
+
+// Each row shows the line it matched beside the card's name, with the match marked on the letters
+// as stored; the rows, their count and their order stay one for every matching line.
+TEST_F(SearchDialogTest, EachResultShowsItsLineWithTheMatchMarked) {
+    writeCard(q(u"Praha"), {{{q(u"Město"), q(u"Praha")}, {q(u"Řeka"), q(u"Vltava")}},
+                            q(u"Praha\nPraha je krásná, PRAHA!\nv Brně\nmám rád praha"),
+                            std::nullopt});
+    writeCard(q(u"Brno"), {{{q(u"Řeka"), q(u"Svratka")}}, q(u"řeka"), std::nullopt});
+    writeCard(q(u"Kůň"), {{}, q(u"Příliš ŽLUŤOUČKÝ kůň"), std::nullopt});
+    folder.write("FILES/Cizí.krt", "no zip");
+    createWindowWithDialog();
+
+    const struct {
+        const char16_t* text;
+        In in;
+        QList<const char16_t*> rows;
+    } cases[] = {
+        {u"praha",
+         In::Contents,
+         {u"Praha.krt | [Praha]", u"Praha.krt | [Praha] je krásná, PRAHA!",
+          u"Praha.krt | mám rád [praha]", u"Praha.krt | Město=[Praha]"}},
+        {u"ŘEKA",
+         In::Contents,
+         {u"Brno.krt | [řeka]", u"Brno.krt | [Řeka]=Svratka", u"Praha.krt | [Řeka]=Vltava"}},
+        {u"řeka", In::ContentsCaseSensitive, {u"Brno.krt | [řeka]"}},
+        {u"žluťoučký", In::Contents, {u"Kůň.krt | Příliš [ŽLUŤOUČKÝ] kůň"}},
+        {u"KŮ", In::Names, {u"[Ků]ň.krt"}},
+        {u"RN", In::Names, {u"B[rn]o.krt"}},
+    };
+    for (const auto& c : cases) {
+        search(q(c.text), c.in);
+        QStringList rows;
+        for (const char16_t* row : c.rows)
+            rows << q(row);
+        if (c.in != In::Names)
+            rows << q(u"Cizí.krt (nelze přečíst)");
+        EXPECT_EQ(shown(), rows) << q(c.text).toStdString();
+        EXPECT_EQ(status(), QStringLiteral("Nalezeno %1 výsledků.").arg(c.rows.size()));
+        dialog->reject();
+    }
+}
+
+// A line too long for the narrow list is cut around its match, so the match stays in sight
+// between "…" on either side, and the row fits its width.
+TEST_F(SearchDialogTest, ALongLineIsCutAroundItsMatchToFitTheRow) {
+    const QString before = QStringLiteral("Na začátku byla dlouhá věta o všem možném, ");
+    const QString after = QStringLiteral(" a pak ještě dlouho pokračovala až do konce.");
+    writeCard(q(u"Dlouhá"), {{}, before + q(u"HLEDANÉ") + after, std::nullopt});
+    createWindowWithDialog();
+    search(q(u"hledané"), In::Contents);
+    QListView* list = control<QListView>(*dialog, "resultList");
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    ASSERT_NE(dynamic_cast<SearchResultDelegate*>(list->itemDelegate()), nullptr);
+
+    const QModelIndex row = list->model()->index(0, 0);
+    const int width = list->visualRect(row).width();
+    const ResultRowLayout layout = SearchResultDelegate::layoutOf(row, list->font(), width);
+    EXPECT_EQ(layout.name, (QList<RowPiece>{{q(u"Dlouhá.krt"), false}}));
+    ASSERT_EQ(layout.line.size(), 3);
+    const QString ellipsis(QChar(0x2026));
+    EXPECT_FALSE(layout.line[0].marked);
+    EXPECT_TRUE(layout.line[0].text.startsWith(ellipsis));
+    EXPECT_TRUE(before.endsWith(layout.line[0].text.mid(1)));
+    EXPECT_EQ(layout.line[1], (RowPiece{q(u"HLEDANÉ"), true}));
+    EXPECT_FALSE(layout.line[2].marked);
+    EXPECT_TRUE(layout.line[2].text.endsWith(ellipsis));
+    EXPECT_TRUE(after.startsWith(layout.line[2].text.chopped(1)));
+    QFont bold = list->font();
+    bold.setBold(true);
+    EXPECT_LE(layout.lineLeft +
+                  piecesWidth(layout.line, QFontMetrics(list->font()), QFontMetrics(bold)),
+              width);
+    // The whole line is the row's tip.
+    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), before + q(u"HLEDANÉ") + after);
+
+    // Drawn, the row shows some bold text: its pixels differ from the same row drawn plain.
+    const QImage drawn = list->viewport()->grab(list->visualRect(row)).toImage();
+    list->setItemDelegate(new QStyledItemDelegate(list));
+    const QImage plain = list->viewport()->grab(list->visualRect(row)).toImage();
+    EXPECT_NE(drawn, plain);
+}
+
+// A card with more matching lines than the list keeps lines for is still listed once for every
+// line: the rows past the kept lines name the card only.
+TEST(SearchResults, RowsPastTheKeptLinesNameTheirCardOnly) {
+    SearchResults results;
+    results.addMatches(QStringLiteral("A.krt"), 3, {{QStringLiteral("a x"), 2, 1}});
+    results.addMatches(
+        QStringLiteral("B.krt"), SearchResults::MaxLineRows,
+        QList<MatchingLine>(SearchResults::MaxLineRows, {QStringLiteral("x"), 0, 1}));
+    results.addUnreadable(QStringLiteral("C.krt"), QStringLiteral("poškozený"));
+    ASSERT_EQ(results.rowCount(), SearchResults::MaxLineRows + 4);
+    EXPECT_EQ(results.matchCount(), SearchResults::MaxLineRows + 3);
+    const auto line = [&results](int row) {
+        return results.index(row).data(SearchResults::LineRole).toString();
+    };
+    EXPECT_EQ(line(0), QStringLiteral("a x"));
+    EXPECT_TRUE(line(1).isNull());
+    EXPECT_EQ(results.index(1).data().toString(), QStringLiteral("A.krt"));
+    EXPECT_EQ(line(3), QStringLiteral("x"));
+    EXPECT_EQ(line(SearchResults::MaxLineRows + 1), QStringLiteral("x"));
+    EXPECT_TRUE(line(SearchResults::MaxLineRows + 2).isNull());
+    EXPECT_EQ(results.index(SearchResults::MaxLineRows + 2).data().toString(),
+              QStringLiteral("B.krt"));
+    EXPECT_EQ(results.index(SearchResults::MaxLineRows + 3).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("poškozený"));
 }
 
 TEST_F(SearchDialogTest, AnEmptyFolderEndsAtOnce) {

@@ -1,0 +1,115 @@
+#include "search/matching_lines.h"
+
+#include "platform/ansi_text_file.h"
+#include "search/search_text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QChar Ellipsis(0x2026);
+
+bool isLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
+
+} // namespace
+
+LineMatcher::LineMatcher(const QString& text, Qt::CaseSensitivity sensitivity)
+    : wanted_(sensitivity == Qt::CaseSensitive ? text : upperCase(text)),
+      sensitivity_(sensitivity) {}
+
+std::optional<TextMatch> LineMatcher::firstMatch(const QString& text) const {
+    if (wanted_.isEmpty())
+        return std::nullopt;
+    if (sensitivity_ == Qt::CaseSensitive) {
+        const qsizetype hit = text.indexOf(wanted_);
+        if (hit < 0)
+            return std::nullopt;
+        return TextMatch{static_cast<int>(hit), static_cast<int>(wanted_.size())};
+    }
+    const QString cased = upperCase(text);
+    if (cased.size() == text.size()) {
+        // Every letter kept its length, so the match stands where it stands in upper case.
+        const qsizetype hit = cased.indexOf(wanted_);
+        if (hit < 0)
+            return std::nullopt;
+        return TextMatch{static_cast<int>(hit), static_cast<int>(wanted_.size())};
+    }
+    // Upper-cased letter by letter, remembering which letter each upper-case one came from, so a
+    // match found in upper case is marked on the letters the user sees.
+    QString upper;
+    upper.reserve(text.size());
+    std::vector<int> origin;
+    origin.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString letter = upperCase(text.mid(i, length));
+        upper += letter;
+        origin.insert(origin.end(), static_cast<std::size_t>(letter.size()), static_cast<int>(i));
+        i += length;
+    }
+    const qsizetype hit = upper.indexOf(wanted_);
+    if (hit < 0)
+        return std::nullopt;
+    const int start = origin[static_cast<std::size_t>(hit)];
+    const int last = origin[static_cast<std::size_t>(hit + wanted_.size() - 1)];
+    const int end = last + (text[last].isHighSurrogate() && last + 1 < text.size() ? 2 : 1);
+    return TextMatch{start, end - start};
+}
+
+QList<MatchingLine> LineMatcher::memberLines(const QByteArray& member, int limit) const {
+    QList<MatchingLine> lines;
+    if (wanted_.isEmpty() || std::any_of(wanted_.cbegin(), wanted_.cend(), isLineBreak))
+        return lines;
+    const qsizetype nul = member.indexOf('\0');
+    const QString text = decodeAnsi(nul < 0 ? member : member.left(nul));
+    qsizetype from = 0;
+    while (from < text.size() && lines.size() < limit) {
+        qsizetype end = from;
+        while (end < text.size() && !isLineBreak(text[end]))
+            ++end;
+        const QString line = text.mid(from, end - from);
+        if (const std::optional<TextMatch> match = firstMatch(line))
+            lines.append(linePiece(line, *match));
+        from = end + 1;
+    }
+    return lines;
+}
+
+QList<MatchingLine> LineMatcher::cardLines(const std::optional<QByteArray>& note,
+                                           const std::optional<QByteArray>& table,
+                                           int limit) const {
+    QList<MatchingLine> lines;
+    for (const std::optional<QByteArray>& member : {note, table})
+        if (member)
+            lines += memberLines(*member, limit - static_cast<int>(lines.size()));
+    return lines;
+}
+
+MatchingLine linePiece(const QString& line, TextMatch match) {
+    const int size = static_cast<int>(line.size());
+    int from = 0;
+    int to = size;
+    if (size > LineMatcher::PieceLength) {
+        from = std::max(0, match.start - LineMatcher::PieceBefore);
+        to = std::min(size, from + LineMatcher::PieceLength);
+        // Near the end of the line the piece takes more of what stands before the match.
+        from = std::max(0, to - LineMatcher::PieceLength);
+    }
+    MatchingLine piece;
+    if (from > 0)
+        piece.text += Ellipsis;
+    piece.text += line.mid(from, to - from);
+    if (to < size)
+        piece.text += Ellipsis;
+    for (QChar& c : piece.text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    const int offset = from > 0 ? 1 : 0;
+    piece.matchStart = std::clamp(match.start - from, 0, to - from) + offset;
+    piece.matchLength =
+        std::clamp(match.start + match.length, from, to) - std::max(match.start, from);
+    return piece;
+}

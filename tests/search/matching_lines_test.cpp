@@ -1,0 +1,154 @@
+#include "search/matching_lines.h"
+#include "search/search_text.h"
+
+#include "platform/ansi_text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+QString q(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+// A line as a result row marks it: the match in brackets.
+QString marked(const MatchingLine& line) {
+    return line.text.left(line.matchStart) + u'[' +
+           line.text.mid(line.matchStart, line.matchLength) + u']' +
+           line.text.mid(line.matchStart + line.matchLength);
+}
+
+struct LinesCase {
+    const char* label;
+    const char16_t* member;
+    const char16_t* wanted;
+    Qt::CaseSensitivity sensitivity;
+    QList<const char16_t*> shown;
+};
+
+void PrintTo(const LinesCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class MatchingLines : public ::testing::TestWithParam<LinesCase> {};
+
+// The lines found are the lines counted, in order, each with its first match marked on the
+// letters as stored, whatever their case.
+TEST_P(MatchingLines, AreTheCountedLinesWithTheirMatchMarked) {
+    const LinesCase& c = GetParam();
+    const QByteArray member = encodeAnsi(q(c.member));
+    ASSERT_EQ(decodeAnsi(member), q(c.member));
+    const QList<MatchingLine> lines =
+        LineMatcher(q(c.wanted), c.sensitivity).memberLines(member, 1000);
+    QStringList shown;
+    for (const MatchingLine& line : lines)
+        shown << marked(line);
+    QStringList expected;
+    for (const char16_t* line : c.shown)
+        expected << q(line);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(lines.size(), SearchText(q(c.wanted), c.sensitivity).countMemberLines(member));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchingLines,
+    ::testing::Values(
+        LinesCase{"each line break ends a line",
+                  u"Praha\r\nv Praze\rPRAHA je\nmám rád praha",
+                  u"praha",
+                  Qt::CaseInsensitive,
+                  {u"[Praha]", u"[PRAHA] je", u"mám rád [praha]"}},
+        LinesCase{"the first match of a line is marked",
+                  u"Město=Praha, praha",
+                  u"PRAHA",
+                  Qt::CaseInsensitive,
+                  {u"Město=[Praha], praha"}},
+        LinesCase{"Czech capitals match their small letters",
+                  u"Řeka=Vltava\r\nna řece ŘEKA\r\nřečiště",
+                  u"řeka",
+                  Qt::CaseInsensitive,
+                  {u"[Řeka]=Vltava", u"na řece [ŘEKA]"}},
+        LinesCase{"letter case counts when asked to",
+                  u"Řeka=Vltava\r\nřeka",
+                  u"řeka",
+                  Qt::CaseSensitive,
+                  {u"[řeka]"}},
+        LinesCase{"a letter whose capital is longer is marked whole",
+                  u"Straße 5\r\nSTRASSE 6",
+                  u"strasse",
+                  Qt::CaseInsensitive,
+                  {u"[Straße] 5", u"[STRASSE] 6"}},
+        LinesCase{"a match across the key and the value",
+                  u"Kde=praha",
+                  u"e=p",
+                  Qt::CaseInsensitive,
+                  {u"Kd[e=p]raha"}},
+        LinesCase{"an empty text is on no line", u"Praha", u"", Qt::CaseInsensitive, {}},
+        LinesCase{"a text holding a line break is on no line",
+                  u"a\r\nb",
+                  u"a\r\nb",
+                  Qt::CaseInsensitive,
+                  {}},
+        LinesCase{
+            "a tab shows as a space", u"a\tPraha", u"praha", Qt::CaseInsensitive, {u"a [Praha]"}}));
+
+TEST(MatchingLines, AMemberEndsAtItsFirstNulAndTheLinesAtTheLimit) {
+    const LineMatcher wanted(QStringLiteral("praha"), Qt::CaseInsensitive);
+    EXPECT_EQ(wanted.memberLines(QByteArray("Praha\r\n\0Praha\r\n", 14), 10).size(), 1);
+    const QByteArray many = QByteArray("praha\r\n").repeated(50);
+    EXPECT_EQ(wanted.memberLines(many, 7).size(), 7);
+    // A card's lines: the note's first, then the table's, either of which may be missing.
+    const QList<MatchingLine> card =
+        wanted.cardLines(QByteArray("praha 1\r\npraha 2"), QByteArray("praha 3"), 10);
+    ASSERT_EQ(card.size(), 3);
+    EXPECT_EQ(card[0].text, QStringLiteral("praha 1"));
+    EXPECT_EQ(card[2].text, QStringLiteral("praha 3"));
+    EXPECT_EQ(wanted.cardLines(std::nullopt, QByteArray("praha 3"), 10).size(), 1);
+    EXPECT_EQ(wanted.cardLines(QByteArray("praha 1\r\npraha 2"), QByteArray("praha 3"), 2).size(),
+              2);
+}
+
+// A long line is kept as a piece around its match, with "…" where it was cut, so a hostile
+// card's megabyte line is not copied for every row.
+TEST(MatchingLines, ALongLineIsCutAroundTheMatch) {
+    const QString ellipsis(QChar(0x2026));
+    const QString start = QString(300, u'a');
+    const QString end = QString(300, u'b');
+    const struct {
+        QString line;
+        QString before; // what the piece holds before the match
+        QString after;  // and after it
+    } cases[] = {
+        {QStringLiteral("Praha") + end, QString(), end.left(195) + ellipsis},
+        {start + QStringLiteral("Praha") + end, ellipsis + start.right(60),
+         end.left(135) + ellipsis},
+        {start + QStringLiteral("Praha"), ellipsis + start.right(195), QString()},
+    };
+    const LineMatcher wanted(QStringLiteral("PRAHA"), Qt::CaseInsensitive);
+    for (const auto& c : cases) {
+        const QList<MatchingLine> lines = wanted.memberLines(encodeAnsi(c.line), 10);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(marked(lines[0]), c.before + QStringLiteral("[Praha]") + c.after);
+        EXPECT_LE(lines[0].text.size(), LineMatcher::PieceLength + 2);
+    }
+    // A search text longer than the piece marks as much of it as the piece holds.
+    const QString longText = QString(500, u'x');
+    const MatchingLine piece = linePiece(start + longText, {300, 500});
+    EXPECT_EQ(piece.text, ellipsis + start.right(60) + longText.left(140) + ellipsis);
+    EXPECT_EQ(piece.matchStart, 61);
+    EXPECT_EQ(piece.matchLength, 140);
+}
+
+TEST(MatchingLines, FirstMatchInAName) {
+    const LineMatcher wanted(q(u"řek"), Qt::CaseInsensitive);
+    const std::optional<TextMatch> found = wanted.firstMatch(q(u"Malá Řeka.krt"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->start, 5);
+    EXPECT_EQ(found->length, 3);
+    EXPECT_FALSE(wanted.firstMatch(q(u"Reka.krt")));
+    EXPECT_FALSE(LineMatcher(QString(), Qt::CaseInsensitive).firstMatch(q(u"Řeka.krt")));
+}
+
+} // namespace
