@@ -113,10 +113,7 @@ void SearchDialog::searchWholeName(const QStringList& entries) {
 }
 
 void SearchDialog::searchNames(const QStringList& entries) {
-    QList<SearchResults::NameMatch> found;
-    for (const EntryMatch& entry : entryMatches(entries, ui_->searchEdit->text()))
-        found.append({entries[entry.row], entry.match});
-    results_->addNameMatches(found);
+    results_->setNameMatches(entries, entryMatches(entries, ui_->searchEdit->text()));
     ui_->progressBar->setValue(ui_->progressBar->maximum());
     finish();
 }

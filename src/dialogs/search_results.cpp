@@ -16,30 +16,31 @@ void SearchResults::addMatches(const QString& fileName, int count, QList<Matchin
     lines.resize(std::max<qsizetype>(kept, 0));
     lines.squeeze();
     lineRows_ += static_cast<int>(lines.size());
-    Run run{fileName, QString(), rows_, count, std::move(lines), std::nullopt};
+    Run run{fileName, QString(), rows_, count, std::move(lines)};
     matches_ += count;
     std::vector<Run> runs;
     runs.push_back(std::move(run));
     append(std::move(runs));
 }
 
-void SearchResults::addNameMatches(const QList<NameMatch>& found) {
-    const int count = roomFor(static_cast<int>(found.size()));
-    if (count <= 0)
-        return;
-    std::vector<Run> runs;
-    runs.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        runs.push_back({found[i].fileName, QString(), rows_ + i, 1, {}, found[i].match});
-    matches_ += count;
-    append(std::move(runs));
+void SearchResults::setNameMatches(const QStringList& entries, QList<EntryMatch> found) {
+    beginResetModel();
+    runs_.clear();
+    nameEntries_ = entries;
+    nameMatches_ = std::move(found);
+    if (nameMatches_.size() >= std::numeric_limits<int>::max())
+        nameMatches_.resize(std::numeric_limits<int>::max() - 1);
+    rows_ = static_cast<int>(nameMatches_.size());
+    matches_ = rows_;
+    lineRows_ = 0;
+    endResetModel();
 }
 
 void SearchResults::addUnreadable(const QString& fileName, const QString& reason) {
     if (roomFor(1) <= 0)
         return;
     std::vector<Run> runs;
-    runs.push_back({fileName, reason, rows_, 1, {}, std::nullopt});
+    runs.push_back({fileName, reason, rows_, 1, {}});
     append(std::move(runs));
 }
 
@@ -57,6 +58,8 @@ void SearchResults::append(std::vector<Run> runs) {
 void SearchResults::clear() {
     beginResetModel();
     runs_.clear();
+    nameEntries_.clear();
+    nameMatches_.clear();
     rows_ = 0;
     matches_ = 0;
     lineRows_ = 0;
@@ -68,7 +71,7 @@ int SearchResults::rowCount(const QModelIndex& parent) const {
 }
 
 const SearchResults::Run* SearchResults::runOf(int row) const {
-    if (row < 0 || row >= rows_)
+    if (row < nameMatches_.size() || row >= rows_)
         return nullptr;
     const auto after = std::upper_bound(runs_.begin(), runs_.end(), row,
                                         [](int r, const Run& run) { return r < run.firstRow; });
@@ -76,10 +79,25 @@ const SearchResults::Run* SearchResults::runOf(int row) const {
 }
 
 QVariant SearchResults::data(const QModelIndex& index, int role) const {
-    const Run* run = runOf(index.row());
+    const int row = index.row();
+    if (row >= 0 && row < nameMatches_.size()) {
+        const EntryMatch& found = nameMatches_[row];
+        switch (role) {
+        case Qt::DisplayRole:
+        case FileNameRole:
+            return nameEntries_[found.row];
+        case MatchStartRole:
+            return found.match.start;
+        case MatchLengthRole:
+            return found.match.length;
+        default:
+            return {};
+        }
+    }
+    const Run* run = runOf(row);
     if (run == nullptr)
         return {};
-    const qsizetype inRun = index.row() - run->firstRow;
+    const qsizetype inRun = row - run->firstRow;
     const MatchingLine* line = inRun < run->lines.size() ? &run->lines[inRun] : nullptr;
     switch (role) {
     case Qt::DisplayRole:
@@ -95,13 +113,9 @@ QVariant SearchResults::data(const QModelIndex& index, int role) const {
     case LineRole:
         return line ? QVariant(line->text) : QVariant();
     case MatchStartRole:
-        if (line)
-            return line->matchStart;
-        return run->inName ? QVariant(run->inName->start) : QVariant();
+        return line ? QVariant(line->matchStart) : QVariant();
     case MatchLengthRole:
-        if (line)
-            return line->matchLength;
-        return run->inName ? QVariant(run->inName->length) : QVariant();
+        return line ? QVariant(line->matchLength) : QVariant();
     default:
         return {};
     }

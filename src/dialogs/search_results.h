@@ -1,10 +1,12 @@
 #pragma once
 
+#include "search/card_names.h"
 #include "search/matching_lines.h"
 
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -13,7 +15,8 @@
 // lines is listed four times. Each row names its card and carries the line it matched with where
 // the match stands in it (a name search marks the match in the name). Rows are kept as runs of
 // one card's name, which keeps a search that matches hundreds of thousands of lines small and
-// quick to show; lines are kept for the first MaxLineRows rows only. Cards that could not be read
+// quick to show; lines are kept for the first MaxLineRows rows only. A name search's rows are
+// the list's entries themselves. Cards that could not be read
 // follow the results, marked as such.
 class SearchResults final : public QAbstractListModel {
     Q_OBJECT
@@ -31,18 +34,13 @@ public:
     // read by nobody, and every line kept costs memory.
     static constexpr int MaxLineRows = 100000;
 
-    // A card found by its name, and where in the name.
-    struct NameMatch {
-        QString fileName;
-        TextMatch match;
-    };
-
     using QAbstractListModel::QAbstractListModel;
 
     // Adds count rows of the card, the first of them with the given lines.
     void addMatches(const QString& fileName, int count, QList<MatchingLine> lines = {});
-    // Adds a row for each card found by its name, all at once.
-    void addNameMatches(const QList<NameMatch>& found);
+    // Lists the cards a name search found in place of the rows so far: found are rows of
+    // entries. Kept as they come, so that listing every card of a large folder costs little.
+    void setNameMatches(const QStringList& entries, QList<EntryMatch> found);
     // Adds a row for a card that could not be read, with the reason as its tip.
     void addUnreadable(const QString& fileName, const QString& reason);
     void clear();
@@ -59,8 +57,7 @@ private:
         QString unreadableReason; // empty for matches
         int firstRow = 0;
         int rows = 0;
-        QList<MatchingLine> lines;       // of the run's first rows
-        std::optional<TextMatch> inName; // where a name search found the text
+        QList<MatchingLine> lines; // of the run's first rows
     };
     // Room for count more rows: a view counts its rows in an int, and hostile cards could hold
     // more matching lines than that.
@@ -68,6 +65,9 @@ private:
     void append(std::vector<Run> runs);
     const Run* runOf(int row) const;
 
+    // A name search's rows come first, a content search's runs after them.
+    QStringList nameEntries_;
+    QList<EntryMatch> nameMatches_;
     std::vector<Run> runs_;
     int rows_ = 0;
     int matches_ = 0;

@@ -14,6 +14,64 @@ bool isLineBreak(QChar c) {
     return c == u'\r' || c == u'\n';
 }
 
+// Every UTF-16 unit's upper case when it is one unit, which is what upper-casing a whole text
+// gives for all but a few letters: those ("ß" gives "SS"), and the halves of a surrogate pair,
+// are marked as taking the general way. Lets a short text be matched without upper-casing it
+// into a new string, which is most of a name search's time.
+struct UpperCaseTable {
+    std::vector<char16_t> upper = std::vector<char16_t>(0x10000);
+    std::vector<bool> general = std::vector<bool>(0x10000);
+};
+
+const UpperCaseTable& upperCaseTable() {
+    static const UpperCaseTable table = [] {
+        UpperCaseTable made;
+        for (char32_t unit = 0; unit < 0x10000; ++unit) {
+            const auto index = static_cast<std::size_t>(unit);
+            made.upper[index] = static_cast<char16_t>(unit);
+            if (QChar::isSurrogate(unit)) {
+                made.general[index] = true;
+                continue;
+            }
+            const char32_t simple = QChar::toUpper(unit);
+            // A letter whose upper case is longer is a small or title-case letter; all others
+            // upper-case as they do one by one.
+            const QChar::Category category = QChar::category(unit);
+            if (simple == unit && category != QChar::Letter_Lowercase &&
+                category != QChar::Letter_Titlecase)
+                continue;
+            const QString full = upperCase(QString(QChar(static_cast<char16_t>(unit))));
+            if (full.size() == 1)
+                made.upper[index] = full.front().unicode();
+            else
+                made.general[index] = true;
+        }
+        return made;
+    }();
+    return table;
+}
+
+// Where wanted first stands in text upper-cased unit by unit; -2 when text holds a unit that
+// takes the general way.
+qsizetype indexOfUpperCased(const QString& text, const QString& wanted) {
+    const UpperCaseTable& table = upperCaseTable();
+    const QChar* units = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i)
+        if (table.general[units[i].unicode()])
+            return -2;
+    const QChar* searched = wanted.constData();
+    const qsizetype length = wanted.size();
+    for (qsizetype at = 0; at + length <= size; ++at) {
+        qsizetype k = 0;
+        while (k < length && table.upper[units[at + k].unicode()] == searched[k].unicode())
+            ++k;
+        if (k == length)
+            return at;
+    }
+    return -1;
+}
+
 } // namespace
 
 LineMatcher::LineMatcher(const QString& text, Qt::CaseSensitivity sensitivity)
@@ -28,6 +86,12 @@ std::optional<TextMatch> LineMatcher::firstMatch(const QString& text) const {
         if (hit < 0)
             return std::nullopt;
         return TextMatch{static_cast<int>(hit), static_cast<int>(wanted_.size())};
+    }
+    const qsizetype at = indexOfUpperCased(text, wanted_);
+    if (at >= -1) {
+        if (at < 0)
+            return std::nullopt;
+        return TextMatch{static_cast<int>(at), static_cast<int>(wanted_.size())};
     }
     const QString cased = upperCase(text);
     if (cased.size() == text.size()) {

@@ -141,6 +141,24 @@ TEST(MatchingLines, ALongLineIsCutAroundTheMatch) {
     EXPECT_EQ(piece.matchLength, 140);
 }
 
+// Letters are matched through a table of their upper cases, not by upper-casing each text: for
+// every letter the match is where upper-casing the whole text puts it, on that one letter.
+TEST(MatchingLines, EveryLetterMatchesItsUpperCaseInPlace) {
+    QList<unsigned> wrong;
+    for (char32_t unit = 1; unit < 0x10000; ++unit) {
+        if (QChar::isSurrogate(unit) || unit == u'-')
+            continue;
+        const QString letter(QChar(static_cast<char16_t>(unit)));
+        const std::optional<TextMatch> found =
+            LineMatcher(upperCase(letter), Qt::CaseInsensitive)
+                .firstMatch(QStringLiteral("-") + letter + QStringLiteral("-"));
+        if (!found || found->start != 1 || found->length != 1)
+            wrong.append(static_cast<unsigned>(unit));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " letters, the first U+" << std::hex
+                                 << wrong.value(0);
+}
+
 TEST(MatchingLines, FirstMatchInAName) {
     const LineMatcher wanted(q(u"řek"), Qt::CaseInsensitive);
     const std::optional<TextMatch> found = wanted.firstMatch(q(u"Malá Řeka.krt"));
