@@ -1,7 +1,8 @@
 // The name search over a card list of many names (no card files needed): finding the names that
 // hold a text, letter case ignored, with where in each it stands; and the same listed in the
-// search dialog's result list (its model and view, drawn once), against Qt's own case-insensitive
-// contains over the same names. A rare text and one that every name holds ("krt").
+// search dialog's result list (its model and view, drawn once), against upper-casing every name
+// (the way before) and Qt's own case-insensitive contains over the same names. A rare text and one
+// that every name holds ("krt").
 //
 //   name_search_bench [--cards=N] [benchmark options]      N defaults to 100000
 
@@ -10,6 +11,7 @@
 #include "dialogs/search_result_delegate.h"
 #include "dialogs/search_results.h"
 #include "search/card_names.h"
+#include "search/search_text.h"
 
 #include <QApplication>
 #include <QListView>
@@ -73,6 +75,20 @@ void BM_NameSearchListed(benchmark::State& state, const QString& text) {
     state.counters["found"] = static_cast<double>(results.rowCount());
 }
 
+// The way before: every name upper-cased into a new string and searched.
+void BM_UpperCaseEveryName(benchmark::State& state, const QString& text) {
+    const SearchText wanted(text, Qt::CaseInsensitive);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        QList<int> rows;
+        for (qsizetype row = 0; row < names->size(); ++row)
+            if (wanted.isIn((*names)[row]))
+                rows.append(static_cast<int>(row));
+        found = rows.size();
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
 void BM_QtContains(benchmark::State& state, const QString& text) {
     qsizetype found = 0;
     for (auto _ : state) {
@@ -110,6 +126,7 @@ int main(int argc, char** argv) {
         for (const auto& [name, run] :
              {std::pair<const char*, Run>{"BM_NameMatches", BM_NameMatches},
               std::pair<const char*, Run>{"BM_NameSearchListed", BM_NameSearchListed},
+              std::pair<const char*, Run>{"BM_UpperCaseEveryName", BM_UpperCaseEveryName},
               std::pair<const char*, Run>{"BM_QtContains", BM_QtContains}})
             benchmark::RegisterBenchmark((name + suffix).c_str(), run, text)
                 ->Unit(benchmark::kMillisecond)
@@ -121,17 +138,26 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto& wall = reporter.wall;
-    const auto ms = [&wall](const std::string& name) {
-        return wall.count(name) ? wall.at(name) : 0.0;
+    const auto ms = [&reporter](const std::string& name) {
+        const auto wall = reporter.wall.find(name);
+        const auto cpu = reporter.cpu.find(name);
+        return std::pair{wall == reporter.wall.end() ? 0.0 : wall->second,
+                         cpu == reporter.cpu.end() ? 0.0 : cpu->second};
     };
-    std::printf("\nName search over %d names (fastest run, wall time; goal: under 20 ms):\n",
+    std::printf("\nName search over %d names (fastest run, wall / processor time in ms; goal: "
+                "under 20 ms):\n",
                 cards);
     for (const char* which : {"rare", "every"}) {
         const std::string suffix = std::string("/") + which;
-        std::printf("  %s text: found %.3f ms, listed and drawn %.3f ms, Qt's contains %.3f ms\n",
-                    which, ms("BM_NameMatches" + suffix), ms("BM_NameSearchListed" + suffix),
-                    ms("BM_QtContains" + suffix));
+        std::printf("  %s text:\n", which);
+        for (const auto& [label, name] :
+             {std::pair{"found", "BM_NameMatches"},
+              std::pair{"found, listed and drawn", "BM_NameSearchListed"},
+              std::pair{"upper-casing every name (the way before)", "BM_UpperCaseEveryName"},
+              std::pair{"Qt's case-insensitive contains", "BM_QtContains"}}) {
+            const auto [wall, cpu] = ms(name + suffix);
+            std::printf("    %-42s %7.3f / %7.3f\n", label, wall, cpu);
+        }
     }
     return 0;
 }

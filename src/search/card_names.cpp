@@ -1,13 +1,9 @@
 #include "search/card_names.h"
 
-#include "search/search_text.h"
-
 QList<int> entriesHoldingText(const QStringList& entries, const QString& text) {
-    const SearchText wanted(text, Qt::CaseInsensitive);
     QList<int> rows;
-    for (qsizetype row = 0; row < entries.size(); ++row)
-        if (wanted.isIn(entries[row]))
-            rows.append(static_cast<int>(row));
+    for (const EntryMatch& found : entryMatches(entries, text))
+        rows.append(found.row);
     return rows;
 }
 
