@@ -4,6 +4,7 @@
 #include "search/search_text.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -49,6 +50,30 @@ const UpperCaseTable& upperCaseTable() {
         return made;
     }();
     return table;
+}
+
+// Every Windows-1250 byte as the letter it stands for (a byte that stands for none as NUL, as
+// the count takes it) and its upper case, marked when that takes the general way.
+struct AnsiLetters {
+    std::array<char16_t, 256> plain{};
+    std::array<char16_t, 256> upper{};
+    std::array<bool, 256> general{};
+};
+
+const AnsiLetters& ansiLetters() {
+    static const AnsiLetters letters = [] {
+        const UpperCaseTable& table = upperCaseTable();
+        AnsiLetters made;
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            const QString letter = decodeAnsi(QByteArray(1, static_cast<char>(byte)));
+            const char16_t plain = letter.isEmpty() ? u'\0' : letter.front().unicode();
+            made.plain[byte] = plain;
+            made.upper[byte] = table.upper[plain];
+            made.general[byte] = table.general[plain];
+        }
+        return made;
+    }();
+    return letters;
 }
 
 // Where wanted first stands in text upper-cased unit by unit; -2 when text holds a unit that
@@ -127,8 +152,50 @@ QList<MatchingLine> LineMatcher::memberLines(const QByteArray& member, int limit
     QList<MatchingLine> lines;
     if (wanted_.isEmpty() || std::any_of(wanted_.cbegin(), wanted_.cend(), isLineBreak))
         return lines;
+    // Decoded and upper-cased in one pass over the bytes, as the count does it, so that most of
+    // a member is only looked at by the search for the text itself.
     const qsizetype nul = member.indexOf('\0');
-    const QString text = decodeAnsi(nul < 0 ? member : member.left(nul));
+    const qsizetype size = nul < 0 ? member.size() : nul;
+    const AnsiLetters& letters = ansiLetters();
+    const bool ignoreCase = sensitivity_ == Qt::CaseInsensitive;
+    QString text(size, Qt::Uninitialized);
+    QString cased(ignoreCase ? size : 0, Qt::Uninitialized);
+    QChar* plain = text.data();
+    QChar* upper = cased.data();
+    bool general = false;
+    for (qsizetype i = 0; i < size; ++i)
+        plain[i] = letters.plain[static_cast<unsigned char>(member[i])];
+    if (ignoreCase)
+        for (qsizetype i = 0; i < size; ++i) {
+            const auto byte = static_cast<unsigned char>(member[i]);
+            general |= letters.general[byte];
+            upper[i] = letters.upper[byte];
+        }
+    if (general)
+        return linesOneByOne(text, limit);
+    const QString& searched = ignoreCase ? cased : text;
+    qsizetype from = 0;
+    while (lines.size() < limit) {
+        const qsizetype hit = searched.indexOf(wanted_, from);
+        if (hit < 0)
+            break;
+        qsizetype start = hit;
+        while (start > from && !isLineBreak(text[start - 1]))
+            --start;
+        qsizetype end = hit + wanted_.size();
+        while (end < size && !isLineBreak(text[end]))
+            ++end;
+        lines.append(linePiece(QStringView(text).mid(start, end - start),
+                               {static_cast<int>(hit - start), static_cast<int>(wanted_.size())}));
+        from = end + 1;
+    }
+    return lines;
+}
+
+// Line by line, for a member holding a letter whose upper case is longer: its matches stand
+// elsewhere in the upper-cased text than in the text.
+QList<MatchingLine> LineMatcher::linesOneByOne(const QString& text, int limit) const {
+    QList<MatchingLine> lines;
     qsizetype from = 0;
     while (from < text.size() && lines.size() < limit) {
         qsizetype end = from;
@@ -152,7 +219,7 @@ QList<MatchingLine> LineMatcher::cardLines(const std::optional<QByteArray>& note
     return lines;
 }
 
-MatchingLine linePiece(const QString& line, TextMatch match) {
+MatchingLine linePiece(QStringView line, TextMatch match) {
     const int size = static_cast<int>(line.size());
     int from = 0;
     int to = size;
@@ -163,6 +230,7 @@ MatchingLine linePiece(const QString& line, TextMatch match) {
         from = std::max(0, to - LineMatcher::PieceLength);
     }
     MatchingLine piece;
+    piece.text.reserve(to - from + 2);
     if (from > 0)
         piece.text += Ellipsis;
     piece.text += line.mid(from, to - from);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -44,10 +45,12 @@ public:
                                   const std::optional<QByteArray>& table, int limit) const;
 
 private:
+    QList<MatchingLine> linesOneByOne(const QString& text, int limit) const;
+
     QString wanted_;
     Qt::CaseSensitivity sensitivity_;
 };
 
 // The piece of line shown for a match at match: the whole line when it is short, otherwise a
 // piece around the match with "…" where it was cut. Control characters show as spaces.
-MatchingLine linePiece(const QString& line, TextMatch match);
+MatchingLine linePiece(QStringView line, TextMatch match);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 
 namespace {
 
@@ -94,6 +95,35 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{
             "a tab shows as a space", u"a\tPraha", u"praha", Qt::CaseInsensitive, {u"a [Praha]"}}));
 
+// Over members of every byte, with line breaks of every kind, the lines found are exactly the
+// lines the search counts, each holding the text in its marked letters (a match may mark a whole
+// "ß" for one of its two "S").
+TEST(MatchingLines, AreTheCountedLinesOverAnyBytes) {
+    std::mt19937 random(22);
+    const QByteArray alphabet = QByteArray("aAbB\r\n\r\n\xdf\xe8\xc8\x9a\x8a ") + "SsEe";
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray member;
+        const int size = static_cast<int>(random() % 60);
+        for (int i = 0; i < size; ++i)
+            member += round % 3 == 0 ? static_cast<char>(random() % 256)
+                                     : alphabet[static_cast<qsizetype>(random() % alphabet.size())];
+        for (const char16_t* text : {u"a", u"ab", u"ss", u"š", u"ß", u"Č", u"b\u00e8"})
+            for (const Qt::CaseSensitivity sensitivity : {Qt::CaseInsensitive, Qt::CaseSensitive}) {
+                const QList<MatchingLine> lines =
+                    LineMatcher(q(text), sensitivity).memberLines(member, 1000);
+                ASSERT_EQ(lines.size(), SearchText(q(text), sensitivity).countMemberLines(member))
+                    << member.toHex().toStdString() << " " << q(text).toStdString();
+                for (const MatchingLine& line : lines) {
+                    const QString found = line.text.mid(line.matchStart, line.matchLength);
+                    ASSERT_TRUE(sensitivity == Qt::CaseSensitive
+                                    ? found == q(text)
+                                    : upperCase(found).contains(upperCase(q(text))))
+                        << marked(line).toStdString() << " " << q(text).toStdString();
+                }
+            }
+    }
+}
+
 TEST(MatchingLines, AMemberEndsAtItsFirstNulAndTheLinesAtTheLimit) {
     const LineMatcher wanted(QStringLiteral("praha"), Qt::CaseInsensitive);
     EXPECT_EQ(wanted.memberLines(QByteArray("Praha\r\n\0Praha\r\n", 14), 10).size(), 1);
@@ -135,7 +165,7 @@ TEST(MatchingLines, ALongLineIsCutAroundTheMatch) {
     }
     // A search text longer than the piece marks as much of it as the piece holds.
     const QString longText = QString(500, u'x');
-    const MatchingLine piece = linePiece(start + longText, {300, 500});
+    const MatchingLine piece = linePiece(QString(start + longText), {300, 500});
     EXPECT_EQ(piece.text, ellipsis + start.right(60) + longText.left(140) + ellipsis);
     EXPECT_EQ(piece.matchStart, 61);
     EXPECT_EQ(piece.matchLength, 140);
