@@ -112,6 +112,9 @@ QVariant SearchResults::data(const QModelIndex& index, int role) const {
         return run->fileName;
     case LineRole:
         return line ? QVariant(line->text) : QVariant();
+    case Qt::AccessibleTextRole:
+        // Read out as it is seen: the card, then its line.
+        return line ? QVariant(run->fileName + QStringLiteral(": ") + line->text) : QVariant();
     case MatchStartRole:
         return line ? QVariant(line->matchStart) : QVariant();
     case MatchLengthRole:

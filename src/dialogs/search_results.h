@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <vector>
 
 // The result list of a search: one row for every match, so a card whose text stands on four
@@ -16,8 +15,8 @@
 // the match stands in it (a name search marks the match in the name). Rows are kept as runs of
 // one card's name, which keeps a search that matches hundreds of thousands of lines small and
 // quick to show; lines are kept for the first MaxLineRows rows only. A name search's rows are
-// the list's entries themselves. Cards that could not be read
-// follow the results, marked as such.
+// the list's entries themselves. Cards that could not be read follow the results, marked as
+// such.
 class SearchResults final : public QAbstractListModel {
     Q_OBJECT
 public:

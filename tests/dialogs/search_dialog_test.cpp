@@ -330,6 +330,12 @@ TEST_F(SearchDialogTest, EachResultShowsItsLineWithTheMatchMarked) {
             rows << q(u"Cizí.krt (nelze přečíst)");
         EXPECT_EQ(shown(), rows) << q(c.text).toStdString();
         EXPECT_EQ(status(), QStringLiteral("Nalezeno %1 výsledků.").arg(c.rows.size()));
+        if (c.in == In::Contents && q(c.text) == QStringLiteral("praha")) {
+            // Read out as seen: the card, then its line.
+            const QAbstractItemModel* model = control<QListView>(*dialog, "resultList")->model();
+            EXPECT_EQ(model->index(3, 0).data(Qt::AccessibleTextRole).toString(),
+                      q(u"Praha.krt: Město=Praha"));
+        }
         dialog->reject();
     }
 }
