@@ -25,7 +25,6 @@ MainWindow::MainWindow(ProgramCore& core, CardFilesReadAhead* readAhead, QWidget
     // The window's font first: the form's style sheets size their text relative to it.
     setFont(windowFont());
     ui_->setupUi(this);
-    cardTable = ui_->cardTable;
     printSource_ = std::make_unique<WindowPrintSource>(state_, *ui_->cardTable, *ui_->noteEditor,
                                                        *ui_->picture, *ui_->cardList);
     focusReturn_ = new FocusReturn(this);
@@ -128,8 +127,7 @@ void MainWindow::connectCommands() {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui_->cardList->selectedIndex() >= 0)
             openSelectedCard();
     });
-    connect(ui_->cardTable, &CardTable::enterTyped, this,
-            [this]() { tableCharacterTyped(QChar(13)); });
+    connect(ui_->cardTable, &CardTable::enterTyped, ui_->cardTable, &CardTable::addLine);
     // Every change of the note or the table, and scrolling the table, marks the card modified.
     auto markModified = [this]() { state_.modified = true; };
     connect(ui_->noteEditor, &QPlainTextEdit::textChanged, this, markModified);
@@ -147,11 +145,6 @@ void MainWindow::applyCardUiState() {
 void MainWindow::showCardCount() {
     ui_->cardList->setToolTip(QStringLiteral("Celkem ") + QString::number(ui_->cardList->count()) +
                               QStringLiteral(" záznamů."));
-}
-
-void MainWindow::tableCharacterTyped(QChar character) {
-    if (character == QChar(13))
-        addLine();
 }
 
 void MainWindow::previousCard() {
@@ -189,11 +182,11 @@ void MainWindow::revertCard() {
 }
 
 void MainWindow::addLine() {
-    cardTable->addLine();
+    ui_->cardTable->addLine();
 }
 
 void MainWindow::removeLine() {
-    cardTable->removeLine();
+    ui_->cardTable->removeLine();
 }
 
 void MainWindow::choosePicture() {
@@ -300,7 +293,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
             paths << url.toLocalFile();
     }
     event->acceptProposedAction();
-    // The file manager gets its answer first: the question box and the ui_->picture dialog that the
+    // The file manager gets its answer first: the question box and the picture dialog that the
     // handling may show must not hold it up while it waits for the drop to finish.
     QMetaObject::invokeMethod(
         this, [this, paths]() { handleDroppedFiles(paths); }, Qt::QueuedConnection);

@@ -10,7 +10,6 @@
 #include <memory>
 
 class CardFilesReadAhead;
-class CardTable;
 class FocusReturn;
 class ProgramCore;
 class WindowDialogs;
@@ -39,7 +38,6 @@ public:
     ~MainWindow() override;
 
     void showCardCount();
-    void tableCharacterTyped(QChar character);
     void previousCard();
     void nextCard();
 
@@ -118,8 +116,6 @@ private:
     CommandGuard guard_;
     HelpCommands help_;
     std::unique_ptr<Ui::MainWindow> ui_;
-    // The form's table, under the name the table's line commands use.
-    CardTable* cardTable = nullptr;
     std::unique_ptr<WindowPrintSource> printSource_;
     FocusReturn* focusReturn_ = nullptr;
     // Made once the window and the configuration are there: each takes the colour read.

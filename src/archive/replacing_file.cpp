@@ -9,9 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <optional>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -128,40 +126,6 @@ bool isReplacementName(const std::string& fileName) {
     return true;
 }
 
-namespace {
-
-bool isDigits(std::string_view text) {
-    if (text.empty())
-        return false;
-    for (const char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-} // namespace
-
-std::optional<long> legacyReplacementOwner(const std::string& fileName) {
-    // ".NAME.krt.new-PID-SEED-N", NAME.krt in any letter case.
-    const std::size_t marker = fileName.rfind(".new-");
-    if (fileName.size() < 2 || fileName[0] != '.' || marker == std::string::npos || marker < 5)
-        return std::nullopt;
-    std::string ending = fileName.substr(marker - 4, 4);
-    for (char& c : ending)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    if (ending != ".krt")
-        return std::nullopt;
-    const std::string_view rest = std::string_view(fileName).substr(marker + 5);
-    const std::size_t first = rest.find('-');
-    const std::size_t second = first == std::string_view::npos ? first : rest.find('-', first + 1);
-    if (second == std::string_view::npos || !isDigits(rest.substr(0, first)) ||
-        !isDigits(rest.substr(first + 1, second - first - 1)) ||
-        !isDigits(rest.substr(second + 1)) || first > 9)
-        return std::nullopt;
-    return std::stol(std::string(rest.substr(0, first)));
-}
-
 void removeAbandonedReplacements(const std::string& folder) {
     if (folder.empty())
         return;
@@ -179,14 +143,8 @@ void removeAbandonedReplacements(const std::string& folder, const std::vector<st
         return;
     std::vector<std::string> candidates;
     for (const std::string& name : names) {
-        if (isReplacementName(name)) {
+        if (isReplacementName(name))
             candidates.push_back(name);
-        } else if (const std::optional<long> owner = legacyReplacementOwner(name)) {
-            // Earlier versions locked nothing but named the writing process: its file is
-            // abandoned once no process of that number runs.
-            if (kill(static_cast<pid_t>(*owner), 0) != 0 && errno == ESRCH)
-                candidates.push_back(name);
-        }
     }
     if (candidates.empty())
         return;

@@ -3,7 +3,6 @@
 #include "archive/byte_stream.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,14 +41,9 @@ private:
 // Whether a file name is one that ReplacingFile gives its new files.
 bool isReplacementName(const std::string& fileName);
 
-// The process number in the name of a new file that earlier versions of the program wrote
-// beside a card (".NAME.krt.new-PID-SEED-N"); nothing for any other name.
-std::optional<long> legacyReplacementOwner(const std::string& fileName);
-
 // Removes the new files that writes killed before their commit left in the folder: only files
 // of ReplacingFile's own names, and only those no running write holds (another copy of the
-// program may be saving into the same folder right now); also earlier versions' new files
-// whose writing process no longer runs. Failures are ignored: a file that
+// program may be saving into the same folder right now). Failures are ignored: a file that
 // stays is only a hidden file more.
 void removeAbandonedReplacements(const std::string& folder);
 // The same among names already read from the folder's listing.

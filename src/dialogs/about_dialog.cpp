@@ -18,10 +18,10 @@ AboutDialog::AboutDialog(ProgramCore& core, QWidget* mainWindow)
     QFont title = ui_->titleLabel->font();
     title.setPixelSize(13);
     ui_->titleLabel->setFont(title);
-    // The ui_->note lies on the dialog's own colour, whatever colour the settings give it.
+    // The note lies on the dialog's own colour, whatever colour the settings give it.
     ui_->note->viewport()->setBackgroundRole(QPalette::Window);
     // The form places the text itself; no extra margin inside the box. The five paragraphs fit
-    // the box at 11 pixels; DejaVu Sans is wider than the font the ui_->note was written for, so it
+    // the box at 11 pixels; DejaVu Sans is wider than the font the note was written for, so it
     // is drawn narrower (its condensed face where installed), or the last word of "…pomožte s
     // jejím vývojem" would wrap alone onto a line of its own.
     ui_->note->document()->setDocumentMargin(0);

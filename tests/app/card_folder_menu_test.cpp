@@ -86,7 +86,7 @@ TEST_P(ChoosingAFolderInTheWindow, ListsItsCardsAndNamesItInTheSubmenu) {
     openSubmenu(form);
     // "&" is a letter of the folder's name, not a mnemonic.
     EXPECT_EQ(control<QAction>(form, "lastCardFolderAction")->text(),
-              QString(chosen).replace(u'&', "&&"));
+              QString(chosen).replace(u'&', QStringLiteral("&&")));
     EXPECT_EQ(state.lastCardFolder, chosen);
 }
 

@@ -193,8 +193,8 @@ TEST_F(CardWindowTest, RevertToAFileThatIsGoneKeepsTheCardShown) {
 
     control<QAction>(form, "revertAction")->trigger();
 
-    EXPECT_EQ(scripted.prompts.messages,
-              QStringList{QStringLiteral("(L) Soubor nenalezen - ") + cardPath("Kniha")});
+    EXPECT_EQ(scripted.prompts.messages, QStringList{QStringLiteral("(L) Soubor nenalezen - ") +
+                                                     cardPath(QStringLiteral("Kniha"))});
     EXPECT_TRUE(state.cardOpen);
     EXPECT_TRUE(control<NoteEditor>(form, "noteEditor")->isVisible());
     EXPECT_EQ(control<NoteEditor>(form, "noteEditor")->toPlainText(), QStringLiteral("rozepsáno"));

@@ -46,8 +46,10 @@ protected:
     void addUnsavedLine(MainWindow& form) {
         control<CardTable>(form, "cardTable")->setCurrentGridRow(2);
         form.addLine();
-        control<CardTable>(form, "cardTable")->model()->setData(control<CardTable>(form, "cardTable")->model()->index(2, 0),
-                                         QStringLiteral("Nový"));
+        control<CardTable>(form, "cardTable")
+            ->model()
+            ->setData(control<CardTable>(form, "cardTable")->model()->index(2, 0),
+                      QStringLiteral("Nový"));
         ASSERT_TRUE(state.modified);
     }
 };

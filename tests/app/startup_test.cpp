@@ -358,9 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
 class LeftoversAtStartTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LeftoversAtStartTest, LeftoversOfKilledSavesAreRemovedAndTheCardsListed) {
-    for (const char* name :
-         {".kartoteka-0a1b2c3d", ".kartoteka-zzzzzzzz", ".kartoteka-ABCDEFGH", ".kartoteka-0a1b2c3",
-          ".Jan.krt.new-999999999-5-6", "Jan.krt", ".skryte", "Eva.KRT"})
+    for (const char* name : {".kartoteka-0a1b2c3d", ".kartoteka-zzzzzzzz", ".kartoteka-ABCDEFGH",
+                             ".kartoteka-0a1b2c3", "Jan.krt", ".skryte", "Eva.KRT"})
         writeProgramFile(std::string("FILES/") + name, "x");
     const auto hidden = [this]() {
         std::set<std::string> names;

@@ -210,36 +210,6 @@ TEST_F(WriterTest, ProcessKilledWhileWritingLeavesThePreviousArchive) {
     EXPECT_EQ(expected.size(), 3u);
 }
 
-// Earlier versions named their new file after the card and the writing process and locked
-// nothing: such a file goes once no process of that number runs, and no other file goes.
-TEST_F(WriterTest, EarlierVersionsNewFilesGoWhenTheirWriterIsGone) {
-    const std::string ownPid = std::to_string(getpid());
-    const struct {
-        std::string name;
-        bool removed;
-    } cases[] = {
-        {".Jan.krt.new-999999999-12345-0", true},
-        {".Jan Novák.KRT.new-999999998-1-17", true},
-        {".a.krt.new-x.krt.new-999999997-1-2", true},
-        {".Jan.krt.new-" + ownPid + "-12345-0", false}, // its writer still runs
-        {"Jan.krt.new-999999999-1-2", false},           // not hidden
-        {".Jan.txt.new-999999999-1-2", false},          // not beside a card
-        {".Jan.krt.new-999999999-1", false},
-        {".Jan.krt.new-999999999-1-2x", false},
-        {".Jan.krt.new-9999999999-1-2", false}, // no process number is that long
-        {".Jan.krt.old-999999999-1-2", false},
-    };
-    for (const auto& entry : cases)
-        temp_.write("cards/" + entry.name, "x");
-
-    removeAbandonedReplacements((temp_.path() / "cards").string());
-
-    const std::vector<std::string> left = namesIn(temp_.path() / "cards");
-    for (const auto& entry : cases)
-        EXPECT_EQ(std::find(left.begin(), left.end(), entry.name) == left.end(), entry.removed)
-            << entry.name;
-}
-
 // The new file of a write has a short name of its own, so a card named as long as the file
 // system allows can be written and replaced.
 TEST_F(WriterTest, TargetWithTheLongestNameTheFileSystemAllows) {

@@ -120,8 +120,7 @@ TEST_P(ChoosingAFolder, RemembersItWithoutTheSeparatorAndListsIt) {
 
 // A chosen folder loses what killed saves left there; cards and other files stay.
 TEST_F(CardFolderSwitchTest, AChosenFolderLosesTheLeftoversOfKilledSaves) {
-    for (const char* name :
-         {"Eva.krt", ".kartoteka-0a1b2c3d", ".Eva.krt.new-999999999-1-2", ".kartoteka-notours"})
+    for (const char* name : {"Eva.krt", ".kartoteka-0a1b2c3d", ".kartoteka-notours"})
         writeFile(other.path() / name, "x");
     prompts.folderAnswers.push_back(otherFolder());
 

@@ -113,7 +113,7 @@ TEST_F(SettingsDialogTest, ShowsTheCurrentSettingsInAFixedModalDialog) {
 struct TitlesCase {
     const char* label;
     const char* typed;
-    QStringList titles;
+    std::vector<const char*> titles; // UTF-8
     int columns;
     const char* shownNext;
     std::string line1; // Windows-1250
@@ -133,7 +133,10 @@ TEST_P(TitlesText, GivesTheColumnsAndIsStoredAsTyped) {
         // Enter in the field applies.
         QTest::keyClick(control<QLineEdit>(*settings, "titlesEdit"), Qt::Key_Return);
     });
-    EXPECT_EQ(control<CardTable>(form, "cardTable")->titles(), c.titles);
+    QStringList titles;
+    for (const char* title : c.titles)
+        titles << QString::fromUtf8(title);
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->titles(), titles);
     EXPECT_EQ(control<CardTable>(form, "cardTable")->columnCount(), c.columns);
     EXPECT_EQ(configBytes(), c.line1 + "\r\n12639424\r\n1\r\n");
     whileSettingsShow([&]() {
@@ -280,7 +283,8 @@ TEST_F(SettingsDialogTest, UnwritableConfigKeepsTitlesAndColourAppliedAndTheDial
     EXPECT_TRUE(scripted.prompts.errors[0].startsWith(
         QStringLiteral("Cannot create file \"") + programFolder + QStringLiteral("config.ini\".")))
         << scripted.prompts.errors[0].toStdString();
-    EXPECT_EQ(control<CardTable>(form, "cardTable")->titles(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->titles(),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(windowColor(form.centralWidget()), QColor(255, 0, 0));
     EXPECT_EQ(windowColor(deleteCard), QColor(255, 0, 0));
     EXPECT_FALSE(state.autoSave);
@@ -304,7 +308,8 @@ TEST_F(SettingsDialogTest, ATitleLetterOutsideTheCodePageIsRefusedByNameAndTheTe
                   "neumí uložit: Ω. Odstraňte je nebo je nahraďte, jinak by se uložily jako "
                   "otazníky.")});
     EXPECT_EQ(configBytes(), "A;B\r\n12639424\r\n0\r\n");
-    EXPECT_EQ(control<CardTable>(form, "cardTable")->titles(), (QStringList{"A", "B"}));
+    EXPECT_EQ(control<CardTable>(form, "cardTable")->titles(),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_FALSE(state.autoSave);
 }
 
@@ -333,7 +338,6 @@ TEST_F(SettingsDialogTest, PrinterSetUpNeedsAPrinter) {
         EXPECT_EQ(scripted.printers.setupDialogsShown, 0);
 
         scripted.printers.names = {QStringLiteral("Kancelář")};
-        scripted.printers.current = 0;
         QTest::mouseClick(control<QToolButton>(*settings, "printerSetupButton"), Qt::LeftButton);
         EXPECT_EQ(scripted.printers.setupDialogsShown, 1);
         EXPECT_EQ(scripted.prompts.messages.size(), 1);
