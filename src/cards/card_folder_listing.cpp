@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -82,18 +83,31 @@ QStringList filesMatching(const QString& folder, const QString& mask,
     return names;
 }
 
-// Czech order, letter case ignored; ties broken by the plain text so the order is stable. Each
-// name's collation key is made once, which keeps a folder of thousands of cards quick to sort.
-void sortCzech(QStringList& names) {
+// The list's order: Czech, letter case ignored.
+QCollator czechCollator() {
     QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// Whether a comes before b in the list: by the collation key, ties broken by the plain text so
+// the order is stable.
+bool keyedBefore(const QCollatorSortKey& aKey, const QString& a, const QCollatorSortKey& bKey,
+                 const QString& b) {
+    const int order = aKey.compare(bKey);
+    return order != 0 ? order < 0 : a < b;
+}
+
+// Sorts names into the list's order. Each name's collation key is made once, which keeps a
+// folder of thousands of cards quick to sort.
+void sortCzech(QStringList& names) {
+    const QCollator collator = czechCollator();
     std::vector<std::pair<QCollatorSortKey, QString>> keyed;
     keyed.reserve(static_cast<std::size_t>(names.size()));
     for (const QString& name : names)
         keyed.emplace_back(collator.sortKey(name), name);
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : a.second < b.second;
+        return keyedBefore(a.first, a.second, b.first, b.second);
     });
     for (std::size_t i = 0; i < keyed.size(); ++i)
         names[static_cast<qsizetype>(i)] = std::move(keyed[i].second);
@@ -119,5 +133,45 @@ QStringList tidyAndListCardFolder(const QString& folderWithSlash) {
     QStringList names = filesMatching(folderWithSlash, QStringLiteral("*.krt"), &others);
     removeAbandonedReplacements(QFile::encodeName(folderWithSlash).toStdString(), others);
     sortCzech(names);
+    return names;
+}
+
+QStringList relistCardFiles(const QStringList& shown, const QString& folderWithSlash,
+                            const QString& mask) {
+    if (folderWithSlash.isEmpty())
+        return QStringList();
+    QStringList listed = filesMatching(folderWithSlash, mask);
+    const QSet<QString> before(shown.cbegin(), shown.cend());
+    QStringList added;
+    for (const QString& name : std::as_const(listed))
+        if (!before.contains(name))
+            added.append(name);
+    if (added.isEmpty() && listed.size() == shown.size())
+        return shown;
+    // Many new names are sorted with the rest at once; a few find their places among the names
+    // kept, each with a handful of comparisons, so a folder of many cards is not sorted again.
+    if (added.size() > 64 && added.size() > shown.size() / 8) {
+        sortCzech(listed);
+        return listed;
+    }
+    const QSet<QString> now(listed.cbegin(), listed.cend());
+    QStringList names;
+    names.reserve(listed.size());
+    for (const QString& name : shown)
+        if (now.contains(name))
+            names.append(name);
+    sortCzech(added);
+    const QCollator collator = czechCollator();
+    qsizetype from = 0;
+    for (const QString& name : std::as_const(added)) {
+        const QCollatorSortKey key = collator.sortKey(name);
+        const auto place =
+            std::upper_bound(names.cbegin() + from, names.cend(), name,
+                             [&collator, &key](const QString& newName, const QString& kept) {
+                                 return keyedBefore(key, newName, collator.sortKey(kept), kept);
+                             });
+        from = place - names.cbegin();
+        names.insert(from++, name);
+    }
     return names;
 }
