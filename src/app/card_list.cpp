@@ -74,6 +74,8 @@ void CardList::followFolder() {
     const QModelIndex top = indexAt(QPoint(0, 0));
     const QString topName = top.isValid() ? shown.at(top.row()) : QString();
     const int scrolled = verticalScrollBar()->value();
+    // A list looked at from its start stays there, showing what came in at the top.
+    const bool atStart = scrolled == verticalScrollBar()->minimum();
     {
         // Only the names change: no selection signal, no scrolling and no focus change on the way,
         // which the user did not ask for.
@@ -85,7 +87,9 @@ void CardList::followFolder() {
             selectionModel()->setCurrentIndex(names_->index(currentRow),
                                               selectedRow >= 0 ? QItemSelectionModel::ClearAndSelect
                                                                : QItemSelectionModel::NoUpdate);
-        if (const int topRow = rowOf(topName); topRow >= 0)
+        if (atStart)
+            scrollToTop();
+        else if (const int topRow = rowOf(topName); topRow >= 0)
             scrollTo(names_->index(topRow), QAbstractItemView::PositionAtTop);
         else
             verticalScrollBar()->setValue(scrolled);

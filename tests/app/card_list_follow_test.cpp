@@ -122,6 +122,31 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(test.param.name);
     });
 
+// The entries in view stay in view: a list scrolled down keeps its top entry at the top, and a
+// list looked at from its start shows what came in above.
+TEST_F(CardListFollowTest, KeepsTheEntriesInView) {
+    for (int i = 10; i < 90; ++i)
+        folder.write("FILES/Karta " + std::to_string(i) + ".krt", "");
+    MainWindow& form = createWindow();
+    form.show();
+    const auto topEntry = [&] {
+        const QModelIndex top = list(form)->indexAt(QPoint(0, 0));
+        return top.isValid() ? list(form)->names().at(top.row()) : QString();
+    };
+
+    folder.write("FILES/Karta 01.krt", "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list(form)->count() == 81; }, 1000));
+    EXPECT_EQ(topEntry(), QStringLiteral("Karta 01.krt"));
+
+    list(form)->scrollTo(list(form)->model()->index(40, 0), QAbstractItemView::PositionAtTop);
+    const QString shownOnTop = topEntry();
+    ASSERT_EQ(shownOnTop, QStringLiteral("Karta 49.krt"));
+    folder.write("FILES/Karta 02.krt", "");
+    folder.write("FILES/Karta 03.krt", "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list(form)->count() == 83; }, 1000));
+    EXPECT_EQ(topEntry(), shownOnTop);
+}
+
 // A sync tool writes a thousand cards at once: one rebuild of the list takes them all.
 TEST_F(CardListFollowTest, ABurstOfAThousandCardsIsOneRebuild) {
     folder.write("FILES/Vybraná.krt", "");
