@@ -2,8 +2,9 @@
 // the same run. A start is a new process (this benchmark started again with --start-program)
 // that does what main() does: the application, the main window and the dialogs, shown and
 // painted once (offscreen); it ends as soon as the window is painted. Also, inside this process,
-// making the windows alone, and re-reading the card list, which every new, delete and rename
-// does. Prints the ratios (goal for the start-up: at most 1.2).
+// making the windows alone, re-reading the card list, which every new, delete and rename does,
+// and following a card that another program added or removed. Prints the ratios (goal for the
+// start-up: at most 1.2).
 //
 //   startup_bench [--cards=N] [--folder=PATH] [benchmark options]
 // Start-up only lists the cards and reads none, so the N cards (10,000 unless given) are hard
@@ -156,6 +157,30 @@ bool linkCards(const fs::path& folder, int count) {
     return !error;
 }
 
+// What the list does when another program adds or removes a card in the folder: the folder is
+// read again and only the new name is placed (the wait for the folder to go quiet is left out).
+void BM_FollowFolder(benchmark::State& state, bool withCards) {
+    const fs::path& programFolder = withCards ? folders->cardsFolder : folders->emptyFolder;
+    Program program(programFolder, nullptr);
+    auto* list = program.mainWindow.findChild<CardList*>(QStringLiteral("cardList"));
+    const fs::path added = programFolder / "FILES" / "Nová karta.krt";
+    bool present = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (present)
+            fs::remove(added);
+        else
+            std::ofstream(added).put('x');
+        present = !present;
+        state.ResumeTiming();
+        list->followFolder();
+        QApplication::processEvents();
+    }
+    if (present)
+        fs::remove(added);
+    state.counters["cards"] = list->count();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -214,6 +239,10 @@ int main(int argc, char** argv) {
                                      withCards)
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(5);
+        benchmark::RegisterBenchmark(("BM_FollowFolder/" + which).c_str(), BM_FollowFolder,
+                                     withCards)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5);
     }
     initializeInterleaved(argc, argv);
     FastestReporter reporter;
@@ -239,6 +268,11 @@ int main(int argc, char** argv) {
                         "%.2f ms empty\n",
                         kind, times->at("BM_RereadCardList/cards"),
                         times->at("BM_RereadCardList/empty"));
+        if (times->count("BM_FollowFolder/cards") && times->count("BM_FollowFolder/empty"))
+            std::printf("  following a card added or removed by another program, %s: %.2f ms "
+                        "with the cards, %.2f ms empty\n",
+                        kind, times->at("BM_FollowFolder/cards"),
+                        times->at("BM_FollowFolder/empty"));
     }
     std::error_code ignored;
     fs::remove_all(root, ignored);

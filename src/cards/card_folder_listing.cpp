@@ -5,8 +5,8 @@
 
 #include <QCollator>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
-#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -136,16 +136,66 @@ QStringList tidyAndListCardFolder(const QString& folderWithSlash) {
     return names;
 }
 
+namespace {
+
+// Which of two lists' names the other lacks, found through their hashes sorted: no set of
+// strings is built, which at a hundred thousand names costs more than reading the folder.
+struct NameDifference {
+    // Per name of each list, whether the other list has it too.
+    std::vector<bool> inListed;
+    std::vector<bool> inShown;
+};
+
+NameDifference differenceOf(const QStringList& shown, const QStringList& listed) {
+    using Hashed = std::pair<std::size_t, qsizetype>;
+    const auto hashed = [](const QStringList& names) {
+        std::vector<Hashed> hashes;
+        hashes.reserve(static_cast<std::size_t>(names.size()));
+        for (qsizetype i = 0; i < names.size(); ++i)
+            hashes.emplace_back(qHash(names[i]), i);
+        std::sort(hashes.begin(), hashes.end());
+        return hashes;
+    };
+    const std::vector<Hashed> a = hashed(shown);
+    const std::vector<Hashed> b = hashed(listed);
+    NameDifference difference{std::vector<bool>(a.size()), std::vector<bool>(b.size())};
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].first != b[j].first) {
+            (a[i].first < b[j].first ? i : j)++;
+            continue;
+        }
+        // Names of one hash, compared with each other: nearly always one on each side.
+        const std::size_t hash = a[i].first;
+        std::size_t aEnd = i, bEnd = j;
+        while (aEnd < a.size() && a[aEnd].first == hash)
+            ++aEnd;
+        while (bEnd < b.size() && b[bEnd].first == hash)
+            ++bEnd;
+        for (std::size_t x = i; x < aEnd; ++x)
+            for (std::size_t y = j; y < bEnd; ++y)
+                if (shown[a[x].second] == listed[b[y].second]) {
+                    difference.inListed[static_cast<std::size_t>(a[x].second)] = true;
+                    difference.inShown[static_cast<std::size_t>(b[y].second)] = true;
+                }
+        i = aEnd;
+        j = bEnd;
+    }
+    return difference;
+}
+
+} // namespace
+
 QStringList relistCardFiles(const QStringList& shown, const QString& folderWithSlash,
                             const QString& mask) {
     if (folderWithSlash.isEmpty())
         return QStringList();
     QStringList listed = filesMatching(folderWithSlash, mask);
-    const QSet<QString> before(shown.cbegin(), shown.cend());
+    const NameDifference difference = differenceOf(shown, listed);
     QStringList added;
-    for (const QString& name : std::as_const(listed))
-        if (!before.contains(name))
-            added.append(name);
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        if (!difference.inShown[static_cast<std::size_t>(i)])
+            added.append(listed[i]);
     if (added.isEmpty() && listed.size() == shown.size())
         return shown;
     // Many new names are sorted with the rest at once; a few find their places among the names
@@ -154,12 +204,11 @@ QStringList relistCardFiles(const QStringList& shown, const QString& folderWithS
         sortCzech(listed);
         return listed;
     }
-    const QSet<QString> now(listed.cbegin(), listed.cend());
     QStringList names;
     names.reserve(listed.size());
-    for (const QString& name : shown)
-        if (now.contains(name))
-            names.append(name);
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (difference.inListed[static_cast<std::size_t>(i)])
+            names.append(shown[i]);
     sortCzech(added);
     const QCollator collator = czechCollator();
     qsizetype from = 0;
