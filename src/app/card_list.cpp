@@ -74,7 +74,13 @@ void CardList::followFolder() {
     const QModelIndex top = indexAt(QPoint(0, 0));
     const QString topName = top.isValid() ? shown.at(top.row()) : QString();
     const int scrolled = verticalScrollBar()->value();
-    // A list looked at from its start stays there, showing what came in at the top.
+    // The selected entry in view stays where it is on the screen; a list looked at from its start
+    // otherwise stays there, showing what came in at the top; any other keeps its top entry.
+    const int selectedRowsFromTop =
+        selected >= 0 && top.isValid() &&
+                viewport()->rect().intersects(visualRect(names_->index(selected)))
+            ? selected - top.row()
+            : -1;
     const bool atStart = scrolled == verticalScrollBar()->minimum();
     {
         // Only the names change: no selection signal, no scrolling and no focus change on the way,
@@ -87,7 +93,10 @@ void CardList::followFolder() {
             selectionModel()->setCurrentIndex(names_->index(currentRow),
                                               selectedRow >= 0 ? QItemSelectionModel::ClearAndSelect
                                                                : QItemSelectionModel::NoUpdate);
-        if (atStart)
+        if (selectedRow >= 0 && selectedRowsFromTop >= 0)
+            scrollTo(names_->index(std::max(0, selectedRow - selectedRowsFromTop)),
+                     QAbstractItemView::PositionAtTop);
+        else if (atStart)
             scrollToTop();
         else if (const int topRow = rowOf(topName); topRow >= 0)
             scrollTo(names_->index(topRow), QAbstractItemView::PositionAtTop);

@@ -122,8 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(test.param.name);
     });
 
-// The entries in view stay in view: a list scrolled down keeps its top entry at the top, and a
-// list looked at from its start shows what came in above.
+// The entries in view stay in view: the selected entry stays where it is on the screen, a list
+// scrolled down keeps its top entry at the top, and a list looked at from its start shows what
+// came in above.
 TEST_F(CardListFollowTest, KeepsTheEntriesInView) {
     for (int i = 10; i < 90; ++i)
         folder.write("FILES/Karta " + std::to_string(i) + ".krt", "");
@@ -145,6 +146,14 @@ TEST_F(CardListFollowTest, KeepsTheEntriesInView) {
     folder.write("FILES/Karta 03.krt", "");
     ASSERT_TRUE(QTest::qWaitFor([&] { return list(form)->count() == 83; }, 1000));
     EXPECT_EQ(topEntry(), shownOnTop);
+
+    list(form)->scrollToTop();
+    list(form)->selectIndex(3);
+    const QRect selectedAt = list(form)->visualRect(list(form)->model()->index(3, 0));
+    folder.write("FILES/Karta 00.krt", "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list(form)->count() == 84; }, 1000));
+    EXPECT_EQ(list(form)->selectedIndex(), 4);
+    EXPECT_EQ(list(form)->visualRect(list(form)->model()->index(4, 0)), selectedAt);
 }
 
 // A sync tool writes a thousand cards at once: one rebuild of the list takes them all.
