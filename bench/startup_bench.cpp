@@ -219,8 +219,11 @@ int main(int argc, char** argv) {
     } else {
         std::printf("linking %d cards ...\n", cards);
         std::fflush(stdout);
-        if (!linkCards(made.cardsFolder / "FILES", cards))
+        if (!linkCards(made.cardsFolder / "FILES", cards)) {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
             return 1;
+        }
     }
 
     for (const bool withCards : {false, true}) {
