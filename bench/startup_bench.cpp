@@ -2,12 +2,15 @@
 // the same run. A start is a new process (this benchmark started again with --start-program)
 // that does what main() does: the application, the main window and the dialogs, shown and
 // painted once (offscreen); it ends as soon as the window is painted. Also, inside this process,
-// making the windows alone, and re-reading the card list, which every new, delete and rename
-// does. Prints the ratios (goal for the start-up: at most 1.2).
+// making the windows alone, re-reading the card list, which every new, delete and rename does,
+// and following a card that another program added or removed. Prints the ratios (goal for the
+// start-up: at most 1.2).
 //
 //   startup_bench [--cards=N] [--folder=PATH] [benchmark options]
-// The cards are the search benchmark's generated folder (made here if missing; a folder that
-// the benchmarks did not make is refused, never emptied).
+// Start-up only lists the cards and reads none, so the N cards (10,000 unless given) are hard
+// links of one small card under names like the generated folders' ones, made in a temporary
+// folder in seconds and at no cost of disk. --folder names a folder of cards to start over
+// instead, as it is; it is only read.
 
 #include "card_folder.h"
 #include "fastest_reporter.h"
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <spawn.h>
 #include <string>
@@ -127,6 +131,56 @@ void BM_RereadCardList(benchmark::State& state, bool withCards) {
         program.mainWindow.findChild<CardList*>(QStringLiteral("cardList"))->count();
 }
 
+// count hard links of empty cards (Zip archives with no entries, as a new card is) in folder,
+// named as the generated folders name their cards. A file takes at most 65,000 links on ext4, so
+// each original card serves 50,000 names.
+bool linkCards(const fs::path& folder, int count) {
+    // The end of a Zip archive's central directory, all counts zero.
+    static const char emptyZip[22] = {'P', 'K', 5, 6};
+    constexpr int LinksPerCard = 50000;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    fs::path original;
+    for (int i = 0; i < count && !error; ++i) {
+        if (i % LinksPerCard == 0) {
+            original = folder.parent_path() / ("card-" + std::to_string(i) + ".krt");
+            std::ofstream(original, std::ios::binary).write(emptyZip, sizeof emptyZip);
+        }
+        fs::create_hard_link(
+            original,
+            folder / QString(card_folder::cardName(i) + QStringLiteral(".krt")).toStdString(),
+            error);
+    }
+    if (error)
+        std::fprintf(stderr, "cannot make the cards in %s: %s\n", folder.c_str(),
+                     error.message().c_str());
+    return !error;
+}
+
+// What the list does when another program adds or removes a card in the folder: the folder is
+// read again and only the new name is placed (the wait for the folder to go quiet is left out).
+void BM_FollowFolder(benchmark::State& state, bool withCards) {
+    const fs::path& programFolder = withCards ? folders->cardsFolder : folders->emptyFolder;
+    Program program(programFolder, nullptr);
+    auto* list = program.mainWindow.findChild<CardList*>(QStringLiteral("cardList"));
+    const fs::path added = programFolder / "FILES" / "Nová karta.krt";
+    bool present = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (present)
+            fs::remove(added);
+        else
+            std::ofstream(added).put('x');
+        present = !present;
+        state.ResumeTiming();
+        list->followFolder();
+        QApplication::processEvents();
+    }
+    if (present)
+        fs::remove(added);
+    state.counters["cards"] = list->count();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -145,11 +199,6 @@ int main(int argc, char** argv) {
             argv[kept++] = argv[i];
     }
     argc = kept;
-    if (cardFolder.empty())
-        cardFolder = card_folder::defaultFolder(cards);
-    if (!card_folder::generateFolder(cardFolder, cards))
-        return 1;
-
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -165,7 +214,17 @@ int main(int argc, char** argv) {
     folders = &made;
     fs::create_directories(made.emptyFolder / "FILES");
     fs::create_directories(made.cardsFolder);
-    fs::create_directory_symlink(fs::absolute(cardFolder), made.cardsFolder / "FILES");
+    if (!cardFolder.empty()) {
+        fs::create_directory_symlink(fs::absolute(cardFolder), made.cardsFolder / "FILES");
+    } else {
+        std::printf("linking %d cards ...\n", cards);
+        std::fflush(stdout);
+        if (!linkCards(made.cardsFolder / "FILES", cards)) {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+            return 1;
+        }
+    }
 
     for (const bool withCards : {false, true}) {
         const std::string which = withCards ? "cards" : "empty";
@@ -183,6 +242,10 @@ int main(int argc, char** argv) {
                                      withCards)
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(5);
+        benchmark::RegisterBenchmark(("BM_FollowFolder/" + which).c_str(), BM_FollowFolder,
+                                     withCards)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5);
     }
     initializeInterleaved(argc, argv);
     FastestReporter reporter;
@@ -193,7 +256,7 @@ int main(int argc, char** argv) {
     if (const auto r =
             FastestReporter::ratio(reporter.wall, "BM_StartUp/cards", "BM_StartUp/empty"))
         std::printf("  start-up of the program, wall time: %.1f ms against %.1f ms, ratio %.3f "
-                    "(goal: at most 1.2)\n",
+                    "(goal: at most 1.2 at 10,000 cards, 1.5 at 100,000)\n",
                     reporter.wall.at("BM_StartUp/cards"), reporter.wall.at("BM_StartUp/empty"), *r);
     for (const auto& [times, kind] :
          {std::pair{&reporter.wall, "wall time"}, std::pair{&reporter.cpu, "processor time"}}) {
@@ -208,6 +271,11 @@ int main(int argc, char** argv) {
                         "%.2f ms empty\n",
                         kind, times->at("BM_RereadCardList/cards"),
                         times->at("BM_RereadCardList/empty"));
+        if (times->count("BM_FollowFolder/cards") && times->count("BM_FollowFolder/empty"))
+            std::printf("  following a card added or removed by another program, %s: %.2f ms "
+                        "with the cards, %.2f ms empty\n",
+                        kind, times->at("BM_FollowFolder/cards"),
+                        times->at("BM_FollowFolder/empty"));
     }
     std::error_code ignored;
     fs::remove_all(root, ignored);

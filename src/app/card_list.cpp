@@ -1,10 +1,12 @@
 #include "app/card_list.h"
 
+#include "app/folder_watch.h"
 #include "cards/card_folder_listing.h"
 #include "platform/qt/key_state.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 
@@ -22,7 +24,8 @@ public:
 
 } // namespace
 
-CardList::CardList(QWidget* parent) : QListView(parent), names_(new QStringListModel(this)) {
+CardList::CardList(QWidget* parent)
+    : QListView(parent), names_(new QStringListModel(this)), watch_(new FolderWatch(this)) {
     setModel(names_);
     // The names are file names: shown, never edited here.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -30,11 +33,17 @@ CardList::CardList(QWidget* parent) : QListView(parent), names_(new QStringListM
     setUniformItemSizes(true);
     setItemDelegate(new FixedRowHeight(this));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CardList::listChanged);
+    connect(watch_, &FolderWatch::folderChanged, this, &CardList::followFolder);
 }
 
 void CardList::setFolder(const QString& folderWithSlash) {
     folder_ = folderWithSlash;
     reread();
+}
+
+void CardList::watchFolder() {
+    // The folder is watched from before it is read, so no change between the two goes unseen.
+    watch_->watch(folder_);
 }
 
 void CardList::setMask(const QString& mask) {
@@ -44,11 +53,63 @@ void CardList::setMask(const QString& mask) {
 
 void CardList::setFolderListed(const QString& folderWithSlash, const QStringList& names) {
     folder_ = folderWithSlash;
+    watchFolder();
     showNames(names);
 }
 
 void CardList::reread() {
+    watchFolder();
     showNames(listCardFiles(folder_, mask_));
+}
+
+void CardList::followFolder() {
+    const QStringList shown = names_->stringList();
+    const QStringList now = relistCardFiles(shown, folder_, mask_);
+    if (now == shown)
+        return;
+    const int selected = selectedIndex();
+    const QString selectedName = selected < 0 ? QString() : shown.at(selected);
+    const QModelIndex current = currentIndex();
+    const QString currentName = current.isValid() ? shown.at(current.row()) : QString();
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    const QString topName = top.isValid() ? shown.at(top.row()) : QString();
+    const int scrolled = verticalScrollBar()->value();
+    // The selected entry in view stays where it is on the screen; a list looked at from its start
+    // otherwise stays there, showing what came in at the top; any other keeps its top entry.
+    const int selectedRowsFromTop =
+        selected >= 0 && top.isValid() &&
+                viewport()->rect().intersects(visualRect(names_->index(selected)))
+            ? selected - top.row()
+            : -1;
+    const bool atStart = scrolled == verticalScrollBar()->minimum();
+    {
+        // Only the names change: no selection signal, no scrolling and no focus change on the way,
+        // which the user did not ask for.
+        QSignalBlocker blocker(selectionModel());
+        names_->setStringList(now);
+        const int selectedRow = rowOf(selectedName);
+        const int currentRow = selectedRow >= 0 ? selectedRow : rowOf(currentName);
+        if (currentRow >= 0)
+            selectionModel()->setCurrentIndex(names_->index(currentRow),
+                                              selectedRow >= 0 ? QItemSelectionModel::ClearAndSelect
+                                                               : QItemSelectionModel::NoUpdate);
+        if (selectedRow >= 0 && selectedRowsFromTop >= 0)
+            scrollTo(names_->index(std::max(0, selectedRow - selectedRowsFromTop)),
+                     QAbstractItemView::PositionAtTop);
+        else if (atStart)
+            scrollToTop();
+        else if (const int topRow = rowOf(topName); topRow >= 0)
+            scrollTo(names_->index(topRow), QAbstractItemView::PositionAtTop);
+        else
+            verticalScrollBar()->setValue(scrolled);
+    }
+    emit listChanged();
+}
+
+int CardList::rowOf(const QString& name) const {
+    if (name.isNull())
+        return -1;
+    return static_cast<int>(names_->stringList().indexOf(name));
 }
 
 void CardList::showNames(const QStringList& names) {

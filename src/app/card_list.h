@@ -4,10 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+class FolderWatch;
 class QStringListModel;
 
 // The card list: the names of the plain files in one folder that match a mask, sorted without
-// regard to letter case. It is read when asked and does not watch the folder.
+// regard to letter case. It is read when asked, and it follows what other programs do in the
+// folder on its own, keeping the entry selected.
 class CardList : public QListView {
     Q_OBJECT
 public:
@@ -20,6 +22,10 @@ public:
     void setMask(const QString& mask);
     // Reads the folder again; the selection is lost.
     void reread();
+    // Shows what the folder holds now, keeping the selected entry, the current one and the
+    // entries in view where they are still there; nothing happens when the names are the same.
+    // Runs when the folder changed, a moment after the change.
+    void followFolder();
 
     QStringList names() const;
     int count() const;
@@ -49,11 +55,15 @@ protected:
 
 private:
     void showNames(const QStringList& names);
+    void watchFolder();
+    // The row of the entry with exactly this text, or -1.
+    int rowOf(const QString& name) const;
 
     // The names shown: one string list, which the view asks for the rows it paints, so even
     // thousands of cards are shown at the cost of handing over the list.
     QStringListModel* names_;
     QString folder_;
+    FolderWatch* watch_;
     QString mask_ = QStringLiteral("*");
     // An Enter pressed on the list and not yet released.
     bool enterPressed_ = false;

@@ -5,6 +5,7 @@
 
 #include <QCollator>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -82,18 +83,31 @@ QStringList filesMatching(const QString& folder, const QString& mask,
     return names;
 }
 
-// Czech order, letter case ignored; ties broken by the plain text so the order is stable. Each
-// name's collation key is made once, which keeps a folder of thousands of cards quick to sort.
-void sortCzech(QStringList& names) {
+// The list's order: Czech, letter case ignored.
+QCollator czechCollator() {
     QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// Whether a comes before b in the list: by the collation key, ties broken by the plain text so
+// the order is stable.
+bool keyedBefore(const QCollatorSortKey& aKey, const QString& a, const QCollatorSortKey& bKey,
+                 const QString& b) {
+    const int order = aKey.compare(bKey);
+    return order != 0 ? order < 0 : a < b;
+}
+
+// Sorts names into the list's order. Each name's collation key is made once, which keeps a
+// folder of thousands of cards quick to sort.
+void sortCzech(QStringList& names) {
+    const QCollator collator = czechCollator();
     std::vector<std::pair<QCollatorSortKey, QString>> keyed;
     keyed.reserve(static_cast<std::size_t>(names.size()));
     for (const QString& name : names)
         keyed.emplace_back(collator.sortKey(name), name);
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : a.second < b.second;
+        return keyedBefore(a.first, a.second, b.first, b.second);
     });
     for (std::size_t i = 0; i < keyed.size(); ++i)
         names[static_cast<qsizetype>(i)] = std::move(keyed[i].second);
@@ -119,5 +133,94 @@ QStringList tidyAndListCardFolder(const QString& folderWithSlash) {
     QStringList names = filesMatching(folderWithSlash, QStringLiteral("*.krt"), &others);
     removeAbandonedReplacements(QFile::encodeName(folderWithSlash).toStdString(), others);
     sortCzech(names);
+    return names;
+}
+
+namespace {
+
+// Which of two lists' names the other lacks, found through their hashes sorted: no set of
+// strings is built, which at a hundred thousand names costs more than reading the folder.
+struct NameDifference {
+    // Per name of each list, whether the other list has it too.
+    std::vector<bool> inListed;
+    std::vector<bool> inShown;
+};
+
+NameDifference differenceOf(const QStringList& shown, const QStringList& listed) {
+    using Hashed = std::pair<std::size_t, qsizetype>;
+    const auto hashed = [](const QStringList& names) {
+        std::vector<Hashed> hashes;
+        hashes.reserve(static_cast<std::size_t>(names.size()));
+        for (qsizetype i = 0; i < names.size(); ++i)
+            hashes.emplace_back(qHash(names[i]), i);
+        std::sort(hashes.begin(), hashes.end());
+        return hashes;
+    };
+    const std::vector<Hashed> a = hashed(shown);
+    const std::vector<Hashed> b = hashed(listed);
+    NameDifference difference{std::vector<bool>(a.size()), std::vector<bool>(b.size())};
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].first != b[j].first) {
+            (a[i].first < b[j].first ? i : j)++;
+            continue;
+        }
+        // Names of one hash, compared with each other: nearly always one on each side.
+        const std::size_t hash = a[i].first;
+        std::size_t aEnd = i, bEnd = j;
+        while (aEnd < a.size() && a[aEnd].first == hash)
+            ++aEnd;
+        while (bEnd < b.size() && b[bEnd].first == hash)
+            ++bEnd;
+        for (std::size_t x = i; x < aEnd; ++x)
+            for (std::size_t y = j; y < bEnd; ++y)
+                if (shown[a[x].second] == listed[b[y].second]) {
+                    difference.inListed[static_cast<std::size_t>(a[x].second)] = true;
+                    difference.inShown[static_cast<std::size_t>(b[y].second)] = true;
+                }
+        i = aEnd;
+        j = bEnd;
+    }
+    return difference;
+}
+
+} // namespace
+
+QStringList relistCardFiles(const QStringList& shown, const QString& folderWithSlash,
+                            const QString& mask) {
+    if (folderWithSlash.isEmpty())
+        return QStringList();
+    QStringList listed = filesMatching(folderWithSlash, mask);
+    const NameDifference difference = differenceOf(shown, listed);
+    QStringList added;
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        if (!difference.inShown[static_cast<std::size_t>(i)])
+            added.append(listed[i]);
+    if (added.isEmpty() && listed.size() == shown.size())
+        return shown;
+    // Many new names are sorted with the rest at once; a few find their places among the names
+    // kept, each with a handful of comparisons, so a folder of many cards is not sorted again.
+    if (added.size() > 64 && added.size() > shown.size() / 8) {
+        sortCzech(listed);
+        return listed;
+    }
+    QStringList names;
+    names.reserve(listed.size());
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (difference.inListed[static_cast<std::size_t>(i)])
+            names.append(shown[i]);
+    sortCzech(added);
+    const QCollator collator = czechCollator();
+    qsizetype from = 0;
+    for (const QString& name : std::as_const(added)) {
+        const QCollatorSortKey key = collator.sortKey(name);
+        const auto place =
+            std::upper_bound(names.cbegin() + from, names.cend(), name,
+                             [&collator, &key](const QString& newName, const QString& kept) {
+                                 return keyedBefore(key, newName, collator.sortKey(kept), kept);
+                             });
+        from = place - names.cbegin();
+        names.insert(from++, name);
+    }
     return names;
 }

@@ -9,6 +9,13 @@
 // case is ignored, as on the system the cards come from.
 QStringList listCardFiles(const QString& folderWithSlash, const QString& mask);
 
+// The list of folderWithSlash's card files brought up to date after the folder changed: shown,
+// the names as listCardFiles gave them before, loses the names that are gone and takes the new
+// ones in their places. The same as listCardFiles now, at the cost of reading the folder and
+// placing the new names: the names kept are not sorted again.
+QStringList relistCardFiles(const QStringList& shown, const QString& folderWithSlash,
+                            const QString& mask);
+
 // What start-up does with a card folder: removes what saves killed half way left there, then
 // lists its card files ("*.krt"). Nothing for a folder that is not an absolute path.
 QStringList tidyAndListCardFolder(const QString& folderWithSlash);
