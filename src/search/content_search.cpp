@@ -2,14 +2,19 @@
 
 #include "cards/card_name.h"
 #include "platform/app_error.h"
+#include "platform/plain_file.h"
 #include "search/card_text_reader.h"
 #include "search/search_text.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
 #include <new>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int ContentSearch::defaultThreads() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
@@ -25,6 +30,9 @@ struct ContentSearch::Shared {
     std::atomic<bool> stop{false};
     std::atomic<int> nextEntry{0};
     std::atomic<int> runningWorkers{0};
+    std::atomic<int> cachedCards{0};
+    std::once_flag cachePrepared;
+    bool cacheReady = false; // set once, under cachePrepared
 
     mutable std::mutex mutex;
     std::condition_variable workerEnded;               // signalled under mutex
@@ -38,6 +46,28 @@ namespace {
 // How long the owner waits for the workers to notice a stop: they do at their next read, within
 // a millisecond or two; only one stuck in a system call takes longer, and is left behind.
 constexpr std::chrono::milliseconds StopWait{50};
+
+// The stamp of the card file at path as it opens for reading now: nothing when it cannot be
+// opened (then only reading it can say why), so a card that cannot be read is never served
+// from the cache.
+std::optional<CardFileStamp> stampOpenedCard(const QString& path) {
+    int error = 0;
+    const int descriptor = openPlainFileForReading(QFile::encodeName(path).toStdString(), error);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat facts {};
+    const bool known = fstat(descriptor, &facts) == 0;
+    close(descriptor);
+    if (!known)
+        return std::nullopt;
+    return CardFileStamp{static_cast<std::uint64_t>(facts.st_dev),
+                         static_cast<std::uint64_t>(facts.st_ino),
+                         static_cast<std::int64_t>(facts.st_size),
+                         facts.st_mtim.tv_sec,
+                         facts.st_mtim.tv_nsec,
+                         facts.st_ctim.tv_sec,
+                         facts.st_ctim.tv_nsec};
+}
 
 } // namespace
 
@@ -114,11 +144,27 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
         CardTextReader reader(shared.engine, &shared.stop);
         const SearchText wanted(shared.request.text, shared.request.sensitivity);
         const int count = static_cast<int>(shared.request.entries.size());
+        std::unique_ptr<TextCache::Session> cache;
+        if (shared.request.cache) {
+            std::call_once(shared.cachePrepared, [&shared] {
+                shared.cacheReady =
+                    shared.request.cache->prepare(shared.request.folder, shared.request.entries);
+            });
+            if (shared.cacheReady)
+                cache = shared.request.cache->session();
+        }
+        struct FlushAtEnd {
+            std::unique_ptr<TextCache::Session>& cache;
+            ~FlushAtEnd() {
+                if (cache)
+                    cache->flush();
+            }
+        } flushAtEnd{cache};
         while (!shared.stop) {
             const int entry = shared.nextEntry.fetch_add(1);
             if (entry >= count)
                 break;
-            CardFindings found = examine(shared, reader, wanted, entry);
+            CardFindings found = examine(shared, reader, cache.get(), wanted, entry);
             // A card given up because the search stops is no finding: it was not searched.
             if (shared.stop)
                 break;
@@ -136,13 +182,29 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
     shared.workerEnded.notify_all();
 }
 
-CardFindings ContentSearch::examine(const Shared& shared, CardTextReader& reader,
-                                    const SearchText& wanted, int entry) {
+int ContentSearch::cachedCards() const {
+    return shared_->cachedCards.load();
+}
+
+CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
+                                    TextCache::Session* cache, const SearchText& wanted,
+                                    int entry) {
     const QString& name = shared.request.entries[entry];
+    const QString path = shared.request.folder + name;
     CardFindings found;
     found.entry = entry;
     try {
-        const CardText text = reader.read(shared.request.folder + name, cardNameOf(name));
+        std::optional<CardText> cached;
+        std::optional<CardFileStamp> stamp;
+        const auto readStart = std::chrono::system_clock::now();
+        if (cache != nullptr && (stamp = stampOpenedCard(path)))
+            cached = cache->find(name, *stamp);
+        if (cached)
+            ++shared.cachedCards;
+        const CardText text = cached ? std::move(*cached) : reader.read(path, cardNameOf(name));
+        // Kept only when the file was the same before and after the reading.
+        if (!cached && stamp && stampCardFile(path) == stamp)
+            cache->keep(name, *stamp, text, readStart);
         for (const std::optional<QByteArray>& member : {text.note, text.table})
             if (member)
                 found.matchingLines += wanted.countMemberLines(*member);
