@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -123,8 +124,17 @@ double peakMemoryMb() {
     return 0;
 }
 
+// The processor time of the whole process, worker threads included: on a machine busy with
+// other work, wall time also counts the waits for a processor.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 struct Measured {
     double seconds = std::numeric_limits<double>::infinity();
+    double processor = std::numeric_limits<double>::infinity();
     double peakMb = 0;
     long long lines = -1;
     int cached = 0;
@@ -134,6 +144,7 @@ void search(Measured& measured, const QString& folder, const QStringList& entrie
             const std::shared_ptr<ArchiveEngine>& engine, std::shared_ptr<TextCache> cache) {
     resetPeakMemory();
     const auto started = std::chrono::steady_clock::now();
+    const double processorAtStart = processSeconds();
     ContentSearch run({folder, entries, QStringLiteral("praha"), Qt::CaseInsensitive,
                        std::move(cache)},
                       engine);
@@ -158,6 +169,7 @@ void search(Measured& measured, const QString& folder, const QStringList& entrie
         std::exit(1);
     }
     measured.seconds = std::min(measured.seconds, seconds);
+    measured.processor = std::min(measured.processor, processSeconds() - processorAtStart);
     measured.peakMb = std::max(measured.peakMb, peakMemoryMb());
     measured.lines = lines;
     measured.cached = run.cachedCards();
@@ -196,7 +208,8 @@ int main(int argc, char** argv) {
         search(first, folder, entries, engine, std::make_shared<TextCache>(cacheFile));
         for (int run = 0; run < options.runs; ++run)
             search(warm, folder, entries, engine, std::make_shared<TextCache>(cacheFile));
-        std::printf("warm search: %.3f s, %d cards from the cache\n", warm.seconds, warm.cached);
+        std::printf("warm search: %.3f s, processor %.3f s, %d cards from the cache\n",
+                    warm.seconds, warm.processor, warm.cached);
         removeCache();
         return 0;
     }
@@ -205,24 +218,28 @@ int main(int argc, char** argv) {
         removeCache();
         search(first, folder, entries, engine, std::make_shared<TextCache>(cacheFile));
         search(warm, folder, entries, engine, std::make_shared<TextCache>(cacheFile));
-        std::printf("  run %d: uncached %.3f s, first with no cache %.3f s, warm %.3f s\n", run + 1,
-                    uncached.seconds, first.seconds, warm.seconds);
+        std::printf("  after run %d, fastest: uncached %.3f s, first with no cache %.3f s, warm "
+                    "%.3f s\n",
+                    run + 1, uncached.seconds, first.seconds, warm.seconds);
         std::fflush(stdout);
     }
     const double cacheMb = static_cast<double>(fs::file_size(cacheFile.toStdString())) / 1e6;
     removeCache();
     fs::remove(programPattern);
 
-    std::printf("\nOver %lld cards (fastest run, wall time; peak memory of the process):\n",
+    std::printf("\nOver %lld cards (fastest run: wall time, processor time of the process; peak "
+                "memory of the process):\n",
                 static_cast<long long>(entries.size()));
-    std::printf("  uncached search:            %8.3f s  %6.1f MB\n", uncached.seconds,
-                uncached.peakMb);
-    std::printf("  first search with no cache: %8.3f s  %6.1f MB  %.2fx uncached (goal: at most "
-                "1.2)\n",
-                first.seconds, first.peakMb, first.seconds / uncached.seconds);
-    std::printf("  warm search:                %8.3f s  %6.1f MB  %.1fx faster (goal: at least "
-                "10); %d of %lld cards from the cache\n",
-                warm.seconds, warm.peakMb, uncached.seconds / warm.seconds, warm.cached,
+    std::printf("  uncached search:            %8.3f s  %8.3f s  %6.1f MB\n", uncached.seconds,
+                uncached.processor, uncached.peakMb);
+    std::printf("  first search with no cache: %8.3f s  %8.3f s  %6.1f MB  %.2fx uncached, "
+                "processor %.2fx (goal: at most 1.2)\n",
+                first.seconds, first.processor, first.peakMb, first.seconds / uncached.seconds,
+                first.processor / uncached.processor);
+    std::printf("  warm search:                %8.3f s  %8.3f s  %6.1f MB  %.1fx faster, "
+                "processor %.1fx (goal: at least 10); %d of %lld cards from the cache\n",
+                warm.seconds, warm.processor, warm.peakMb, uncached.seconds / warm.seconds,
+                uncached.processor / warm.processor, warm.cached,
                 static_cast<long long>(entries.size()));
     std::printf("  cache file: %.1f MB\n", cacheMb);
     std::printf("  lines found: uncached %lld, first %lld, warm %lld%s\n", uncached.lines,

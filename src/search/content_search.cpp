@@ -2,7 +2,6 @@
 
 #include "cards/card_name.h"
 #include "platform/app_error.h"
-#include "platform/plain_file.h"
 #include "search/card_text_reader.h"
 #include "search/search_text.h"
 
@@ -12,6 +11,8 @@
 #include <chrono>
 #include <exception>
 #include <new>
+#include <cerrno>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,12 @@ struct ContentSearch::Shared {
     Shared(Request searched, std::shared_ptr<ArchiveEngine> archiveEngine)
         : request(std::move(searched)), engine(std::move(archiveEngine)),
           findings(static_cast<std::size_t>(request.entries.size())) {}
+    ~Shared() {
+        if (folder >= 0)
+            close(folder);
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
 
     const Request request;
     const std::shared_ptr<ArchiveEngine> engine;
@@ -33,6 +40,7 @@ struct ContentSearch::Shared {
     std::atomic<int> cachedCards{0};
     std::once_flag cachePrepared;
     bool cacheReady = false; // set once, under cachePrepared
+    int folder = -1;         // the card folder, for the cache's stamps; set under cachePrepared
 
     mutable std::mutex mutex;
     std::condition_variable workerEnded;               // signalled under mutex
@@ -47,16 +55,19 @@ namespace {
 // a millisecond or two; only one stuck in a system call takes longer, and is left behind.
 constexpr std::chrono::milliseconds StopWait{50};
 
-// The stamp of the card file at path as it opens for reading now: nothing when it cannot be
-// opened (then only reading it can say why), so a card that cannot be read is never served
-// from the cache.
-std::optional<CardFileStamp> stampOpenedCard(const QString& path) {
-    int error = 0;
-    const int descriptor = openPlainFileForReading(QFile::encodeName(path).toStdString(), error);
+// The stamp of the card file fileName in the folder open as folder, as it opens for reading
+// now: nothing when it cannot be opened (then only reading it can say why), so a card that
+// cannot be read is never served from the cache. Opened without waiting, as the reading opens it.
+std::optional<CardFileStamp> stampOpenedCard(int folder, const QString& fileName) {
+    int descriptor;
+    do
+        descriptor = openat(folder, QFile::encodeName(fileName).constData(),
+                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         return std::nullopt;
     struct stat facts {};
-    const bool known = fstat(descriptor, &facts) == 0;
+    const bool known = fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode);
     close(descriptor);
     if (!known)
         return std::nullopt;
@@ -147,7 +158,11 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
         std::unique_ptr<TextCache::Session> cache;
         if (shared.request.cache) {
             std::call_once(shared.cachePrepared, [&shared] {
+                // Each card's stamp is taken through the folder opened once.
+                shared.folder = open(QFile::encodeName(shared.request.folder).constData(),
+                                     O_PATH | O_DIRECTORY | O_CLOEXEC);
                 shared.cacheReady =
+                    shared.folder >= 0 &&
                     shared.request.cache->prepare(shared.request.folder, shared.request.entries);
             });
             if (shared.cacheReady)
@@ -197,7 +212,7 @@ CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
         std::optional<CardText> cached;
         std::optional<CardFileStamp> stamp;
         const auto readStart = std::chrono::system_clock::now();
-        if (cache != nullptr && (stamp = stampOpenedCard(path)))
+        if (cache != nullptr && (stamp = stampOpenedCard(shared.folder, name)))
             cached = cache->find(name, *stamp);
         if (cached)
             ++shared.cachedCards;

@@ -84,13 +84,20 @@ int SearchText::countMemberLines(const QByteArray& member) const {
     const AnsiCaseTable& table = ansiCaseTable();
     thread_local std::string folded;
     folded.resize(size);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(member.constData());
+    // Copies in locals: stores through a char pointer could otherwise change any of them.
+    const std::array<char, 256> fold = fold_;
+    const std::array<bool, 256> longUppers = table.longUpper;
+    unsigned char* out = reinterpret_cast<unsigned char*>(folded.data());
+    bool longUpper = false;
     for (std::size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(member[static_cast<qsizetype>(i)]);
-        // A letter whose capital is two ("ß" gives "SS") can be matched only as text.
-        if (sensitivity_ == Qt::CaseInsensitive && table.longUpper[byte])
-            return countLines(decodeAnsi(member.left(static_cast<qsizetype>(size))));
-        folded[i] = fold_[byte];
+        const unsigned char byte = bytes[i];
+        out[i] = static_cast<unsigned char>(fold[byte]);
+        longUpper |= longUppers[byte];
     }
+    // A letter whose capital is two ("ß" gives "SS") can be matched only as text.
+    if (longUpper && sensitivity_ == Qt::CaseInsensitive)
+        return countLines(decodeAnsi(member.left(static_cast<qsizetype>(size))));
     if (foldedWanted_.empty())
         return 0;
     // Each hit counts the line it stands on; the search goes on after that line.

@@ -37,33 +37,43 @@ CREATE TABLE cards(
 class Checksum {
 public:
     void add(const char* data, std::size_t size) {
-        mix(size);
+        mix(0, size);
         std::size_t at = 0;
+        // Four independent lanes, so the multiplications overlap.
+        for (; at + 32 <= size; at += 32)
+            for (std::size_t lane = 0; lane < 4; ++lane) {
+                std::uint64_t word;
+                std::memcpy(&word, data + at + lane * 8, 8);
+                mix(lane, word);
+            }
         for (; at + 8 <= size; at += 8) {
             std::uint64_t word;
             std::memcpy(&word, data + at, 8);
-            mix(word);
+            mix(0, word);
         }
         std::uint64_t rest = 0;
         std::memcpy(&rest, data + at, size - at);
-        mix(rest);
+        mix(1, rest);
     }
-    void add(std::int64_t value) { mix(static_cast<std::uint64_t>(value)); }
+    void add(std::int64_t value) { mix(0, static_cast<std::uint64_t>(value)); }
     std::int64_t value() const {
-        std::uint64_t h = state_;
-        h ^= h >> 33;
-        h *= 0xc4ceb9fe1a85ec53ULL;
-        h ^= h >> 29;
+        std::uint64_t h = 0;
+        for (const std::uint64_t lane : lanes_) {
+            h ^= lane;
+            h *= 0xc4ceb9fe1a85ec53ULL;
+            h ^= h >> 29;
+        }
         return static_cast<std::int64_t>(h);
     }
 
 private:
-    void mix(std::uint64_t word) {
-        state_ ^= word + 0x9e3779b97f4a7c15ULL + (state_ << 6) + (state_ >> 2);
-        state_ *= 0xff51afd7ed558ccdULL;
-        state_ = (state_ << 31) | (state_ >> 33);
+    void mix(std::size_t lane, std::uint64_t word) {
+        std::uint64_t& state = lanes_[lane];
+        state = (state ^ word) * 0xff51afd7ed558ccdULL;
+        state = ((state << 31) | (state >> 33)) + 0x9e3779b97f4a7c15ULL;
     }
-    std::uint64_t state_ = 0x243f6a8885a308d3ULL;
+    std::uint64_t lanes_[4] = {0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL,
+                               0xa4093822299f31d0ULL, 0x082efa98ec4e6c89ULL};
 };
 
 std::int64_t entryChecksum(const QByteArray& name, const CardFileStamp& stamp,
@@ -155,11 +165,13 @@ QByteArray userFact() {
     return QByteArray::number(static_cast<qulonglong>(geteuid()));
 }
 
+// The bytes of a column where SQLite holds them, until the statement moves on.
 std::optional<QByteArray> blobColumn(sqlite3_stmt* statement, int column) {
     if (sqlite3_column_type(statement, column) == SQLITE_NULL)
         return std::nullopt;
     const void* data = sqlite3_column_blob(statement, column);
-    return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(statement, column));
+    return QByteArray::fromRawData(data == nullptr ? "" : static_cast<const char*>(data),
+                                   sqlite3_column_bytes(statement, column));
 }
 
 void bindMember(sqlite3_stmt* statement, int column, const std::optional<QByteArray>& member) {
@@ -207,6 +219,11 @@ bool TextCache::startAfresh(sqlite3* database, const QString& folder) {
     sqlite3_db_config(database, SQLITE_DBCONFIG_RESET_DATABASE, 0, nullptr);
     if (!reset)
         return false;
+    // Large pages: a card's text then lies on one page, read with one call, not on a chain of
+    // overflow pages. The page size can change only outside the write-ahead log.
+    run(database, "PRAGMA journal_mode=DELETE");
+    run(database, "PRAGMA page_size=65536");
+    run(database, "VACUUM");
     std::random_device random;
     generation_ = (static_cast<std::int64_t>(random()) << 31) ^ random();
     const QByteArray setup = QByteArray("PRAGMA application_id=") +
@@ -369,7 +386,10 @@ std::optional<CardText> TextCache::Session::find(const QString& fileName,
     if (database_ == nullptr)
         return std::nullopt;
     sqlite3_stmt* query = statements_->find.get();
-    const QByteArray name = fileName.toUtf8();
+    // The text found last is given up only now.
+    sqlite3_reset(query);
+    findName_ = fileName.toUtf8();
+    const QByteArray& name = findName_;
     sqlite3_bind_text(query, 1, name.constData(), static_cast<int>(name.size()), SQLITE_STATIC);
     std::optional<CardText> found;
     const int result = sqlite3_step(query);
@@ -391,7 +411,8 @@ std::optional<CardText> TextCache::Session::find(const QString& fileName,
         }
     }
     const int ended = result == SQLITE_ROW ? SQLITE_OK : result;
-    sqlite3_reset(query);
+    if (!found)
+        sqlite3_reset(query);
     if (ended != SQLITE_OK && ended != SQLITE_DONE) {
         if (!isPassing(ended))
             cache_.noteDamage();
@@ -429,6 +450,7 @@ void TextCache::Session::keep(const QString& fileName, const CardFileStamp& stam
 void TextCache::Session::flush() {
     if (database_ == nullptr || waiting_.empty())
         return;
+    sqlite3_reset(statements_->find.get());
     std::vector<Kept> batch;
     batch.swap(waiting_);
     waitingBytes_ = 0;

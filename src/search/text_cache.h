@@ -60,7 +60,8 @@ public:
         Session(const Session&) = delete;
         Session& operator=(const Session&) = delete;
 
-        // The text kept for the card file fileName when the file still has stamp.
+        // The text kept for the card file fileName when the file still has stamp. Its bytes
+        // are not copied: they stay valid until the next call on this session.
         std::optional<CardText> find(const QString& fileName, const CardFileStamp& stamp);
         // Keeps the text read from the card file fileName, which had stamp before and after the
         // reading that started at readStart (real time). Written in batches.
@@ -82,6 +83,7 @@ public:
         TextCache& cache_;
         sqlite3* database_;
         const std::int64_t generation_;
+        QByteArray findName_; // bound to the find statement until the next find
         std::vector<Kept> waiting_;
         std::int64_t waitingBytes_ = 0;
         struct Statements;

@@ -278,11 +278,12 @@ TEST_F(TextCacheTest, ACardChangedJustBeforeItWasReadIsNotKept) {
     for (const auto& [readStart, kept] : {std::pair{now, false}, std::pair{now + Settle * 2, true}}) {
         ASSERT_TRUE(cache->prepare(folder(), entries));
         {
-            const std::unique_ptr<TextCache::Session> session = cache->session();
-            session->keep(entries[0], *stamp, text, readStart);
-            session->flush();
+            const std::unique_ptr<TextCache::Session> keeping = cache->session();
+            keeping->keep(entries[0], *stamp, text, readStart);
+            keeping->flush();
         }
-        const std::optional<CardText> found = cache->session()->find(entries[0], *stamp);
+        const std::unique_ptr<TextCache::Session> session = cache->session();
+        const std::optional<CardText> found = session->find(entries[0], *stamp);
         EXPECT_EQ(found.has_value(), kept);
         if (found) {
             EXPECT_EQ(found->note, text.note);
