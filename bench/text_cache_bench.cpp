@@ -44,7 +44,8 @@ struct Options {
     int distinct = 200;
     int runs = 3;
     std::string folder;
-    bool warmOnly = false; // for a profiler: one filling search, then warm searches only
+    bool warmOnly = false;  // for a profiler: one filling search, then warm searches only
+    bool firstOnly = false; // for a profiler: first searches with no cache only
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -59,6 +60,8 @@ Options parseOptions(int argc, char** argv) {
             options.runs = std::max(1, std::atoi(argument.c_str() + 7));
         else if (argument == "--warm-only")
             options.warmOnly = true;
+        else if (argument == "--first-only")
+            options.firstOnly = true;
         else if (argument.rfind("--folder=", 0) == 0)
             options.folder = argument.substr(9);
         else {
@@ -204,6 +207,15 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     Measured uncached, first, warm;
+    if (options.firstOnly) {
+        for (int run = 0; run < options.runs; ++run) {
+            removeCache();
+            search(first, folder, entries, engine, std::make_shared<TextCache>(cacheFile));
+        }
+        std::printf("first search: %.3f s, processor %.3f s\n", first.seconds, first.processor);
+        removeCache();
+        return 0;
+    }
     if (options.warmOnly) {
         search(first, folder, entries, engine, std::make_shared<TextCache>(cacheFile));
         for (int run = 0; run < options.runs; ++run)

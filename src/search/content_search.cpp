@@ -55,6 +55,26 @@ namespace {
 // a millisecond or two; only one stuck in a system call takes longer, and is left behind.
 constexpr std::chrono::milliseconds StopWait{50};
 
+CardFileStamp stampFrom(const struct stat& facts) {
+    return CardFileStamp{static_cast<std::uint64_t>(facts.st_dev),
+                         static_cast<std::uint64_t>(facts.st_ino),
+                         static_cast<std::int64_t>(facts.st_size),
+                         facts.st_mtim.tv_sec,
+                         facts.st_mtim.tv_nsec,
+                         facts.st_ctim.tv_sec,
+                         facts.st_ctim.tv_nsec};
+}
+
+// The stamp of the card file fileName in the folder open as folder; nothing when it is no
+// plain file.
+std::optional<CardFileStamp> stampOf(int folder, const QString& fileName) {
+    struct stat facts {};
+    if (fstatat(folder, QFile::encodeName(fileName).constData(), &facts, 0) != 0 ||
+        !S_ISREG(facts.st_mode))
+        return std::nullopt;
+    return stampFrom(facts);
+}
+
 // The stamp of the card file fileName in the folder open as folder, as it opens for reading
 // now: nothing when it cannot be opened (then only reading it can say why), so a card that
 // cannot be read is never served from the cache. Opened without waiting, as the reading opens it.
@@ -71,13 +91,7 @@ std::optional<CardFileStamp> stampOpenedCard(int folder, const QString& fileName
     close(descriptor);
     if (!known)
         return std::nullopt;
-    return CardFileStamp{static_cast<std::uint64_t>(facts.st_dev),
-                         static_cast<std::uint64_t>(facts.st_ino),
-                         static_cast<std::int64_t>(facts.st_size),
-                         facts.st_mtim.tv_sec,
-                         facts.st_mtim.tv_nsec,
-                         facts.st_ctim.tv_sec,
-                         facts.st_ctim.tv_nsec};
+    return stampFrom(facts);
 }
 
 } // namespace
@@ -218,7 +232,7 @@ CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
             ++shared.cachedCards;
         const CardText text = cached ? std::move(*cached) : reader.read(path, cardNameOf(name));
         // Kept only when the file was the same before and after the reading.
-        if (!cached && stamp && stampCardFile(path) == stamp)
+        if (!cached && stamp && stampOf(shared.folder, name) == stamp)
             cache->keep(name, *stamp, text, readStart);
         for (const std::optional<QByteArray>& member : {text.note, text.table})
             if (member)

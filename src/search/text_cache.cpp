@@ -205,10 +205,11 @@ sqlite3* TextCache::openFile(bool create) const {
         return nullptr;
     }
     sqlite3_busy_timeout(database, BusyMilliseconds);
-    // Writes go to the write-ahead log first: a kill leaves the last whole transaction, and
-    // readers never wait for a writer. A commit is made durable at the next checkpoint.
+    // Writes go to the write-ahead log first: a killed process leaves the last whole
+    // transaction, and readers never wait for a writer. Nothing waits for the disk: the cache
+    // can always be made again, and a file damaged by a system crash is started afresh.
     run(database, "PRAGMA journal_mode=WAL");
-    run(database, "PRAGMA synchronous=NORMAL");
+    run(database, "PRAGMA synchronous=OFF");
     return database;
 }
 
