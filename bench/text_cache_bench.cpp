@@ -25,9 +25,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -148,9 +148,8 @@ void search(Measured& measured, const QString& folder, const QStringList& entrie
     resetPeakMemory();
     const auto started = std::chrono::steady_clock::now();
     const double processorAtStart = processSeconds();
-    ContentSearch run({folder, entries, QStringLiteral("praha"), Qt::CaseInsensitive,
-                       std::move(cache)},
-                      engine);
+    ContentSearch run(
+        {folder, entries, QStringLiteral("praha"), Qt::CaseInsensitive, std::move(cache)}, engine);
     run.start();
     run.wait();
     long long lines = 0;

@@ -105,8 +105,9 @@ int SearchText::countMemberLines(const QByteArray& member) const {
     const char* const end = folded.data() + size;
     const char* from = folded.data();
     while (from < end) {
-        const auto* hit = static_cast<const char*>(memmem(
-            from, static_cast<std::size_t>(end - from), foldedWanted_.data(), foldedWanted_.size()));
+        const auto* hit =
+            static_cast<const char*>(memmem(from, static_cast<std::size_t>(end - from),
+                                            foldedWanted_.data(), foldedWanted_.size()));
         if (hit == nullptr)
             break;
         ++lines;

@@ -72,8 +72,8 @@ private:
         state = (state ^ word) * 0xff51afd7ed558ccdULL;
         state = ((state << 31) | (state >> 33)) + 0x9e3779b97f4a7c15ULL;
     }
-    std::uint64_t lanes_[4] = {0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL,
-                               0xa4093822299f31d0ULL, 0x082efa98ec4e6c89ULL};
+    std::uint64_t lanes_[4] = {0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL, 0xa4093822299f31d0ULL,
+                               0x082efa98ec4e6c89ULL};
 };
 
 std::int64_t entryChecksum(const QByteArray& name, const CardFileStamp& stamp,
@@ -228,8 +228,8 @@ bool TextCache::startAfresh(sqlite3* database, const QString& folder) {
     std::random_device random;
     generation_ = (static_cast<std::int64_t>(random()) << 31) ^ random();
     const QByteArray setup = QByteArray("PRAGMA application_id=") +
-                             QByteArray::number(ApplicationId) + ";PRAGMA user_version=" +
-                             QByteArray::number(FormatVersion) + ";";
+                             QByteArray::number(ApplicationId) +
+                             ";PRAGMA user_version=" + QByteArray::number(FormatVersion) + ";";
     return run(database, "PRAGMA journal_mode=WAL") && run(database, "BEGIN IMMEDIATE") &&
            run(database, Schema) && run(database, setup.constData()) &&
            setFact(database, "folder", QFile::encodeName(folder)) &&
@@ -244,11 +244,11 @@ bool TextCache::prepare(const QString& folder, const QStringList& entries) {
     sqlite3* database = openFile(true);
     if (database == nullptr)
         return false;
-    const bool matches =
-        !damaged_ && integerPragma(database, "PRAGMA application_id") == ApplicationId &&
-        integerPragma(database, "PRAGMA user_version") == FormatVersion &&
-        fact(database, "folder") == QFile::encodeName(folder) &&
-        fact(database, "user") == userFact();
+    const bool matches = !damaged_ &&
+                         integerPragma(database, "PRAGMA application_id") == ApplicationId &&
+                         integerPragma(database, "PRAGMA user_version") == FormatVersion &&
+                         fact(database, "folder") == QFile::encodeName(folder) &&
+                         fact(database, "user") == userFact();
     bool ready = false;
     if (matches) {
         const std::optional<QByteArray> generation = fact(database, "generation");
@@ -467,7 +467,8 @@ void TextCache::Session::flush() {
     const std::optional<std::int64_t> pages = integerPragma(database_, "PRAGMA page_count");
     const std::optional<std::int64_t> free = integerPragma(database_, "PRAGMA freelist_count");
     const std::optional<std::int64_t> pageSize = integerPragma(database_, "PRAGMA page_size");
-    written = written && pages && free && pageSize && (*pages - *free) * *pageSize < cache_.maxBytes_;
+    written =
+        written && pages && free && pageSize && (*pages - *free) * *pageSize < cache_.maxBytes_;
     sqlite3_stmt* insert = statements_->keep.get();
     for (std::size_t i = 0; written && i < batch.size(); ++i) {
         const Kept& kept = batch[i];

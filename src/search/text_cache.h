@@ -102,6 +102,6 @@ private:
     const std::chrono::milliseconds settleTime_;
     const std::int64_t maxBytes_;
     mutable std::mutex mutex_;
-    bool damaged_ = false;          // guarded by mutex_
+    bool damaged_ = false;         // guarded by mutex_
     std::int64_t generation_ = -1; // of the last prepare; guarded by mutex_
 };

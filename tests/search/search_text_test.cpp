@@ -74,9 +74,8 @@ TEST(CountMemberLines, SearchingTheBytesCountsAsSearchingTheDecodedText) {
         for (const auto sensitivity : {Qt::CaseInsensitive, Qt::CaseSensitive}) {
             const SearchText search(text, sensitivity);
             for (const QByteArray& member : members) {
-                const QByteArray stored = member.left(member.indexOf('\0') < 0
-                                                          ? member.size()
-                                                          : member.indexOf('\0'));
+                const QByteArray stored =
+                    member.left(member.indexOf('\0') < 0 ? member.size() : member.indexOf('\0'));
                 ASSERT_EQ(search.countMemberLines(member), search.countLines(decodeAnsi(stored)))
                     << "searching " << text.toStdString() << " in " << member.toHex().toStdString()
                     << (sensitivity == Qt::CaseSensitive ? ", case counting" : "");

@@ -2,8 +2,8 @@
 
 #include "../cards/foreign_card_files.h"
 #include "card_files.h"
-#include "search/content_search.h"
 #include "platform/ansi_text_file.h"
+#include "search/content_search.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +59,7 @@ protected:
     };
     Run search(const QStringList& entries, const QString& text, Qt::CaseSensitivity sensitivity,
                std::shared_ptr<TextCache> withCache) const {
-        ContentSearch run({folder(), entries, text, sensitivity, std::move(withCache)}, engine,
-                          2);
+        ContentSearch run({folder(), entries, text, sensitivity, std::move(withCache)}, engine, 2);
         run.start();
         run.wait();
         EXPECT_FALSE(run.failure());
@@ -120,8 +119,7 @@ std::string encoded(const char16_t* text) {
 
 TEST_F(TextCacheTest, SearchesWithTheCacheFindExactlyWhatReadingEveryCardFinds) {
     for (int i = 0; i < 6; ++i)
-        writeCard("Karta" + std::to_string(i) + ".krt",
-                  encoded(u"Město=Praha\r\nŘeka=Vltava\r\n"),
+        writeCard("Karta" + std::to_string(i) + ".krt", encoded(u"Město=Praha\r\nŘeka=Vltava\r\n"),
                   encoded(i % 2 ? u"praha\r\nv Praze\r\nPRAHA a řeka" : u"Brno\r\nnic"));
     writeCard("Jiná.krt", "", encoded(u"Řeka Labe\r\npraha praha"));
     std::this_thread::sleep_for(Settle);
@@ -147,8 +145,7 @@ TEST_F(TextCacheTest, SearchesWithTheCacheFindExactlyWhatReadingEveryCardFinds) 
                        program.path() / "second.krt");
              overwriteInPlace(card("Karta3.krt"), TempFolder::read(program.path() / "first.krt"));
              compare("between two quick edits");
-             overwriteInPlace(card("Karta3.krt"),
-                              TempFolder::read(program.path() / "second.krt"));
+             overwriteInPlace(card("Karta3.krt"), TempFolder::read(program.path() / "second.krt"));
          }},
         {"a card replaced by a new file of the same size and time",
          [&] {
@@ -159,12 +156,14 @@ TEST_F(TextCacheTest, SearchesWithTheCacheFindExactlyWhatReadingEveryCardFinds) 
              utimensat(AT_FDCWD, (program.path() / "new.krt").c_str(), times, 0);
              fs::rename(program.path() / "new.krt", card("Karta2.krt"));
          }},
-        {"a card renamed over another one", [&] { fs::rename(card("Jiná.krt"), card("Karta0.krt")); }},
+        {"a card renamed over another one",
+         [&] { fs::rename(card("Jiná.krt"), card("Karta0.krt")); }},
         {"a card renamed to a new name", [&] { fs::rename(card("Karta4.krt"), card("Nová.krt")); }},
         {"a card deleted", [&] { fs::remove(card("Karta5.krt")); }},
         {"a card added under a name once searched",
          [&] { writeCard("Karta5.krt", "Praha=Praha\r\n", "praha"); }},
-        {"a card made a hard link of another", [&] { fs::create_hard_link(card("Karta1.krt"), card("Odkaz.krt")); }},
+        {"a card made a hard link of another",
+         [&] { fs::create_hard_link(card("Karta1.krt"), card("Odkaz.krt")); }},
         {"a card damaged in place",
          [&] {
              std::string bytes = TempFolder::read(card("Karta3.krt"));
@@ -178,7 +177,8 @@ TEST_F(TextCacheTest, SearchesWithTheCacheFindExactlyWhatReadingEveryCardFinds) 
              ASSERT_EQ(mkfifo(card("Nová.krt").c_str(), 0600), 0);
              fs::permissions(card("Karta5.krt"), fs::perms::none);
          }},
-        {"a card touched", [&] { fs::last_write_time(card("Karta1.krt"), fs::file_time_type::clock::now()); }},
+        {"a card touched",
+         [&] { fs::last_write_time(card("Karta1.krt"), fs::file_time_type::clock::now()); }},
     };
     for (const auto& [step, change] : changes) {
         change();
@@ -188,9 +188,8 @@ TEST_F(TextCacheTest, SearchesWithTheCacheFindExactlyWhatReadingEveryCardFinds) 
         // Every card that can be read is served from the cache now (a card that cannot be
         // opened, whatever it was before, is read and fails anew).
         int unreadable = 0;
-        for (const auto& [name, lines, reason] : search(listed(), QStringLiteral("a"),
-                                                        Qt::CaseInsensitive, nullptr)
-                                                     .findings)
+        for (const auto& [name, lines, reason] :
+             search(listed(), QStringLiteral("a"), Qt::CaseInsensitive, nullptr).findings)
             unreadable += reason.empty() ? 0 : 1;
         EXPECT_EQ(compare(step + ", once more"), listed().size() - unreadable) << step;
     }
@@ -248,8 +247,10 @@ TEST_F(TextCacheTest, ADamagedCutForeignOrOtherFolderCacheIsStartedAfreshWithout
         {"made for another folder",
          [&] {
              ContentSearch other({QString::fromStdString(otherCards.withSlash()),
-                                  {QStringLiteral("Karta1.krt")}, QStringLiteral("praha"),
-                                  Qt::CaseInsensitive, cache},
+                                  {QStringLiteral("Karta1.krt")},
+                                  QStringLiteral("praha"),
+                                  Qt::CaseInsensitive,
+                                  cache},
                                  engine);
              other.start();
              other.wait();
@@ -275,7 +276,8 @@ TEST_F(TextCacheTest, ACardChangedJustBeforeItWasReadIsNotKept) {
     ASSERT_TRUE(stamp);
     const CardText text{QByteArray("praha"), QByteArray("Praha=Praha\r\n")};
     const auto now = std::chrono::system_clock::now();
-    for (const auto& [readStart, kept] : {std::pair{now, false}, std::pair{now + Settle * 2, true}}) {
+    for (const auto& [readStart, kept] :
+         {std::pair{now, false}, std::pair{now + Settle * 2, true}}) {
         ASSERT_TRUE(cache->prepare(folder(), entries));
         {
             const std::unique_ptr<TextCache::Session> keeping = cache->session();
