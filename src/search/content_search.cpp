@@ -54,6 +54,8 @@ namespace {
 // How long the owner waits for the workers to notice a stop: they do at their next read, within
 // a millisecond or two; only one stuck in a system call takes longer, and is left behind.
 constexpr std::chrono::milliseconds StopWait{50};
+// Cards a worker takes at a time.
+constexpr int CardsATurn = 16;
 
 CardFileStamp stampFrom(const struct stat& facts) {
     return CardFileStamp{static_cast<std::uint64_t>(facts.st_dev),
@@ -189,16 +191,24 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
                     cache->flush();
             }
         } flushAtEnd{cache};
+        // Each worker takes a run of cards in list order, so the cache's pages each worker
+        // reads are mostly its own, and the findings are handed over a run at a time.
+        std::vector<CardFindings> run;
         while (!shared.stop) {
-            const int entry = shared.nextEntry.fetch_add(1);
-            if (entry >= count)
+            const int first = shared.nextEntry.fetch_add(CardsATurn);
+            if (first >= count)
                 break;
-            CardFindings found = examine(shared, reader, cache.get(), wanted, entry);
-            // A card given up because the search stops is no finding: it was not searched.
-            if (shared.stop)
-                break;
+            run.clear();
+            for (int entry = first; entry < std::min(count, first + CardsATurn); ++entry) {
+                CardFindings found = examine(shared, reader, cache.get(), wanted, entry);
+                // A card given up because the search stops is no finding: it was not searched.
+                if (shared.stop)
+                    break;
+                run.push_back(std::move(found));
+            }
             std::lock_guard lock(shared.mutex);
-            shared.findings[static_cast<std::size_t>(entry)] = std::move(found);
+            for (CardFindings& found : run)
+                shared.findings[static_cast<std::size_t>(found.entry)] = std::move(found);
         }
     } catch (const std::exception& error) {
         std::lock_guard lock(shared.mutex);
