@@ -257,6 +257,13 @@ bool TextCache::prepare(const QString& folder, const QStringList& entries) {
     }
     if (!ready)
         ready = startAfresh(database, folder);
+    if (!ready && isPassing(sqlite3_extended_errcode(database))) {
+        // Busy (a search left behind still reads it, say): this search reads the cards, and
+        // the file is left for a later one to start afresh.
+        sqlite3_close(database);
+        generation_ = -1;
+        return false;
+    }
     if (!ready) {
         // Too damaged to be emptied in place: the file goes, and a new one is made.
         sqlite3_close(database);
