@@ -373,14 +373,14 @@ TextCache::Session::Session(TextCache& cache, sqlite3* database, std::int64_t ge
     : cache_(cache), database_(database), generation_(generation),
       statements_(std::make_unique<Statements>(database)) {
     if (!statements_->ready())
-        give_up();
+        giveUp();
 }
 
 TextCache::Session::~Session() {
-    give_up();
+    giveUp();
 }
 
-void TextCache::Session::give_up() {
+void TextCache::Session::giveUp() {
     if (database_ == nullptr)
         return;
     statements_.reset();
@@ -424,10 +424,10 @@ std::optional<CardText> TextCache::Session::find(const QString& fileName,
     if (ended != SQLITE_OK && ended != SQLITE_DONE) {
         if (!isPassing(ended))
             cache_.noteDamage();
-        give_up();
+        giveUp();
     }
     if (!found && cache_.damageSeen())
-        give_up();
+        giveUp();
     return found;
 }
 
@@ -465,7 +465,7 @@ void TextCache::Session::flush() {
     if (!run(database_, "BEGIN IMMEDIATE")) {
         if (!isPassing(sqlite3_extended_errcode(database_)))
             cache_.noteDamage();
-        give_up();
+        giveUp();
         return;
     }
     // Only into the file as this search prepared it: a search left behind by a stalled card
@@ -502,5 +502,5 @@ void TextCache::Session::flush() {
     if (error != SQLITE_OK && !isPassing(error))
         cache_.noteDamage();
     // A full cache or a foreign one keeps nothing more in this search.
-    give_up();
+    giveUp();
 }

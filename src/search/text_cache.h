@@ -73,7 +73,7 @@ public:
     private:
         friend class TextCache;
         Session(TextCache& cache, sqlite3* database, std::int64_t generation);
-        void give_up();
+        void giveUp();
 
         struct Kept {
             QString name;
