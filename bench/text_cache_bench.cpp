@@ -213,6 +213,7 @@ int main(int argc, char** argv) {
         }
         std::printf("first search: %.3f s, processor %.3f s\n", first.seconds, first.processor);
         removeCache();
+        fs::remove(programPattern);
         return 0;
     }
     if (options.warmOnly) {
@@ -222,6 +223,7 @@ int main(int argc, char** argv) {
         std::printf("warm search: %.3f s, processor %.3f s, %d cards from the cache\n",
                     warm.seconds, warm.processor, warm.cached);
         removeCache();
+        fs::remove(programPattern);
         return 0;
     }
     for (int run = 0; run < options.runs; ++run) {
