@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 libgl-dev libxcb1-dev
     qt6-svg-dev
     qt6-translations-l10n
-    libjpeg-dev p7zip-full
+    libjpeg-dev p7zip-full libsqlite3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-dejavu-extra
     python3 unzip zip xvfb xauth

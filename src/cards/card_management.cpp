@@ -119,6 +119,7 @@ bool CardManagement::createNewCard(const QString& name) {
     } catch (...) {
         rethrowNamingCard(name, QStringLiteral("nelze vytvořit"));
     }
+    workspace_.cardFileChanged(path);
     editor_.rereadCardList();
     return true;
 }
@@ -140,6 +141,7 @@ bool CardManagement::deleteOpenCard(const std::function<void()>& closeDialog) {
                                           QString::fromStdString(fileErrorReason(error))));
         return true;
     }
+    workspace_.cardFileChanged(path);
     editor_.rereadCardList();
     workspace_.closeCard(CardWorkspace::LeftEdits::StillAsked);
     closeDialog();
@@ -215,6 +217,7 @@ void CardManagement::moveCardFiles(const QString& newName) {
                                .toStdString());
         }
     }
+    workspace_.cardFileChanged(state_.currentCardPath);
     state_.currentCardPath = newPath;
     state_.currentCardName = newName;
     if (cardFileUnchanged)

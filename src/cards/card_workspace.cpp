@@ -287,6 +287,7 @@ bool CardWorkspace::saveCard() {
             error.what());
     }
     cardFileStamp_ = stampCardFile(state_.currentCardPath);
+    cardFileChanged(state_.currentCardPath);
     state_.modified = false;
     if (writing == Writing::AsNewCard) {
         editor_.setCaption(ProgramInfo::title() + QStringLiteral(" - ") + state_.currentCardName);

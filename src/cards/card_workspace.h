@@ -5,6 +5,7 @@
 #include "cards/card_file_stamp.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,16 @@ public:
     // Takes the open card file's stamp afresh: the program itself renamed it.
     void restampCardFile();
 
+    // Told the path of every card file the program writes, renames or deletes, so that what
+    // keeps copies of card texts (the search's cache) drops them.
+    void setCardFileChanged(std::function<void(const QString& cardPath)> changed) {
+        cardFileChanged_ = std::move(changed);
+    }
+    void cardFileChanged(const QString& cardPath) const {
+        if (cardFileChanged_)
+            cardFileChanged_(cardPath);
+    }
+
     // The last archive writer stays referenced here until the next save or new card.
     std::unique_ptr<ArchiveWriter>& archiveWriterSlot() { return archiveWriterSlot_; }
     // The program's one engine library, which every reader and writer uses.
@@ -85,4 +96,5 @@ private:
     std::unique_ptr<ArchiveWriter> archiveWriterSlot_;
     // The open card file as it was when it was opened or last saved.
     std::optional<CardFileStamp> cardFileStamp_;
+    std::function<void(const QString&)> cardFileChanged_;
 };

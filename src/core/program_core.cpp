@@ -4,6 +4,7 @@
 #include "core/dropped_files.h"
 #include "core/program_files.h"
 #include "platform/app_error.h"
+#include "search/text_cache.h"
 #include "settings/config_file.h"
 
 ProgramCore::ProgramCore(const Platform& platform)
@@ -11,7 +12,15 @@ ProgramCore::ProgramCore(const Platform& platform)
       workspace_(state_, platform_.prompts, platform_.processEnd, editor_, platform_.programFolder),
       management_(state_, platform_.prompts, editor_, workspace_),
       folderSwitch_(state_, platform_.prompts, editor_, workspace_, platform_.programFolder),
-      pictures_(state_, platform_.prompts, editor_, workspace_) {}
+      pictures_(state_, platform_.prompts, editor_, workspace_) {
+    if (isAbsoluteFolderPath(platform_.programFolder)) {
+        textCache_ = std::make_shared<TextCache>(TextCache::filePathIn(platform_.programFolder));
+        workspace_.setCardFileChanged([cache = textCache_](const QString& cardPath) {
+            const qsizetype slash = cardPath.lastIndexOf(u'/');
+            cache->forget(cardPath.left(slash + 1), cardPath.mid(slash + 1));
+        });
+    }
+}
 
 StartUp ProgramCore::startUp(int designColumns, CardFilesReadAhead* readAhead) {
     return startProgram(state_, platform_.programFolder, designColumns, readAhead,

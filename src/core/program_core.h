@@ -10,6 +10,10 @@
 #include "platform/command_guard.h"
 #include "platform/platform.h"
 
+#include <memory>
+
+class TextCache;
+
 // The program without its windows: the state every window shares and the card operations (open,
 // save, revert, leave, new, delete, rename, the card folder). It is made before any window; the
 // main window attaches itself as the editor that shows the open card, and the windows reach the
@@ -40,6 +44,8 @@ public:
     CardManagement& management() { return management_; }
     CardFolderSwitch& folderSwitch() { return folderSwitch_; }
     PictureCommands& pictures() { return pictures_; }
+    // The search's text cache in the program folder; none without a program folder.
+    const std::shared_ptr<TextCache>& textCache() const { return textCache_; }
 
 private:
     Platform platform_;
@@ -50,4 +56,6 @@ private:
     CardManagement management_;
     CardFolderSwitch folderSwitch_;
     PictureCommands pictures_;
+    // Shared with the searches, which may outlive a window.
+    std::shared_ptr<TextCache> textCache_;
 };

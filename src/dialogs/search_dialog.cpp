@@ -27,7 +27,7 @@ constexpr int FindingsInterval = 30; // milliseconds
 SearchDialog::SearchDialog(ProgramCore& core, QWidget* mainWindow, SearchedCardList& cards,
                            std::shared_ptr<ArchiveEngine> engine)
     : AppDialog(core, mainWindow), ui_(std::make_unique<Ui::SearchDialog>()), cards_(cards),
-      engine_(std::move(engine)), results_(new SearchResults(this)) {
+      engine_(std::move(engine)), textCache_(core.textCache()), results_(new SearchResults(this)) {
     ui_->setupUi(this);
     fixFormSize();
     setModal(true);
@@ -123,7 +123,8 @@ void SearchDialog::startContentSearch(const QStringList& entries) {
     contentSearch_ = std::make_unique<ContentSearch>(
         ContentSearch::Request{state_.cardFolder, entries, ui_->searchEdit->text(),
                                ui_->caseSensitiveCheck->isChecked() ? Qt::CaseSensitive
-                                                                    : Qt::CaseInsensitive},
+                                                                    : Qt::CaseInsensitive,
+                               textCache_},
         engine_);
     contentSearch_->start();
     findingsTimer_.start();

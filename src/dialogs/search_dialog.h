@@ -13,6 +13,7 @@ class ContentSearch;
 class SearchResults;
 class SearchedCardList;
 class ArchiveEngine;
+class TextCache;
 
 namespace Ui {
 class SearchDialog;
@@ -61,6 +62,7 @@ private:
 
     SearchedCardList& cards_;
     std::shared_ptr<ArchiveEngine> engine_;
+    std::shared_ptr<TextCache> textCache_;
     SearchResults* results_;
     bool searching_ = false;
     std::unique_ptr<ContentSearch> contentSearch_;

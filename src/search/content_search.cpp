@@ -5,11 +5,17 @@
 #include "search/card_text_reader.h"
 #include "search/search_text.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <exception>
+#include <fcntl.h>
 #include <new>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int ContentSearch::defaultThreads() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
@@ -19,12 +25,22 @@ struct ContentSearch::Shared {
     Shared(Request searched, std::shared_ptr<ArchiveEngine> archiveEngine)
         : request(std::move(searched)), engine(std::move(archiveEngine)),
           findings(static_cast<std::size_t>(request.entries.size())) {}
+    ~Shared() {
+        if (folder >= 0)
+            close(folder);
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
 
     const Request request;
     const std::shared_ptr<ArchiveEngine> engine;
     std::atomic<bool> stop{false};
     std::atomic<int> nextEntry{0};
     std::atomic<int> runningWorkers{0};
+    std::atomic<int> cachedCards{0};
+    std::once_flag cachePrepared;
+    bool cacheReady = false; // set once, under cachePrepared
+    int folder = -1;         // the card folder, for the cache's stamps; set under cachePrepared
 
     mutable std::mutex mutex;
     std::condition_variable workerEnded;               // signalled under mutex
@@ -38,6 +54,47 @@ namespace {
 // How long the owner waits for the workers to notice a stop: they do at their next read, within
 // a millisecond or two; only one stuck in a system call takes longer, and is left behind.
 constexpr std::chrono::milliseconds StopWait{50};
+// Cards a worker takes at a time.
+constexpr int CardsATurn = 16;
+
+CardFileStamp stampFrom(const struct stat& facts) {
+    return CardFileStamp{static_cast<std::uint64_t>(facts.st_dev),
+                         static_cast<std::uint64_t>(facts.st_ino),
+                         static_cast<std::int64_t>(facts.st_size),
+                         facts.st_mtim.tv_sec,
+                         facts.st_mtim.tv_nsec,
+                         facts.st_ctim.tv_sec,
+                         facts.st_ctim.tv_nsec};
+}
+
+// The stamp of the card file fileName in the folder open as folder; nothing when it is no
+// plain file.
+std::optional<CardFileStamp> stampOf(int folder, const QString& fileName) {
+    struct stat facts {};
+    if (fstatat(folder, QFile::encodeName(fileName).constData(), &facts, 0) != 0 ||
+        !S_ISREG(facts.st_mode))
+        return std::nullopt;
+    return stampFrom(facts);
+}
+
+// The stamp of the card file fileName in the folder open as folder, as it opens for reading
+// now: nothing when it cannot be opened (then only reading it can say why), so a card that
+// cannot be read is never served from the cache. Opened without waiting, as the reading opens it.
+std::optional<CardFileStamp> stampOpenedCard(int folder, const QString& fileName) {
+    int descriptor;
+    do
+        descriptor = openat(folder, QFile::encodeName(fileName).constData(),
+                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat facts {};
+    const bool known = fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode);
+    close(descriptor);
+    if (!known)
+        return std::nullopt;
+    return stampFrom(facts);
+}
 
 } // namespace
 
@@ -114,16 +171,44 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
         CardTextReader reader(shared.engine, &shared.stop);
         const SearchText wanted(shared.request.text, shared.request.sensitivity);
         const int count = static_cast<int>(shared.request.entries.size());
+        std::unique_ptr<TextCache::Session> cache;
+        if (shared.request.cache) {
+            std::call_once(shared.cachePrepared, [&shared] {
+                // Each card's stamp is taken through the folder opened once.
+                shared.folder = open(QFile::encodeName(shared.request.folder).constData(),
+                                     O_PATH | O_DIRECTORY | O_CLOEXEC);
+                shared.cacheReady =
+                    shared.folder >= 0 &&
+                    shared.request.cache->prepare(shared.request.folder, shared.request.entries);
+            });
+            if (shared.cacheReady)
+                cache = shared.request.cache->session();
+        }
+        struct FlushAtEnd {
+            std::unique_ptr<TextCache::Session>& cache;
+            ~FlushAtEnd() {
+                if (cache)
+                    cache->flush();
+            }
+        } flushAtEnd{cache};
+        // Each worker takes a run of cards in list order, so the cache's pages each worker
+        // reads are mostly its own, and the findings are handed over a run at a time.
+        std::vector<CardFindings> run;
         while (!shared.stop) {
-            const int entry = shared.nextEntry.fetch_add(1);
-            if (entry >= count)
+            const int first = shared.nextEntry.fetch_add(CardsATurn);
+            if (first >= count)
                 break;
-            CardFindings found = examine(shared, reader, wanted, entry);
-            // A card given up because the search stops is no finding: it was not searched.
-            if (shared.stop)
-                break;
+            run.clear();
+            for (int entry = first; entry < std::min(count, first + CardsATurn); ++entry) {
+                CardFindings found = examine(shared, reader, cache.get(), wanted, entry);
+                // A card given up because the search stops is no finding: it was not searched.
+                if (shared.stop)
+                    break;
+                run.push_back(std::move(found));
+            }
             std::lock_guard lock(shared.mutex);
-            shared.findings[static_cast<std::size_t>(entry)] = std::move(found);
+            for (CardFindings& found : run)
+                shared.findings[static_cast<std::size_t>(found.entry)] = std::move(found);
         }
     } catch (const std::exception& error) {
         std::lock_guard lock(shared.mutex);
@@ -136,13 +221,29 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
     shared.workerEnded.notify_all();
 }
 
-CardFindings ContentSearch::examine(const Shared& shared, CardTextReader& reader,
-                                    const SearchText& wanted, int entry) {
+int ContentSearch::cachedCards() const {
+    return shared_->cachedCards.load();
+}
+
+CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
+                                    TextCache::Session* cache, const SearchText& wanted,
+                                    int entry) {
     const QString& name = shared.request.entries[entry];
+    const QString path = shared.request.folder + name;
     CardFindings found;
     found.entry = entry;
     try {
-        const CardText text = reader.read(shared.request.folder + name, cardNameOf(name));
+        std::optional<CardText> cached;
+        std::optional<CardFileStamp> stamp;
+        const auto readStart = std::chrono::system_clock::now();
+        if (cache != nullptr && (stamp = stampOpenedCard(shared.folder, name)))
+            cached = cache->find(name, *stamp);
+        if (cached)
+            ++shared.cachedCards;
+        const CardText text = cached ? std::move(*cached) : reader.read(path, cardNameOf(name));
+        // Kept only when the file was the same before and after the reading.
+        if (!cached && stamp && stampOf(shared.folder, name) == stamp)
+            cache->keep(name, *stamp, text, readStart);
         for (const std::optional<QByteArray>& member : {text.note, text.table})
             if (member)
                 found.matchingLines += wanted.countMemberLines(*member);

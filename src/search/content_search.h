@@ -2,6 +2,7 @@
 
 #include "archive/engine_library.h"
 #include "search/matching_lines.h"
+#include "search/text_cache.h"
 
 #include <QList>
 #include <QString>
@@ -41,6 +42,8 @@ public:
         QStringList entries; // the card file names, in list order
         QString text;
         Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive;
+        // The texts kept from earlier searches; none reads every card.
+        std::shared_ptr<TextCache> cache = nullptr;
     };
 
     // Both processor cores when there are two: reading a card is mostly the engine's unpacking.
@@ -73,12 +76,16 @@ public:
     // out only when every card before it has been. Cards without a match are included.
     QList<CardFindings> takeFindings();
 
+    // How many cards were served from the text cache rather than read.
+    int cachedCards() const;
+
 private:
     // What the workers share with the owner; a worker keeps it alive as long as it runs.
     struct Shared;
     static void work(const std::shared_ptr<Shared>& shared);
-    static CardFindings examine(const Shared& shared, class CardTextReader& reader,
-                                const class SearchText& wanted, int entry);
+    static CardFindings examine(Shared& shared, class CardTextReader& reader,
+                                TextCache::Session* cache, const class SearchText& wanted,
+                                int entry);
 
     const int threadCount_;
     std::shared_ptr<Shared> shared_;

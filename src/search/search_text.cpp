@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -44,7 +45,28 @@ QString upperCase(const QString& text) {
 
 SearchText::SearchText(const QString& text, Qt::CaseSensitivity sensitivity)
     : wanted_(sensitivity == Qt::CaseSensitive ? text : upperCase(text)),
-      sensitivity_(sensitivity) {}
+      sensitivity_(sensitivity) {
+    const AnsiCaseTable& table = ansiCaseTable();
+    const auto& letters = sensitivity_ == Qt::CaseSensitive ? table.plain : table.upper;
+    // Each byte folds into the first byte that stands for the same letter.
+    const auto firstByteOf = [&letters](char16_t letter) -> int {
+        for (int byte = 0; byte < 256; ++byte)
+            if (letters[static_cast<std::size_t>(byte)] == letter)
+                return byte;
+        return -1;
+    };
+    for (int byte = 0; byte < 256; ++byte)
+        fold_[static_cast<std::size_t>(byte)] =
+            static_cast<char>(firstByteOf(letters[static_cast<std::size_t>(byte)]));
+    for (const QChar letter : wanted_) {
+        const int byte = firstByteOf(letter.unicode());
+        if (byte < 0 || isLineBreak(letter)) {
+            foldedWanted_.clear();
+            return;
+        }
+        foldedWanted_ += static_cast<char>(byte);
+    }
+}
 
 bool SearchText::isIn(const QString& text) const {
     if (wanted_.isEmpty())
@@ -58,18 +80,43 @@ int SearchText::countLines(const QString& text) const {
 
 int SearchText::countMemberLines(const QByteArray& member) const {
     const qsizetype nul = member.indexOf('\0');
-    const qsizetype size = nul < 0 ? member.size() : nul;
+    const auto size = static_cast<std::size_t>(nul < 0 ? member.size() : nul);
     const AnsiCaseTable& table = ansiCaseTable();
-    const auto& letters = sensitivity_ == Qt::CaseSensitive ? table.plain : table.upper;
-    QString text(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(member[i]);
-        if (sensitivity_ == Qt::CaseInsensitive && table.longUpper[byte])
-            return countLines(decodeAnsi(member.left(size)));
-        out[i] = letters[byte];
+    thread_local std::string folded;
+    folded.resize(size);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(member.constData());
+    // Copies in locals: stores through a char pointer could otherwise change any of them.
+    const std::array<char, 256> fold = fold_;
+    const std::array<bool, 256> longUppers = table.longUpper;
+    unsigned char* out = reinterpret_cast<unsigned char*>(folded.data());
+    bool longUpper = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char byte = bytes[i];
+        out[i] = static_cast<unsigned char>(fold[byte]);
+        longUpper |= longUppers[byte];
     }
-    return countLinesCased(text);
+    // A letter whose capital is two ("ß" gives "SS") can be matched only as text.
+    if (longUpper && sensitivity_ == Qt::CaseInsensitive)
+        return countLines(decodeAnsi(member.left(static_cast<qsizetype>(size))));
+    if (foldedWanted_.empty())
+        return 0;
+    // Each hit counts the line it stands on; the search goes on after that line.
+    int lines = 0;
+    const char* const end = folded.data() + size;
+    const char* from = folded.data();
+    while (from < end) {
+        const auto* hit =
+            static_cast<const char*>(memmem(from, static_cast<std::size_t>(end - from),
+                                            foldedWanted_.data(), foldedWanted_.size()));
+        if (hit == nullptr)
+            break;
+        ++lines;
+        const char* lineEnd = hit + foldedWanted_.size();
+        while (lineEnd < end && *lineEnd != fold_['\r'] && *lineEnd != fold_['\n'])
+            ++lineEnd;
+        from = lineEnd + 1;
+    }
+    return lines;
 }
 
 // Upper-casing leaves line breaks where they are, so the whole text is cased once and each hit

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+#include <string>
+
 // Upper case as Unicode defines it. The Czech locale has no casing rules of its own, so this is
 // also its upper case: "ř" and "Ř", "č" and "Č" compare equal.
 QString upperCase(const QString& text);
@@ -29,4 +32,10 @@ private:
 
     QString wanted_;
     Qt::CaseSensitivity sensitivity_;
+    // Stored text is searched as bytes: each byte stands for the letter it decodes to (upper-
+    // cased when case is ignored), bytes of the same letter fold into one, and the search text
+    // is folded alike. Empty when the search text holds a letter no byte stands for, or a line
+    // break: then it is on no line of a member searched so.
+    std::array<char, 256> fold_{};
+    std::string foldedWanted_;
 };

@@ -40,6 +40,49 @@ TEST(CountMemberLines, AMemberEndsAtItsFirstNul) {
     EXPECT_EQ(wanted.countMemberLines(QByteArray("\0Praha", 6)), 0);
 }
 
+// Stored text is searched as bytes folded by letter; decoding it and searching the letters must
+// give the same counts for every byte a member may hold and every letter a search text may hold.
+TEST(CountMemberLines, SearchingTheBytesCountsAsSearchingTheDecodedText) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    // Each byte value, then lines of random bytes, few line breaks and a NUL now and then.
+    QList<QByteArray> members;
+    QByteArray everyByte;
+    for (int byte = 1; byte < 256; ++byte)
+        everyByte += static_cast<char>(byte);
+    members << everyByte;
+    for (int i = 0; i < 300; ++i) {
+        QByteArray member;
+        for (int n = 0; n < 60; ++n) {
+            const unsigned value = next() % 300;
+            member += value >= 256 ? (value % 2 ? '\r' : '\n') : static_cast<char>(value);
+        }
+        members << member;
+    }
+    QStringList wanted;
+    for (const QByteArray& member : members.first(40))
+        for (int at = 0; at + 3 < member.size(); at += 7) {
+            const QString text = decodeAnsi(member.mid(at, 1 + static_cast<int>(next() % 3)));
+            wanted << text << text.toLower() << text.toUpper();
+        }
+    wanted << QString::fromUtf16(u"SS") << QString::fromUtf16(u"Μ") << QString::fromUtf16(u"ſ")
+           << QStringLiteral("\r") << QString(QChar(0x20AC)) << QString(QChar(0xFFFD));
+    for (const QString& text : wanted)
+        for (const auto sensitivity : {Qt::CaseInsensitive, Qt::CaseSensitive}) {
+            const SearchText search(text, sensitivity);
+            for (const QByteArray& member : members) {
+                const QByteArray stored =
+                    member.left(member.indexOf('\0') < 0 ? member.size() : member.indexOf('\0'));
+                ASSERT_EQ(search.countMemberLines(member), search.countLines(decodeAnsi(stored)))
+                    << "searching " << text.toStdString() << " in " << member.toHex().toStdString()
+                    << (sensitivity == Qt::CaseSensitive ? ", case counting" : "");
+            }
+        }
+}
+
 constexpr auto Insensitive = Qt::CaseInsensitive;
 constexpr auto Sensitive = Qt::CaseSensitive;
 
