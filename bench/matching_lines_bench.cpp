@@ -5,6 +5,7 @@
 //
 //   matching_lines_bench [--cards=N] [benchmark options]      N defaults to 10000
 
+#include "bench_options.h"
 #include "card_folder.h"
 #include "fastest_reporter.h"
 
@@ -61,15 +62,8 @@ void BM_CountAndTakeLines(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     int count = 10000;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument.rfind("--cards=", 0) == 0)
-            count = std::max(1, std::atoi(argument.c_str() + 8));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    if (const std::optional<std::string> cards = takeBenchOption(argc, argv, "--cards="))
+        count = positiveCount(*cards);
     std::vector<CardMembers> made;
     for (int i = 0; i < count; ++i)
         made.push_back({card_folder::cardTable(i), card_folder::cardNote(i)});

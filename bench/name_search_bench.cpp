@@ -6,6 +6,7 @@
 //
 //   name_search_bench [--cards=N] [benchmark options]      N defaults to 100000
 
+#include "bench_options.h"
 #include "fastest_reporter.h"
 
 #include "dialogs/search_result_delegate.h"
@@ -105,15 +106,8 @@ void BM_QtContains(benchmark::State& state, const QString& text) {
 
 int main(int argc, char** argv) {
     int cards = 100000;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument.rfind("--cards=", 0) == 0)
-            cards = std::max(1, std::atoi(argument.c_str() + 8));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    if (const std::optional<std::string> count = takeBenchOption(argc, argv, "--cards="))
+        cards = positiveCount(*count);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QStringList made = makeNames(cards);

@@ -14,6 +14,7 @@
 // or a folder this tool made: any other folder is refused, never emptied.
 
 #include "bare_engine.h"
+#include "bench_options.h"
 #include "card_folder.h"
 #include "fastest_reporter.h"
 #include "typical_card.h"
@@ -323,19 +324,12 @@ void BM_NameSearchQtContains(benchmark::State& state) {
 
 Options parseOptions(int& argc, char** argv) {
     Options options;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument.rfind("--cards=", 0) == 0)
-            options.cards = std::max(1, std::atoi(argument.c_str() + 8));
-        else if (argument.rfind("--folder=", 0) == 0)
-            options.folder = argument.substr(9);
-        else if (argument == "--no-unpack")
-            options.unpack = false;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    if (const std::optional<std::string> cards = takeBenchOption(argc, argv, "--cards="))
+        options.cards = positiveCount(*cards);
+    if (const std::optional<std::string> folder = takeBenchOption(argc, argv, "--folder="))
+        options.folder = *folder;
+    if (takeBenchOption(argc, argv, "--no-unpack"))
+        options.unpack = false;
     if (options.folder.empty())
         options.folder = card_folder::defaultFolder(options.cards);
     return options;

@@ -1,5 +1,6 @@
 #include "app/card_table_model.h"
 #include "app/long_lines.h"
+#include "table_lines.h"
 
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
@@ -8,17 +9,6 @@
 #include <string>
 
 namespace {
-
-// "key=value" texts as table lines.
-QList<TableLine> tableOf(std::initializer_list<const char*> texts) {
-    QList<TableLine> lines;
-    for (const char* text : texts) {
-        const QString line = QString::fromUtf8(text);
-        const qsizetype equals = line.indexOf(u'=');
-        lines.append({line.left(equals), line.mid(equals + 1)});
-    }
-    return lines;
-}
 
 // What a view learns of the model's changes, in order: rows and columns inserted and removed,
 // resets, and single cells changed ("cell 0 1").

@@ -4,6 +4,7 @@
 #include "control.h"
 #include "main_window_fixture.h"
 #include "open_card.h"
+#include "table_lines.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -12,17 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// "key=value" texts as table lines.
-QList<TableLine> tableOf(std::initializer_list<const char*> texts) {
-    QList<TableLine> lines;
-    for (const char* text : texts) {
-        const QString line = QString::fromUtf8(text);
-        const qsizetype equals = line.indexOf(u'=');
-        lines.append({line.left(equals), line.mid(equals + 1)});
-    }
-    return lines;
-}
 
 // Types text as keys, Czech letters included (QTest's own typing takes ASCII only).
 void typeText(QWidget* widget, const QString& text) {
