@@ -2,6 +2,9 @@
 
 #include "platform/app_error.h"
 #include "platform/prompts.h"
+#include "platform/result_text.h"
+
+#include <cerrno>
 
 #include <new>
 
@@ -12,11 +15,11 @@ bool CommandGuard::run(const std::function<void()>& command) const noexcept {
     } catch (const AppError& error) {
         prompts_.showError(QString::fromUtf8(error.what()));
     } catch (const std::bad_alloc&) {
-        prompts_.showError(QStringLiteral("Out of memory"));
+        prompts_.showError(QString::fromUtf8(systemErrorText(ENOMEM)));
     } catch (const std::exception& error) {
         prompts_.showError(QString::fromUtf8(error.what()));
     } catch (...) {
-        prompts_.showError(QStringLiteral("Unknown error"));
+        prompts_.showError(QStringLiteral("Neznámá chyba"));
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "cards/card_name.h"
 #include "platform/app_error.h"
+#include "platform/result_text.h"
 #include "search/card_text_reader.h"
 #include "search/search_text.h"
 
@@ -251,7 +252,7 @@ CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
             found.lines = LineMatcher(shared.request.text, shared.request.sensitivity)
                               .cardLines(text.note, text.table, CardFindings::MaxKeptLines);
     } catch (const std::bad_alloc&) {
-        found.error = QStringLiteral("Out of memory");
+        found.error = QString::fromUtf8(systemErrorText(ENOMEM));
     } catch (const std::exception& error) {
         found.error = QString::fromStdString(error.what());
     }

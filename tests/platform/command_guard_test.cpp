@@ -3,6 +3,7 @@
 #include "scripted_platform.h"
 
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 
 TEST(FullStop, AppendsOnlyAfterCharactersAboveTheFullStop) {
@@ -44,7 +45,10 @@ TEST(CommandGuard, CatchesEveryKindOfErrorSoNoneLeavesASlot) {
     CommandGuard guard(prompts);
     EXPECT_FALSE(guard.run([]() { throw std::runtime_error("boom"); }));
     EXPECT_FALSE(guard.run([]() { throw 42; }));
+    EXPECT_FALSE(guard.run([]() { throw std::bad_alloc(); }));
     EXPECT_TRUE(guard.run([]() {}));
-    EXPECT_EQ(prompts.errors.size(), 2);
-    EXPECT_EQ(prompts.errors.first(), QStringLiteral("boom."));
+    // What has no message of its own is still told in Czech.
+    EXPECT_EQ(prompts.errors,
+              (QStringList{QStringLiteral("boom."), QStringLiteral("Neznámá chyba."),
+                           QStringLiteral("Nedostatek paměti.")}));
 }
