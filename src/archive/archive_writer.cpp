@@ -196,7 +196,7 @@ void ArchiveWriter::writeArchiveFile(const std::string& targetPath) {
     }
     ComPtr<ISetProperties> setter = engine.query<ISetProperties>();
     if (!setter)
-        throw AppError("Interface not supported");
+        throw AppError(resultCodeText(E_NOINTERFACE));
     ResultCheck(setter->SetProperties(names.data(), values.data(),
                                       static_cast<std::uint32_t>(values.size())));
     setter.reset();
