@@ -9,7 +9,6 @@
 #include "card_folder.h"
 #include "fastest_reporter.h"
 
-#include "search/matching_lines.h"
 #include "search/search_text.h"
 
 #include <benchmark/benchmark.h>
@@ -47,12 +46,10 @@ void BM_CountAndTakeLines(benchmark::State& state) {
     for (auto _ : state) {
         lines = 0;
         for (const CardMembers& card : *cards) {
-            const int count =
-                wanted.countMemberLines(card.note) + wanted.countMemberLines(card.table);
-            if (count > 0)
-                lines += LineMatcher(Searched, Qt::CaseInsensitive)
-                             .cardLines(card.note, card.table, 100000)
-                             .size();
+            QList<MatchingLine> found;
+            wanted.findMemberLines(card.note, 100000, found);
+            wanted.findMemberLines(card.table, 100000, found);
+            lines += found.size();
         }
     }
     state.counters["lines"] = static_cast<double>(lines);

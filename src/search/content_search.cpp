@@ -247,10 +247,9 @@ CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
             cache->keep(name, *stamp, text, readStart);
         for (const std::optional<QByteArray>& member : {text.note, text.table})
             if (member)
-                found.matchingLines += wanted.countMemberLines(*member);
-        if (found.matchingLines > 0)
-            found.lines = LineMatcher(shared.request.text, shared.request.sensitivity)
-                              .cardLines(text.note, text.table, CardFindings::MaxKeptLines);
+                found.matchingLines += wanted.findMemberLines(
+                    *member, CardFindings::MaxKeptLines - static_cast<int>(found.lines.size()),
+                    found.lines);
     } catch (const std::bad_alloc&) {
         found.error = QString::fromUtf8(systemErrorText(ENOMEM));
     } catch (const std::exception& error) {

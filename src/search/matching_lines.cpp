@@ -1,10 +1,8 @@
 #include "search/matching_lines.h"
 
-#include "platform/ansi_text_file.h"
 #include "search/search_text.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace {
@@ -50,30 +48,6 @@ const UpperCaseTable& upperCaseTable() {
         return made;
     }();
     return table;
-}
-
-// Every Windows-1250 byte as the letter it stands for (a byte that stands for none as NUL, as
-// the count takes it) and its upper case, marked when that takes the general way.
-struct AnsiLetters {
-    std::array<char16_t, 256> plain{};
-    std::array<char16_t, 256> upper{};
-    std::array<bool, 256> general{};
-};
-
-const AnsiLetters& ansiLetters() {
-    static const AnsiLetters letters = [] {
-        const UpperCaseTable& table = upperCaseTable();
-        AnsiLetters made;
-        for (std::size_t byte = 0; byte < 256; ++byte) {
-            const QString letter = decodeAnsi(QByteArray(1, static_cast<char>(byte)));
-            const char16_t plain = letter.isEmpty() ? u'\0' : letter.front().unicode();
-            made.plain[byte] = plain;
-            made.upper[byte] = table.upper[plain];
-            made.general[byte] = table.general[plain];
-        }
-        return made;
-    }();
-    return letters;
 }
 
 // Where wanted first stands in text upper-cased unit by unit; -2 when text holds a unit that
@@ -148,53 +122,9 @@ std::optional<TextMatch> LineMatcher::firstMatch(const QString& text) const {
     return TextMatch{start, end - start};
 }
 
-QList<MatchingLine> LineMatcher::memberLines(const QByteArray& member, int limit) const {
-    QList<MatchingLine> lines;
-    if (wanted_.isEmpty() || std::any_of(wanted_.cbegin(), wanted_.cend(), isLineBreak))
-        return lines;
-    // Decoded and upper-cased in one pass over the bytes, as the count does it, so that most of
-    // a member is only looked at by the search for the text itself.
-    const qsizetype nul = member.indexOf('\0');
-    const qsizetype size = nul < 0 ? member.size() : nul;
-    const AnsiLetters& letters = ansiLetters();
-    const bool ignoreCase = sensitivity_ == Qt::CaseInsensitive;
-    QString text(size, Qt::Uninitialized);
-    QString cased(ignoreCase ? size : 0, Qt::Uninitialized);
-    QChar* plain = text.data();
-    QChar* upper = cased.data();
-    bool general = false;
-    for (qsizetype i = 0; i < size; ++i)
-        plain[i] = letters.plain[static_cast<unsigned char>(member[i])];
-    if (ignoreCase)
-        for (qsizetype i = 0; i < size; ++i) {
-            const auto byte = static_cast<unsigned char>(member[i]);
-            general |= letters.general[byte];
-            upper[i] = letters.upper[byte];
-        }
-    if (general)
-        return linesOneByOne(text, limit);
-    const QString& searched = ignoreCase ? cased : text;
-    qsizetype from = 0;
-    while (lines.size() < limit) {
-        const qsizetype hit = searched.indexOf(wanted_, from);
-        if (hit < 0)
-            break;
-        qsizetype start = hit;
-        while (start > from && !isLineBreak(text[start - 1]))
-            --start;
-        qsizetype end = hit + wanted_.size();
-        while (end < size && !isLineBreak(text[end]))
-            ++end;
-        lines.append(linePiece(QStringView(text).mid(start, end - start),
-                               {static_cast<int>(hit - start), static_cast<int>(wanted_.size())}));
-        from = end + 1;
-    }
-    return lines;
-}
-
-// Line by line, for a member holding a letter whose upper case is longer: its matches stand
-// elsewhere in the upper-cased text than in the text.
-QList<MatchingLine> LineMatcher::linesOneByOne(const QString& text, int limit) const {
+// Line by line: in a text holding a letter whose upper case is longer, a match stands elsewhere
+// in the upper-cased text than in the text.
+QList<MatchingLine> LineMatcher::textLines(const QString& text, int limit) const {
     QList<MatchingLine> lines;
     qsizetype from = 0;
     while (from < text.size() && lines.size() < limit) {
@@ -206,16 +136,6 @@ QList<MatchingLine> LineMatcher::linesOneByOne(const QString& text, int limit) c
             lines.append(linePiece(line, *match));
         from = end + 1;
     }
-    return lines;
-}
-
-QList<MatchingLine> LineMatcher::cardLines(const std::optional<QByteArray>& note,
-                                           const std::optional<QByteArray>& table,
-                                           int limit) const {
-    QList<MatchingLine> lines;
-    for (const std::optional<QByteArray>& member : {note, table})
-        if (member)
-            lines += memberLines(*member, limit - static_cast<int>(lines.size()));
     return lines;
 }
 

@@ -37,16 +37,11 @@ public:
     // The first match in text; nothing when it holds none (an empty search text is held nowhere).
     std::optional<TextMatch> firstMatch(const QString& text) const;
 
-    // The lines of a card's table or note as stored (Windows-1250, up to its first NUL) that hold
-    // the search text, in order, each cut around its first match; at most limit of them.
-    QList<MatchingLine> memberLines(const QByteArray& member, int limit) const;
-    // The same over a card's note, then its table, either of which it may lack.
-    QList<MatchingLine> cardLines(const std::optional<QByteArray>& note,
-                                  const std::optional<QByteArray>& table, int limit) const;
+    // The lines of text that hold the search text, in order, each cut around its first match;
+    // at most limit of them.
+    QList<MatchingLine> textLines(const QString& text, int limit) const;
 
 private:
-    QList<MatchingLine> linesOneByOne(const QString& text, int limit) const;
-
     QString wanted_;
     Qt::CaseSensitivity sensitivity_;
 };

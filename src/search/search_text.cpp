@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,8 +46,8 @@ QString upperCase(const QString& text) {
 }
 
 SearchText::SearchText(const QString& text, Qt::CaseSensitivity sensitivity)
-    : wanted_(sensitivity == Qt::CaseSensitive ? text : upperCase(text)),
-      sensitivity_(sensitivity) {
+    : wanted_(sensitivity == Qt::CaseSensitive ? text : upperCase(text)), sensitivity_(sensitivity),
+      matcher_(text, sensitivity) {
     const AnsiCaseTable& table = ansiCaseTable();
     const auto& letters = sensitivity_ == Qt::CaseSensitive ? table.plain : table.upper;
     // Each byte folds into the first byte that stands for the same letter.
@@ -58,6 +60,12 @@ SearchText::SearchText(const QString& text, Qt::CaseSensitivity sensitivity)
     for (int byte = 0; byte < 256; ++byte)
         fold_[static_cast<std::size_t>(byte)] =
             static_cast<char>(firstByteOf(letters[static_cast<std::size_t>(byte)]));
+    std::vector<unsigned char> longUppers;
+    for (int byte = 0; byte < 256; ++byte)
+        if (table.longUpper[static_cast<std::size_t>(byte)])
+            longUppers.push_back(static_cast<unsigned char>(byte));
+    longUpperBytes_ = ByteSet(longUppers);
+    lineBreaks_ = ByteSet({'\r', '\n'});
     for (const QChar letter : wanted_) {
         const int byte = firstByteOf(letter.unicode());
         if (byte < 0 || isLineBreak(letter)) {
@@ -66,6 +74,11 @@ SearchText::SearchText(const QString& text, Qt::CaseSensitivity sensitivity)
         }
         foldedWanted_ += static_cast<char>(byte);
     }
+    std::vector<unsigned char> firstLetters;
+    for (int byte = 0; byte < 256; ++byte)
+        if (!foldedWanted_.empty() && fold_[static_cast<std::size_t>(byte)] == foldedWanted_[0])
+            firstLetters.push_back(static_cast<unsigned char>(byte));
+    firstLetters_ = ByteSet(firstLetters);
 }
 
 bool SearchText::isIn(const QString& text) const {
@@ -79,44 +92,102 @@ int SearchText::countLines(const QString& text) const {
 }
 
 int SearchText::countMemberLines(const QByteArray& member) const {
-    const qsizetype nul = member.indexOf('\0');
-    const auto size = static_cast<std::size_t>(nul < 0 ? member.size() : nul);
-    const AnsiCaseTable& table = ansiCaseTable();
-    thread_local std::string folded;
-    folded.resize(size);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(member.constData());
-    // Copies in locals: stores through a char pointer could otherwise change any of them.
-    const std::array<char, 256> fold = fold_;
-    const std::array<bool, 256> longUppers = table.longUpper;
-    unsigned char* out = reinterpret_cast<unsigned char*>(folded.data());
-    bool longUpper = false;
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned char byte = bytes[i];
-        out[i] = static_cast<unsigned char>(fold[byte]);
-        longUpper |= longUppers[byte];
-    }
+    QList<MatchingLine> none;
+    return findMemberLines(member, 0, none);
+}
+
+int SearchText::findMemberLines(const QByteArray& member, int limit,
+                                QList<MatchingLine>& lines) const {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(member.constData());
+    const auto* const nul = static_cast<const unsigned char*>(
+        std::memchr(begin, 0, static_cast<std::size_t>(member.size())));
+    const unsigned char* const end = nul != nullptr ? nul : begin + member.size();
     // A letter whose capital is two ("ß" gives "SS") can be matched only as text.
-    if (longUpper && sensitivity_ == Qt::CaseInsensitive)
-        return countLines(decodeAnsi(member.left(static_cast<qsizetype>(size))));
+    if (sensitivity_ == Qt::CaseInsensitive && longUpperBytes_.findIn(begin, end) != end) {
+        const QString text = decodeAnsi(member.left(end - begin));
+        if (limit > 0)
+            lines += matcher_.textLines(text, limit);
+        return countLines(text);
+    }
     if (foldedWanted_.empty())
         return 0;
-    // Each hit counts the line it stands on; the search goes on after that line.
-    int lines = 0;
-    const char* const end = folded.data() + size;
-    const char* from = folded.data();
+    // Each byte is one letter, so a hit stands at the same place in the bytes and in the text.
+    // The bytes are looked at only where the search text's first letter stands; a member where
+    // that happens too often for its size (a hostile "aaaa…" for "aab") is searched by folding
+    // all of it, whose time does not grow with the search text.
+    const auto* const wanted = reinterpret_cast<const unsigned char*>(foldedWanted_.data());
+    const std::size_t wantedSize = foldedWanted_.size();
+    const qsizetype linesBefore = lines.size();
+    std::size_t checksLeft = 64 + static_cast<std::size_t>(end - begin) / 4;
+    int count = 0;
+    const unsigned char* from = begin; // where the line searched starts, or before it
+    const unsigned char* at = begin;
+    while (true) {
+        at = firstLetters_.findIn(at, end);
+        if (static_cast<std::size_t>(end - at) < wantedSize)
+            break;
+        std::size_t k = 1;
+        while (k < wantedSize && static_cast<unsigned char>(fold_[at[k]]) == wanted[k])
+            ++k;
+        if (k < wantedSize) {
+            if (--checksLeft == 0) {
+                lines.resize(linesBefore);
+                return findFoldedLines(begin, static_cast<std::size_t>(end - begin), limit, lines);
+            }
+            ++at;
+            continue;
+        }
+        // Each hit counts the line it stands on; the search goes on after that line.
+        ++count;
+        const unsigned char* lineEnd = lineBreaks_.findIn(at + wantedSize, end);
+        if (lines.size() < limit)
+            takeLine(from, lineEnd, at, lines);
+        if (lineEnd == end)
+            break;
+        from = at = lineEnd + 1;
+    }
+    return count;
+}
+
+int SearchText::findFoldedLines(const unsigned char* member, std::size_t size, int limit,
+                                QList<MatchingLine>& lines) const {
+    thread_local std::string folded;
+    folded.resize(size);
+    const std::array<char, 256> fold = fold_; // a copy: stores through char could change it
+    for (std::size_t i = 0; i < size; ++i)
+        folded[i] = fold[member[i]];
+    const auto* const begin = reinterpret_cast<const unsigned char*>(folded.data());
+    const unsigned char* const end = begin + size;
+    int count = 0;
+    const unsigned char* from = begin;
     while (from < end) {
         const auto* hit =
-            static_cast<const char*>(memmem(from, static_cast<std::size_t>(end - from),
-                                            foldedWanted_.data(), foldedWanted_.size()));
+            static_cast<const unsigned char*>(memmem(from, static_cast<std::size_t>(end - from),
+                                                     foldedWanted_.data(), foldedWanted_.size()));
         if (hit == nullptr)
             break;
-        ++lines;
-        const char* lineEnd = hit + foldedWanted_.size();
-        while (lineEnd < end && *lineEnd != fold_['\r'] && *lineEnd != fold_['\n'])
-            ++lineEnd;
+        ++count;
+        const unsigned char* lineEnd = lineBreaks_.findIn(hit + foldedWanted_.size(), end);
+        if (lines.size() < limit)
+            takeLine(member + (from - begin), member + (lineEnd - begin), member + (hit - begin),
+                     lines);
         from = lineEnd + 1;
     }
-    return lines;
+    return count;
+}
+
+void SearchText::takeLine(const unsigned char* from, const unsigned char* lineEnd,
+                          const unsigned char* hit, QList<MatchingLine>& lines) const {
+    const unsigned char* lineStart = hit;
+    while (lineStart > from && !lineBreaks_.contains(lineStart[-1]))
+        --lineStart;
+    const AnsiCaseTable& table = ansiCaseTable();
+    QString line(lineEnd - lineStart, Qt::Uninitialized);
+    QChar* letters = line.data();
+    for (const unsigned char* byte = lineStart; byte < lineEnd; ++byte)
+        *letters++ = table.plain[*byte];
+    lines.append(linePiece(
+        line, {static_cast<int>(hit - lineStart), static_cast<int>(foldedWanted_.size())}));
 }
 
 // Upper-casing leaves line breaks where they are, so the whole text is cased once and each hit

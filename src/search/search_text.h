@@ -1,6 +1,10 @@
 #pragma once
 
+#include "search/byte_set.h"
+#include "search/matching_lines.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -26,16 +30,29 @@ public:
     // The same over a card's table or note as stored (Windows-1250), up to its first NUL, as the
     // card shows it.
     int countMemberLines(const QByteArray& member) const;
+    // The same count, and in one pass the first limit of those lines appended to lines, each cut
+    // around its first match as a result row shows it.
+    int findMemberLines(const QByteArray& member, int limit, QList<MatchingLine>& lines) const;
 
 private:
     int countLinesCased(const QString& casedText) const;
+    // The member's lines, as findMemberLines, for a member of size bytes and its folded copy.
+    int findFoldedLines(const unsigned char* member, std::size_t size, int limit,
+                        QList<MatchingLine>& lines) const;
+    // Appends the line [lineStart, lineEnd) of a member, its match at hit, as a row shows it.
+    void takeLine(const unsigned char* lineStart, const unsigned char* lineEnd,
+                  const unsigned char* hit, QList<MatchingLine>& lines) const;
 
     QString wanted_;
     Qt::CaseSensitivity sensitivity_;
+    LineMatcher matcher_; // for the members whose letters must be matched as text
     // Stored text is searched as bytes: each byte stands for the letter it decodes to (upper-
     // cased when case is ignored), bytes of the same letter fold into one, and the search text
     // is folded alike. Empty when the search text holds a letter no byte stands for, or a line
     // break: then it is on no line of a member searched so.
     std::array<char, 256> fold_{};
     std::string foldedWanted_;
+    ByteSet firstLetters_;   // the bytes that fold into the search text's first
+    ByteSet longUpperBytes_; // the bytes whose capital is two letters
+    ByteSet lineBreaks_;     // CR and LF
 };

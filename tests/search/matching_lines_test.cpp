@@ -14,6 +14,16 @@ QString q(const char16_t* text) {
     return QString::fromUtf16(text);
 }
 
+// The lines of member that hold text, as the search finds them with its count: the count must
+// be the lines found when none are left out.
+QList<MatchingLine> linesIn(const QByteArray& member, const QString& text,
+                            Qt::CaseSensitivity sensitivity, int limit = 1000) {
+    QList<MatchingLine> lines;
+    const int count = SearchText(text, sensitivity).findMemberLines(member, limit, lines);
+    EXPECT_EQ(count < limit ? count : limit, lines.size());
+    return lines;
+}
+
 // A line as a result row marks it: the match in brackets.
 QString marked(const MatchingLine& line) {
     return line.text.left(line.matchStart) + u'[' +
@@ -41,8 +51,7 @@ TEST_P(MatchingLines, AreTheCountedLinesWithTheirMatchMarked) {
     const LinesCase& c = GetParam();
     const QByteArray member = encodeAnsi(q(c.member));
     ASSERT_EQ(decodeAnsi(member), q(c.member));
-    const QList<MatchingLine> lines =
-        LineMatcher(q(c.wanted), c.sensitivity).memberLines(member, 1000);
+    const QList<MatchingLine> lines = linesIn(member, q(c.wanted), c.sensitivity);
     QStringList shown;
     for (const MatchingLine& line : lines)
         shown << marked(line);
@@ -50,7 +59,8 @@ TEST_P(MatchingLines, AreTheCountedLinesWithTheirMatchMarked) {
     for (const char16_t* line : c.shown)
         expected << q(line);
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(lines.size(), SearchText(q(c.wanted), c.sensitivity).countMemberLines(member));
+    // The count of the decoded text, by another way.
+    EXPECT_EQ(lines.size(), SearchText(q(c.wanted), c.sensitivity).countLines(q(c.member)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
             "a tab shows as a space", u"a\tPraha", u"praha", Qt::CaseInsensitive, {u"a [Praha]"}}));
 
 // Over members of every byte, with line breaks of every kind, the lines found are exactly the
-// lines the search counts, each holding the text in its marked letters (a match may mark a whole
-// "ß" for one of its two "S").
+// lines of the decoded text that hold the search text, each holding the text in its marked letters
+// (a match may mark a whole "ß" for one of its two "S").
 TEST(MatchingLines, AreTheCountedLinesOverAnyBytes) {
     std::mt19937 random(22);
     const QByteArray alphabet = QByteArray("aAbB\r\n\r\n\xdf\xe8\xc8\x9a\x8a ") + "SsEe";
@@ -109,9 +119,10 @@ TEST(MatchingLines, AreTheCountedLinesOverAnyBytes) {
                                      : alphabet[static_cast<qsizetype>(random() % alphabet.size())];
         for (const char16_t* text : {u"a", u"ab", u"ss", u"š", u"ß", u"Č", u"b\u00e8"})
             for (const Qt::CaseSensitivity sensitivity : {Qt::CaseInsensitive, Qt::CaseSensitive}) {
-                const QList<MatchingLine> lines =
-                    LineMatcher(q(text), sensitivity).memberLines(member, 1000);
-                ASSERT_EQ(lines.size(), SearchText(q(text), sensitivity).countMemberLines(member))
+                const QList<MatchingLine> lines = linesIn(member, q(text), sensitivity);
+                const QString decoded = decodeAnsi(
+                    member.left(member.indexOf('\0') < 0 ? member.size() : member.indexOf('\0')));
+                ASSERT_EQ(lines.size(), SearchText(q(text), sensitivity).countLines(decoded))
                     << member.toHex().toStdString() << " " << q(text).toStdString();
                 for (const MatchingLine& line : lines) {
                     const QString found = line.text.mid(line.matchStart, line.matchLength);
@@ -125,19 +136,22 @@ TEST(MatchingLines, AreTheCountedLinesOverAnyBytes) {
 }
 
 TEST(MatchingLines, AMemberEndsAtItsFirstNulAndTheLinesAtTheLimit) {
-    const LineMatcher wanted(QStringLiteral("praha"), Qt::CaseInsensitive);
-    EXPECT_EQ(wanted.memberLines(QByteArray("Praha\r\n\0Praha\r\n", 14), 10).size(), 1);
+    const QString praha = QStringLiteral("praha");
+    EXPECT_EQ(linesIn(QByteArray("Praha\r\n\0Praha\r\n", 14), praha, Qt::CaseInsensitive).size(),
+              1);
+    // Past the limit the lines are counted, not kept.
     const QByteArray many = QByteArray("praha\r\n").repeated(50);
-    EXPECT_EQ(wanted.memberLines(many, 7).size(), 7);
-    // A card's lines: the note's first, then the table's, either of which may be missing.
-    const QList<MatchingLine> card =
-        wanted.cardLines(QByteArray("praha 1\r\npraha 2"), QByteArray("praha 3"), 10);
-    ASSERT_EQ(card.size(), 3);
-    EXPECT_EQ(card[0].text, QStringLiteral("praha 1"));
-    EXPECT_EQ(card[2].text, QStringLiteral("praha 3"));
-    EXPECT_EQ(wanted.cardLines(std::nullopt, QByteArray("praha 3"), 10).size(), 1);
-    EXPECT_EQ(wanted.cardLines(QByteArray("praha 1\r\npraha 2"), QByteArray("praha 3"), 2).size(),
-              2);
+    QList<MatchingLine> lines;
+    EXPECT_EQ(SearchText(praha, Qt::CaseInsensitive).findMemberLines(many, 7, lines), 50);
+    EXPECT_EQ(lines.size(), 7);
+    // Lines already found count towards the limit, and a member's lines follow them.
+    lines.resize(1);
+    EXPECT_EQ(SearchText(praha, Qt::CaseInsensitive)
+                  .findMemberLines(QByteArray("praha 1\r\npraha 2\r\npraha 3"), 3, lines),
+              3);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1].text, QStringLiteral("praha 1"));
+    EXPECT_EQ(lines[2].text, QStringLiteral("praha 2"));
 }
 
 // A long line is kept as a piece around its match, with "…" where it was cut, so a hostile
@@ -156,9 +170,9 @@ TEST(MatchingLines, ALongLineIsCutAroundTheMatch) {
          end.left(135) + ellipsis},
         {start + QStringLiteral("Praha"), ellipsis + start.right(195), QString()},
     };
-    const LineMatcher wanted(QStringLiteral("PRAHA"), Qt::CaseInsensitive);
     for (const auto& c : cases) {
-        const QList<MatchingLine> lines = wanted.memberLines(encodeAnsi(c.line), 10);
+        const QList<MatchingLine> lines =
+            linesIn(encodeAnsi(c.line), QStringLiteral("PRAHA"), Qt::CaseInsensitive);
         ASSERT_EQ(lines.size(), 1);
         EXPECT_EQ(marked(lines[0]), c.before + QStringLiteral("[Praha]") + c.after);
         EXPECT_LE(lines[0].text.size(), LineMatcher::PieceLength + 2);
