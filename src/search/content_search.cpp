@@ -7,6 +7,7 @@
 #include "search/search_text.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +26,7 @@ int ContentSearch::defaultThreads() {
 struct ContentSearch::Shared {
     Shared(Request searched, std::shared_ptr<ArchiveEngine> archiveEngine)
         : request(std::move(searched)), engine(std::move(archiveEngine)),
+          taken(static_cast<std::size_t>(request.entries.size())),
           findings(static_cast<std::size_t>(request.entries.size())) {}
     ~Shared() {
         if (folder >= 0)
@@ -40,8 +42,13 @@ struct ContentSearch::Shared {
     std::atomic<int> runningWorkers{0};
     std::atomic<int> cachedCards{0};
     std::once_flag cachePrepared;
-    bool cacheReady = false; // set once, under cachePrepared
-    int folder = -1;         // the card folder, for the cache's stamps; set under cachePrepared
+    bool cacheReady = false;  // set once, under cachePrepared
+    int folder = -1;          // the card folder, for the cache's stamps; set under cachePrepared
+    QHash<QString, int> rows; // each card file name's entry; set under cachePrepared
+    std::atomic<std::int64_t> nextCachedId{1};
+    // Whether a worker has taken the card: each card is examined once, whether a worker came to
+    // it through the cache or through the list.
+    std::vector<std::atomic<bool>> taken;
 
     mutable std::mutex mutex;
     std::condition_variable workerEnded;               // signalled under mutex
@@ -55,8 +62,9 @@ namespace {
 // How long the owner waits for the workers to notice a stop: they do at their next read, within
 // a millisecond or two; only one stuck in a system call takes longer, and is left behind.
 constexpr std::chrono::milliseconds StopWait{50};
-// Cards a worker takes at a time.
+// Cards a worker takes at a time from the list, and entries from the cache.
 constexpr int CardsATurn = 16;
+constexpr std::int64_t CachedATurn = 128;
 
 CardFileStamp stampFrom(const struct stat& facts) {
     return CardFileStamp{static_cast<std::uint64_t>(facts.st_dev),
@@ -69,30 +77,12 @@ CardFileStamp stampFrom(const struct stat& facts) {
 }
 
 // The stamp of the card file fileName in the folder open as folder; nothing when it is no
-// plain file.
+// plain file. A card kept in the cache could be read; one that since cannot be (its mode, owner
+// or access list changed) has a new change time, so it is read again and its reason shown.
 std::optional<CardFileStamp> stampOf(int folder, const QString& fileName) {
     struct stat facts {};
     if (fstatat(folder, QFile::encodeName(fileName).constData(), &facts, 0) != 0 ||
         !S_ISREG(facts.st_mode))
-        return std::nullopt;
-    return stampFrom(facts);
-}
-
-// The stamp of the card file fileName in the folder open as folder, as it opens for reading
-// now: nothing when it cannot be opened (then only reading it can say why), so a card that
-// cannot be read is never served from the cache. Opened without waiting, as the reading opens it.
-std::optional<CardFileStamp> stampOpenedCard(int folder, const QString& fileName) {
-    int descriptor;
-    do
-        descriptor = openat(folder, QFile::encodeName(fileName).constData(),
-                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0)
-        return std::nullopt;
-    struct stat facts {};
-    const bool known = fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode);
-    close(descriptor);
-    if (!known)
         return std::nullopt;
     return stampFrom(facts);
 }
@@ -179,8 +169,12 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
                 shared.folder = open(QFile::encodeName(shared.request.folder).constData(),
                                      O_PATH | O_DIRECTORY | O_CLOEXEC);
                 shared.cacheReady =
-                    shared.folder >= 0 &&
-                    shared.request.cache->prepare(shared.request.folder, shared.request.entries);
+                    shared.folder >= 0 && shared.request.cache->prepare(shared.request.folder);
+                if (!shared.cacheReady)
+                    return;
+                shared.rows.reserve(shared.request.entries.size());
+                for (int entry = shared.request.entries.size() - 1; entry >= 0; --entry)
+                    shared.rows.insert(shared.request.entries[entry], entry);
             });
             if (shared.cacheReady)
                 cache = shared.request.cache->session();
@@ -192,24 +186,52 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
                     cache->flush();
             }
         } flushAtEnd{cache};
-        // Each worker takes a run of cards in list order, so the cache's pages each worker
-        // reads are mostly its own, and the findings are handed over a run at a time.
         std::vector<CardFindings> run;
+        const auto handOver = [&shared, &run] {
+            std::lock_guard lock(shared.mutex);
+            for (CardFindings& found : run)
+                shared.findings[static_cast<std::size_t>(found.entry)] = std::move(found);
+            run.clear();
+        };
+        const auto take = [&shared](int entry) {
+            return !shared.taken[static_cast<std::size_t>(entry)].exchange(true);
+        };
+        // First the cards the cache holds, going through the cache from front to back, a run
+        // of entries at a time: reading it in order is what makes a warm search quick.
+        while (cache && !shared.stop) {
+            const std::int64_t first = shared.nextCachedId.fetch_add(CachedATurn);
+            if (first > cache->lastId())
+                break;
+            cache->scan(first, CachedATurn, [&](const TextCache::Session::Entry& kept) {
+                const auto row = shared.rows.constFind(kept.fileName);
+                if (row == shared.rows.cend())
+                    return false;
+                if (!shared.stop && take(*row)) {
+                    CardFindings found = examine(shared, reader, cache.get(), wanted, *row, &kept);
+                    // A card given up because the search stops is no finding: it was not
+                    // searched.
+                    if (!shared.stop)
+                        run.push_back(std::move(found));
+                }
+                return true;
+            });
+            handOver();
+        }
+        // Then every card not taken yet, in list order; the findings are handed over a run at
+        // a time.
         while (!shared.stop) {
             const int first = shared.nextEntry.fetch_add(CardsATurn);
             if (first >= count)
                 break;
-            run.clear();
             for (int entry = first; entry < std::min(count, first + CardsATurn); ++entry) {
+                if (!take(entry))
+                    continue;
                 CardFindings found = examine(shared, reader, cache.get(), wanted, entry);
-                // A card given up because the search stops is no finding: it was not searched.
                 if (shared.stop)
                     break;
                 run.push_back(std::move(found));
             }
-            std::lock_guard lock(shared.mutex);
-            for (CardFindings& found : run)
-                shared.findings[static_cast<std::size_t>(found.entry)] = std::move(found);
+            handOver();
         }
     } catch (const std::exception& error) {
         std::lock_guard lock(shared.mutex);
@@ -227,21 +249,26 @@ int ContentSearch::cachedCards() const {
 }
 
 CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
-                                    TextCache::Session* cache, const SearchText& wanted,
-                                    int entry) {
+                                    TextCache::Session* cache, const SearchText& wanted, int entry,
+                                    const TextCache::Session::Entry* kept) {
     const QString& name = shared.request.entries[entry];
-    const QString path = shared.request.folder + name;
     CardFindings found;
     found.entry = entry;
     try {
         std::optional<CardText> cached;
         std::optional<CardFileStamp> stamp;
         const auto readStart = std::chrono::system_clock::now();
-        if (cache != nullptr && (stamp = stampOpenedCard(shared.folder, name)))
-            cached = cache->find(name, *stamp);
+        // The text kept is used only while the card file still has the stamp it was read with.
+        if (cache != nullptr && (stamp = stampOf(shared.folder, name))) {
+            if (kept == nullptr)
+                cached = cache->find(name, *stamp);
+            else if (kept->stamp == *stamp)
+                cached = kept->text;
+        }
         if (cached)
             ++shared.cachedCards;
-        const CardText text = cached ? std::move(*cached) : reader.read(path, cardNameOf(name));
+        const CardText text = cached ? std::move(*cached)
+                                     : reader.read(shared.request.folder + name, cardNameOf(name));
         // Kept only when the file was the same before and after the reading.
         if (!cached && stamp && stampOf(shared.folder, name) == stamp)
             cache->keep(name, *stamp, text, readStart);

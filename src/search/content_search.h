@@ -83,9 +83,10 @@ private:
     // What the workers share with the owner; a worker keeps it alive as long as it runs.
     struct Shared;
     static void work(const std::shared_ptr<Shared>& shared);
+    // Examines the card of entry; kept, when given, is what the cache holds for it.
     static CardFindings examine(Shared& shared, class CardTextReader& reader,
                                 TextCache::Session* cache, const class SearchText& wanted,
-                                int entry);
+                                int entry, const TextCache::Session::Entry* kept = nullptr);
 
     const int threadCount_;
     std::shared_ptr<Shared> shared_;

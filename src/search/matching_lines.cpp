@@ -139,29 +139,28 @@ QList<MatchingLine> LineMatcher::textLines(const QString& text, int limit) const
     return lines;
 }
 
-MatchingLine linePiece(QStringView line, TextMatch match) {
-    const int size = static_cast<int>(line.size());
-    int from = 0;
-    int to = size;
-    if (size > LineMatcher::PieceLength) {
+LinePiece::LinePiece(int lineSize, TextMatch match) : to(lineSize) {
+    if (lineSize > LineMatcher::PieceLength) {
         from = std::max(0, match.start - LineMatcher::PieceBefore);
-        to = std::min(size, from + LineMatcher::PieceLength);
+        to = std::min(lineSize, from + LineMatcher::PieceLength);
         // Near the end of the line the piece takes more of what stands before the match.
         from = std::max(0, to - LineMatcher::PieceLength);
     }
-    MatchingLine piece;
-    piece.text.reserve(to - from + 2);
-    if (from > 0)
-        piece.text += Ellipsis;
-    piece.text += line.mid(from, to - from);
-    if (to < size)
-        piece.text += Ellipsis;
-    for (QChar& c : piece.text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u' ';
-    const int offset = from > 0 ? 1 : 0;
-    piece.matchStart = std::clamp(match.start - from, 0, to - from) + offset;
-    piece.matchLength =
+    const int before = from > 0 ? 1 : 0;
+    shown.text.resize(before + to - from + (to < lineSize ? 1 : 0));
+    if (before > 0)
+        shown.text.front() = Ellipsis;
+    if (to < lineSize)
+        shown.text.back() = Ellipsis;
+    shown.matchStart = std::clamp(match.start - from, 0, to - from) + before;
+    shown.matchLength =
         std::clamp(match.start + match.length, from, to) - std::max(match.start, from);
-    return piece;
+}
+
+MatchingLine linePiece(QStringView line, TextMatch match) {
+    LinePiece piece(static_cast<int>(line.size()), match);
+    QChar* letter = piece.letters();
+    for (const QChar c : line.mid(piece.from, piece.to - piece.from))
+        *letter++ = c.unicode() < 0x20 || c.unicode() == 0x7f ? QChar(u' ') : c;
+    return std::move(piece.shown);
 }

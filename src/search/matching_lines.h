@@ -49,3 +49,14 @@ private:
 // The piece of line shown for a match at match: the whole line when it is short, otherwise a
 // piece around the match with "…" where it was cut. Control characters show as spaces.
 MatchingLine linePiece(QStringView line, TextMatch match);
+
+// The same in two steps, for a line whose letters are made only where shown: the letters
+// [from, to) of a line of lineSize letters are shown for a match at match, ...
+struct LinePiece {
+    LinePiece(int lineSize, TextMatch match);
+    int from = 0;
+    int to = 0;
+    // ... and these are the piece, its letters left for the caller to write at letters().
+    MatchingLine shown;
+    QChar* letters() { return shown.text.data() + (from > 0 ? 1 : 0); }
+};

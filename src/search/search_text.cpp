@@ -21,6 +21,7 @@ struct AnsiCaseTable {
     std::array<char16_t, 256> plain{};
     std::array<char16_t, 256> upper{};
     std::array<bool, 256> longUpper{};
+    std::array<char16_t, 256> shown{}; // as a result row shows it: control characters as spaces
 };
 
 const AnsiCaseTable& ansiCaseTable() {
@@ -31,6 +32,8 @@ const AnsiCaseTable& ansiCaseTable() {
             const QString upper = upperCase(plain);
             const auto index = static_cast<std::size_t>(byte);
             made.plain[index] = plain.isEmpty() ? u'\0' : plain.front().unicode();
+            made.shown[index] =
+                made.plain[index] < 0x20 || made.plain[index] == 0x7f ? u' ' : made.plain[index];
             made.longUpper[index] = upper.size() != 1;
             made.upper[index] = made.longUpper[index] ? made.plain[index] : upper.front().unicode();
         }
@@ -181,13 +184,14 @@ void SearchText::takeLine(const unsigned char* from, const unsigned char* lineEn
     const unsigned char* lineStart = hit;
     while (lineStart > from && !lineBreaks_.contains(lineStart[-1]))
         --lineStart;
+    // Only the letters shown are decoded, straight into the row's text.
+    LinePiece piece(static_cast<int>(lineEnd - lineStart),
+                    {static_cast<int>(hit - lineStart), static_cast<int>(foldedWanted_.size())});
     const AnsiCaseTable& table = ansiCaseTable();
-    QString line(lineEnd - lineStart, Qt::Uninitialized);
-    QChar* letters = line.data();
-    for (const unsigned char* byte = lineStart; byte < lineEnd; ++byte)
-        *letters++ = table.plain[*byte];
-    lines.append(linePiece(
-        line, {static_cast<int>(hit - lineStart), static_cast<int>(foldedWanted_.size())}));
+    QChar* letter = piece.letters();
+    for (const unsigned char* byte = lineStart + piece.from; byte < lineStart + piece.to; ++byte)
+        *letter++ = table.shown[*byte];
+    lines.append(std::move(piece.shown));
 }
 
 // Upper-casing leaves line breaks where they are, so the whole text is cased once and each hit

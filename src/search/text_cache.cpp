@@ -1,13 +1,14 @@
 #include "search/text_cache.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -133,7 +134,7 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
-std::optional<std::int64_t> integerPragma(sqlite3* database, const char* sql) {
+std::optional<std::int64_t> integerQuery(sqlite3* database, const char* sql) {
     Statement query(database, sql);
     if (!query || sqlite3_step(query.get()) != SQLITE_ROW)
         return std::nullopt;
@@ -161,8 +162,20 @@ bool setFact(sqlite3* database, const char* key, const QByteArray& value) {
     return sqlite3_step(insert.get()) == SQLITE_DONE;
 }
 
+// Who searches: whether a card file can be read depends on the user and the groups, and a card
+// served from the cache is one that could be read when it was kept. A change of the file's
+// owner, group, mode or access list moves its change time; a change of the user's groups starts
+// the cache afresh.
 QByteArray userFact() {
-    return QByteArray::number(static_cast<qulonglong>(geteuid()));
+    QByteArray fact = QByteArray::number(static_cast<qulonglong>(geteuid())) + ':' +
+                      QByteArray::number(static_cast<qulonglong>(getegid()));
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, getgroups(0, nullptr))));
+    const int count = getgroups(static_cast<int>(groups.size()), groups.data());
+    groups.resize(static_cast<std::size_t>(std::max(0, count)));
+    std::sort(groups.begin(), groups.end());
+    for (const gid_t group : groups)
+        fact += ':' + QByteArray::number(static_cast<qulonglong>(group));
+    return fact;
 }
 
 // The bytes of a column where SQLite holds them, until the statement moves on.
@@ -196,6 +209,14 @@ QString TextCache::filePathIn(const QString& programFolder) {
 }
 
 sqlite3* TextCache::openFile(bool create) const {
+    // SQLite's count of the memory it holds takes one lock for the whole process at every
+    // allocation, which the search's threads would wait on; nothing here reads that count.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    if (!configured)
+        return nullptr;
     sqlite3* database = nullptr;
     const int flags =
         SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
@@ -238,15 +259,15 @@ bool TextCache::startAfresh(sqlite3* database, const QString& folder) {
            run(database, "COMMIT");
 }
 
-bool TextCache::prepare(const QString& folder, const QStringList& entries) {
+bool TextCache::prepare(const QString& folder) {
     std::lock_guard lock(mutex_);
     generation_ = -1;
     sqlite3* database = openFile(true);
     if (database == nullptr)
         return false;
     const bool matches = !damaged_ &&
-                         integerPragma(database, "PRAGMA application_id") == ApplicationId &&
-                         integerPragma(database, "PRAGMA user_version") == FormatVersion &&
+                         integerQuery(database, "PRAGMA application_id") == ApplicationId &&
+                         integerQuery(database, "PRAGMA user_version") == FormatVersion &&
                          fact(database, "folder") == QFile::encodeName(folder) &&
                          fact(database, "user") == userFact();
     bool ready = false;
@@ -274,33 +295,11 @@ bool TextCache::prepare(const QString& folder, const QStringList& entries) {
     }
     damaged_ = false;
     if (ready) {
-        // Cards no longer listed drop out; the names are read from their index alone.
-        const QSet<QString> listed(entries.cbegin(), entries.cend());
-        std::vector<std::int64_t> gone;
-        {
-            Statement names(database, "SELECT id, name FROM cards");
-            ready = static_cast<bool>(names);
-            int result = SQLITE_ROW;
-            while (ready && (result = sqlite3_step(names.get())) == SQLITE_ROW) {
-                const auto* name =
-                    reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 1));
-                if (!listed.contains(QString::fromUtf8(name)))
-                    gone.push_back(sqlite3_column_int64(names.get(), 0));
-            }
-            ready = ready && result == SQLITE_DONE;
-        }
-        if (ready && !gone.empty()) {
-            Statement remove(database, "DELETE FROM cards WHERE id = ?");
-            ready = remove && run(database, "BEGIN IMMEDIATE");
-            for (std::size_t i = 0; ready && i < gone.size(); ++i) {
-                sqlite3_bind_int64(remove.get(), 1, gone[i]);
-                ready = sqlite3_step(remove.get()) == SQLITE_DONE;
-                sqlite3_reset(remove.get());
-            }
-            ready = ready && run(database, "COMMIT");
-            if (!ready)
-                run(database, "ROLLBACK");
-        }
+        // The searches go through the kept entries by id, up to the highest.
+        const std::optional<std::int64_t> last =
+            integerQuery(database, "SELECT coalesce(max(id), 0) FROM cards");
+        ready = last.has_value();
+        lastId_ = last.value_or(0);
         if (!ready)
             damaged_ = !isPassing(sqlite3_extended_errcode(database));
     }
@@ -342,35 +341,54 @@ void TextCache::noteDamage() {
 
 std::unique_ptr<TextCache::Session> TextCache::session() {
     std::int64_t generation;
+    std::int64_t lastId;
     {
         std::lock_guard lock(mutex_);
         generation = generation_;
+        lastId = lastId_;
     }
     if (generation < 0)
         return nullptr;
     sqlite3* database = openFile(false);
     if (database == nullptr)
         return nullptr;
-    std::unique_ptr<Session> made(new Session(*this, database, generation));
+    std::unique_ptr<Session> made(new Session(*this, database, generation, lastId));
     if (made->database_ == nullptr)
         return nullptr;
     return made;
 }
 
+// The columns of an entry, as find and scan read them.
+#define KARTOTEKA_ENTRY_COLUMNS                                                                    \
+    "name, device, inode, size, modified, modified_ns, changed, changed_ns, checksum, note, tbl"
+
 struct TextCache::Session::Statements {
     explicit Statements(sqlite3* database)
-        : find(database, "SELECT device, inode, size, modified, modified_ns, changed, changed_ns, "
-                         "checksum, note, tbl FROM cards WHERE name = ?"),
-          keep(database, "INSERT OR REPLACE INTO cards(name, device, inode, size, modified, "
-                         "modified_ns, changed, changed_ns, checksum, note, tbl) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") {}
-    bool ready() const { return find && keep; }
+        : find(database, "SELECT " KARTOTEKA_ENTRY_COLUMNS " FROM cards WHERE name = ?"),
+          scan(database, "SELECT id, " KARTOTEKA_ENTRY_COLUMNS
+                         " FROM cards WHERE id >= ? AND id < ? ORDER BY id"),
+          // An entry kept anew keeps its id, so the ids stay few and the order stays the order
+          // the cards were first kept in, which is mostly the list's.
+          keep(database, "INSERT INTO cards(" KARTOTEKA_ENTRY_COLUMNS
+                         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(name) DO UPDATE "
+                         "SET device = excluded.device, inode = excluded.inode, size = "
+                         "excluded.size, modified = excluded.modified, modified_ns = "
+                         "excluded.modified_ns, changed = excluded.changed, changed_ns = "
+                         "excluded.changed_ns, checksum = excluded.checksum, note = "
+                         "excluded.note, tbl = excluded.tbl"),
+          drop(database, "DELETE FROM cards WHERE id = ?") {}
+    bool ready() const { return find && scan && keep && drop; }
     Statement find;
+    Statement scan;
     Statement keep;
+    Statement drop;
 };
 
-TextCache::Session::Session(TextCache& cache, sqlite3* database, std::int64_t generation)
-    : cache_(cache), database_(database), generation_(generation),
+#undef KARTOTEKA_ENTRY_COLUMNS
+
+TextCache::Session::Session(TextCache& cache, sqlite3* database, std::int64_t generation,
+                            std::int64_t lastId)
+    : cache_(cache), database_(database), generation_(generation), lastId_(lastId),
       statements_(std::make_unique<Statements>(database)) {
     if (!statements_->ready())
         giveUp();
@@ -387,6 +405,44 @@ void TextCache::Session::giveUp() {
     sqlite3_close(database_);
     database_ = nullptr;
     waiting_.clear();
+    gone_.clear();
+}
+
+// All reads until the next write share one read of the file: a read each would take the file's
+// locks for every card, and the threads would wait on each other.
+bool TextCache::Session::beginReading() {
+    if (reading_)
+        return true;
+    if (!run(database_, "BEGIN")) {
+        giveUp();
+        return false;
+    }
+    reading_ = true;
+    return true;
+}
+
+bool TextCache::Session::readEntry(sqlite3_stmt* statement, int column, Entry& entry,
+                                   const CardFileStamp* wanted) {
+    const auto* name = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    const QByteArray nameBytes = QByteArray::fromRawData(name == nullptr ? "" : name,
+                                                         sqlite3_column_bytes(statement, column));
+    CardFileStamp& kept = entry.stamp;
+    kept.device = static_cast<std::uint64_t>(sqlite3_column_int64(statement, column + 1));
+    kept.inode = static_cast<std::uint64_t>(sqlite3_column_int64(statement, column + 2));
+    kept.size = sqlite3_column_int64(statement, column + 3);
+    kept.modifiedSeconds = sqlite3_column_int64(statement, column + 4);
+    kept.modifiedNanoseconds = sqlite3_column_int64(statement, column + 5);
+    kept.changedSeconds = sqlite3_column_int64(statement, column + 6);
+    kept.changedNanoseconds = sqlite3_column_int64(statement, column + 7);
+    if (wanted != nullptr && kept != *wanted)
+        return false;
+    entry.text = CardText{blobColumn(statement, column + 9), blobColumn(statement, column + 10)};
+    if (entryChecksum(nameBytes, kept, entry.text) != sqlite3_column_int64(statement, column + 8)) {
+        cache_.noteDamage();
+        return false;
+    }
+    entry.fileName = QString::fromUtf8(nameBytes);
+    return true;
 }
 
 std::optional<CardText> TextCache::Session::find(const QString& fileName,
@@ -396,27 +452,17 @@ std::optional<CardText> TextCache::Session::find(const QString& fileName,
     sqlite3_stmt* query = statements_->find.get();
     // The text found last is given up only now.
     sqlite3_reset(query);
+    if (!beginReading())
+        return std::nullopt;
     findName_ = fileName.toUtf8();
     const QByteArray& name = findName_;
     sqlite3_bind_text(query, 1, name.constData(), static_cast<int>(name.size()), SQLITE_STATIC);
     std::optional<CardText> found;
     const int result = sqlite3_step(query);
     if (result == SQLITE_ROW) {
-        CardFileStamp kept;
-        kept.device = static_cast<std::uint64_t>(sqlite3_column_int64(query, 0));
-        kept.inode = static_cast<std::uint64_t>(sqlite3_column_int64(query, 1));
-        kept.size = sqlite3_column_int64(query, 2);
-        kept.modifiedSeconds = sqlite3_column_int64(query, 3);
-        kept.modifiedNanoseconds = sqlite3_column_int64(query, 4);
-        kept.changedSeconds = sqlite3_column_int64(query, 5);
-        kept.changedNanoseconds = sqlite3_column_int64(query, 6);
-        if (kept == stamp) {
-            CardText text{blobColumn(query, 8), blobColumn(query, 9)};
-            if (entryChecksum(name, kept, text) == sqlite3_column_int64(query, 7))
-                found = std::move(text);
-            else
-                cache_.noteDamage();
-        }
+        Entry entry;
+        if (readEntry(query, 0, entry, &stamp))
+            found = std::move(entry.text);
     }
     const int ended = result == SQLITE_ROW ? SQLITE_OK : result;
     if (!found)
@@ -429,6 +475,38 @@ std::optional<CardText> TextCache::Session::find(const QString& fileName,
     if (!found && cache_.damageSeen())
         giveUp();
     return found;
+}
+
+void TextCache::Session::scan(std::int64_t first, std::int64_t count,
+                              const std::function<bool(const Entry&)>& visit) {
+    if (database_ == nullptr || !beginReading())
+        return;
+    sqlite3_reset(statements_->find.get());
+    sqlite3_stmt* query = statements_->scan.get();
+    sqlite3_bind_int64(query, 1, first);
+    sqlite3_bind_int64(query, 2, first + count);
+    scanning_ = true;
+    Entry entry;
+    int result;
+    while ((result = sqlite3_step(query)) == SQLITE_ROW) {
+        if (!readEntry(query, 1, entry))
+            break;
+        const std::int64_t id = sqlite3_column_int64(query, 0);
+        if (!visit(entry))
+            gone_.push_back(id);
+        if (database_ == nullptr)
+            return; // visit gave the cache up
+    }
+    scanning_ = false;
+    sqlite3_reset(query);
+    if (result != SQLITE_ROW && result != SQLITE_DONE && !isPassing(result))
+        cache_.noteDamage();
+    if (cache_.damageSeen() || (result != SQLITE_ROW && result != SQLITE_DONE)) {
+        giveUp();
+        return;
+    }
+    if (waiting_.size() >= BatchCards || waitingBytes_ >= BatchBytes)
+        flush();
 }
 
 void TextCache::Session::keep(const QString& fileName, const CardFileStamp& stamp, CardText text,
@@ -451,14 +529,18 @@ void TextCache::Session::keep(const QString& fileName, const CardFileStamp& stam
         return;
     waitingBytes_ += bytes;
     waiting_.push_back({fileName, stamp, std::move(text)});
-    if (waiting_.size() >= BatchCards || waitingBytes_ >= BatchBytes)
+    if (!scanning_ && (waiting_.size() >= BatchCards || waitingBytes_ >= BatchBytes))
         flush();
 }
 
 void TextCache::Session::flush() {
-    if (database_ == nullptr || waiting_.empty())
+    if (database_ == nullptr || (waiting_.empty() && gone_.empty()))
         return;
     sqlite3_reset(statements_->find.get());
+    if (reading_) {
+        run(database_, "COMMIT");
+        reading_ = false;
+    }
     std::vector<Kept> batch;
     batch.swap(waiting_);
     waitingBytes_ = 0;
@@ -471,11 +553,22 @@ void TextCache::Session::flush() {
     // Only into the file as this search prepared it: a search left behind by a stalled card
     // must not write one folder's texts into a cache made afresh for another since.
     bool written = fact(database_, "generation") == QByteArray::number(generation_);
-    const std::optional<std::int64_t> pages = integerPragma(database_, "PRAGMA page_count");
-    const std::optional<std::int64_t> free = integerPragma(database_, "PRAGMA freelist_count");
-    const std::optional<std::int64_t> pageSize = integerPragma(database_, "PRAGMA page_size");
-    written =
-        written && pages && free && pageSize && (*pages - *free) * *pageSize < cache_.maxBytes_;
+    sqlite3_stmt* drop = statements_->drop.get();
+    for (std::size_t i = 0; written && i < gone_.size(); ++i) {
+        sqlite3_bind_int64(drop, 1, gone_[i]);
+        written = sqlite3_step(drop) == SQLITE_DONE;
+        sqlite3_reset(drop);
+    }
+    gone_.clear();
+    const std::optional<std::int64_t> pages = integerQuery(database_, "PRAGMA page_count");
+    const std::optional<std::int64_t> free = integerQuery(database_, "PRAGMA freelist_count");
+    const std::optional<std::int64_t> pageSize = integerQuery(database_, "PRAGMA page_size");
+    // A full cache keeps nothing more in this search; what it dropped goes all the same.
+    const bool full =
+        written && pages && free && pageSize && (*pages - *free) * *pageSize >= cache_.maxBytes_;
+    if (full)
+        batch.clear();
+    written = written && pages && free && pageSize;
     sqlite3_stmt* insert = statements_->keep.get();
     for (std::size_t i = 0; written && i < batch.size(); ++i) {
         const Kept& kept = batch[i];
@@ -495,12 +588,15 @@ void TextCache::Session::flush() {
         sqlite3_reset(insert);
         sqlite3_clear_bindings(insert);
     }
-    if (written && run(database_, "COMMIT"))
+    if (written && run(database_, "COMMIT")) {
+        if (full)
+            giveUp();
         return;
+    }
     const int error = sqlite3_extended_errcode(database_);
     run(database_, "ROLLBACK");
     if (error != SQLITE_OK && !isPassing(error))
         cache_.noteDamage();
-    // A full cache or a foreign one keeps nothing more in this search.
+    // A foreign cache keeps nothing more in this search.
     giveUp();
 }

@@ -8,12 +8,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The table and note text of the cards of one card folder, kept between searches in an SQLite
 // file beside the program's other files, so a search reads a card file again only when it has
@@ -40,11 +42,10 @@ public:
     // The cache's file in the program folder (which ends in "/").
     static QString filePathIn(const QString& programFolder);
 
-    // Makes the file ready for a search of folder over entries, the card file names listed: a
-    // file that is damaged or made for another folder, version or user is started afresh, and
-    // the entries of cards no longer listed are dropped. False when the file cannot be used;
-    // the search then reads every card.
-    bool prepare(const QString& folder, const QStringList& entries);
+    // Makes the file ready for a search of folder: a file that is damaged or made for another
+    // folder, version or user is started afresh. False when the file cannot be used; the search
+    // then reads every card.
+    bool prepare(const QString& folder);
 
     // The program wrote, renamed or deleted the card file fileName of folder: its entry goes.
     // (Its new stamp would also keep the old entry from use; this keeps the file small.)
@@ -63,6 +64,21 @@ public:
         // The text kept for the card file fileName when the file still has stamp. Its bytes
         // are not copied: they stay valid until the next call on this session.
         std::optional<CardText> find(const QString& fileName, const CardFileStamp& stamp);
+
+        // What the cache keeps of one card file, as scan hands it over.
+        struct Entry {
+            QString fileName;
+            CardFileStamp stamp; // of the card file the text was read from
+            CardText text;       // its bytes stay valid until visit returns
+        };
+        // Hands each entry with an id in [first, first + count) to visit, in the order kept;
+        // visit answers false for a card file no longer listed, whose entry then goes at the
+        // next flush. Going through the entries in turn reads the file once, front to back.
+        // The ids run from 1 to lastId(); an entry kept anew keeps its id.
+        void scan(std::int64_t first, std::int64_t count,
+                  const std::function<bool(const Entry&)>& visit);
+        // The highest id when the cache was prepared.
+        std::int64_t lastId() const { return lastId_; }
         // Keeps the text read from the card file fileName, which had stamp before and after the
         // reading that started at readStart (real time). Written in batches.
         void keep(const QString& fileName, const CardFileStamp& stamp, CardText text,
@@ -72,8 +88,13 @@ public:
 
     private:
         friend class TextCache;
-        Session(TextCache& cache, sqlite3* database, std::int64_t generation);
+        Session(TextCache& cache, sqlite3* database, std::int64_t generation, std::int64_t lastId);
         void giveUp();
+        bool beginReading();
+        // Takes the entry the statement stands on, its columns from column on: false when it
+        // is damaged, or when wanted is given and the entry's stamp is another.
+        bool readEntry(sqlite3_stmt* statement, int column, Entry& entry,
+                       const CardFileStamp* wanted = nullptr);
 
         struct Kept {
             QString name;
@@ -83,7 +104,11 @@ public:
         TextCache& cache_;
         sqlite3* database_;
         const std::int64_t generation_;
-        QByteArray findName_; // bound to the find statement until the next find
+        const std::int64_t lastId_;
+        QByteArray findName_;            // bound to the find statement until the next find
+        bool reading_ = false;           // within a read of the file begun by find or scan
+        bool scanning_ = false;          // within scan: nothing is written until it ends
+        std::vector<std::int64_t> gone_; // ids of entries of cards no longer listed
         std::vector<Kept> waiting_;
         std::int64_t waitingBytes_ = 0;
         struct Statements;
@@ -104,4 +129,5 @@ private:
     mutable std::mutex mutex_;
     bool damaged_ = false;         // guarded by mutex_
     std::int64_t generation_ = -1; // of the last prepare; guarded by mutex_
+    std::int64_t lastId_ = 0;      // the highest id at the last prepare; guarded by mutex_
 };

@@ -28,7 +28,7 @@ protected:
     // Kept texts for the names, under a stamp no file has, so only upkeep can remove them.
     void keep(const QStringList& names) {
         TextCache& cache = *core.textCache();
-        ASSERT_TRUE(cache.prepare(state.cardFolder, names + kept()));
+        ASSERT_TRUE(cache.prepare(state.cardFolder));
         const std::unique_ptr<TextCache::Session> session = cache.session();
         ASSERT_TRUE(session);
         for (const QString& name : names)

@@ -278,7 +278,7 @@ TEST_F(TextCacheTest, ACardChangedJustBeforeItWasReadIsNotKept) {
     const auto now = std::chrono::system_clock::now();
     for (const auto& [readStart, kept] :
          {std::pair{now, false}, std::pair{now + Settle * 2, true}}) {
-        ASSERT_TRUE(cache->prepare(folder(), entries));
+        ASSERT_TRUE(cache->prepare(folder()));
         {
             const std::unique_ptr<TextCache::Session> keeping = cache->session();
             keeping->keep(entries[0], *stamp, text, readStart);
