@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/card_names.h"
+#include "search/content_search.h"
 #include "search/matching_lines.h"
 
 #include <QAbstractListModel>
@@ -31,7 +32,7 @@ public:
 
     // Rows past this many show their card's name only: a list with more lines than that is
     // read by nobody, and every line kept costs memory.
-    static constexpr int MaxLineRows = 100000;
+    static constexpr int MaxLineRows = CardFindings::MaxKeptLines;
 
     using QAbstractListModel::QAbstractListModel;
 

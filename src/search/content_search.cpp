@@ -54,7 +54,18 @@ struct ContentSearch::Shared {
     std::condition_variable workerEnded;               // signalled under mutex
     std::vector<std::optional<CardFindings>> findings; // by entry; guarded by mutex
     int handedOut = 0;                                 // guarded by mutex
-    std::optional<QString> failure;                    // guarded by mutex
+    // The cards examined from the first on without a gap, and the lines they keep: a card after
+    // them once they keep all the lines a search keeps needs no lines of its own. Each grows
+    // under mutex, the count of cards first.
+    std::atomic<int> examinedFromFirst{0};
+    std::atomic<int> linesFromFirst{0};
+
+    bool needsLines(int entry) const {
+        const int lines = linesFromFirst.load(std::memory_order_acquire);
+        return lines < CardFindings::MaxKeptLines ||
+               entry < examinedFromFirst.load(std::memory_order_acquire);
+    }
+    std::optional<QString> failure; // guarded by mutex
 };
 
 namespace {
@@ -192,6 +203,14 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
             for (CardFindings& found : run)
                 shared.findings[static_cast<std::size_t>(found.entry)] = std::move(found);
             run.clear();
+            int examined = shared.examinedFromFirst.load();
+            int lines = shared.linesFromFirst.load();
+            while (static_cast<std::size_t>(examined) < shared.findings.size() &&
+                   shared.findings[static_cast<std::size_t>(examined)])
+                lines += static_cast<int>(
+                    shared.findings[static_cast<std::size_t>(examined++)]->lines.size());
+            shared.examinedFromFirst.store(examined, std::memory_order_release);
+            shared.linesFromFirst.store(lines, std::memory_order_release);
         };
         const auto take = [&shared](int entry) {
             return !shared.taken[static_cast<std::size_t>(entry)].exchange(true);
@@ -207,7 +226,8 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
                 if (row == shared.rows.cend())
                     return false;
                 if (!shared.stop && take(*row)) {
-                    CardFindings found = examine(shared, reader, cache.get(), wanted, *row, &kept);
+                    CardFindings found = examine(shared, reader, cache.get(), wanted, *row,
+                                                 shared.needsLines(*row), &kept);
                     // A card given up because the search stops is no finding: it was not
                     // searched.
                     if (!shared.stop)
@@ -226,7 +246,8 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
             for (int entry = first; entry < std::min(count, first + CardsATurn); ++entry) {
                 if (!take(entry))
                     continue;
-                CardFindings found = examine(shared, reader, cache.get(), wanted, entry);
+                CardFindings found =
+                    examine(shared, reader, cache.get(), wanted, entry, shared.needsLines(entry));
                 if (shared.stop)
                     break;
                 run.push_back(std::move(found));
@@ -250,7 +271,7 @@ int ContentSearch::cachedCards() const {
 
 CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
                                     TextCache::Session* cache, const SearchText& wanted, int entry,
-                                    const TextCache::Session::Entry* kept) {
+                                    bool keepLines, const TextCache::Session::Entry* kept) {
     const QString& name = shared.request.entries[entry];
     CardFindings found;
     found.entry = entry;
@@ -275,7 +296,9 @@ CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
         for (const std::optional<QByteArray>& member : {text.note, text.table})
             if (member)
                 found.matchingLines += wanted.findMemberLines(
-                    *member, CardFindings::MaxKeptLines - static_cast<int>(found.lines.size()),
+                    *member,
+                    keepLines ? CardFindings::MaxKeptLines - static_cast<int>(found.lines.size())
+                              : 0,
                     found.lines);
     } catch (const std::bad_alloc&) {
         found.error = QString::fromUtf8(systemErrorText(ENOMEM));

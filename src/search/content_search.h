@@ -24,8 +24,9 @@ struct CardFindings {
     int matchingLines = 0; // lines of its note and table that hold the text
     QString error;         // why the card could not be read; empty when it was read
 
-    // Those lines in order, each with where its match stands; at most MaxKeptLines of them, as a
-    // result list shows no more (the count goes on past it).
+    // Those lines in order, each with where its match stands. A search keeps the first
+    // MaxKeptLines lines of its findings in list order, as a result list shows no more; the cards
+    // after them carry their count alone.
     QList<MatchingLine> lines;
     static constexpr int MaxKeptLines = 100000;
 };
@@ -86,7 +87,8 @@ private:
     // Examines the card of entry; kept, when given, is what the cache holds for it.
     static CardFindings examine(Shared& shared, class CardTextReader& reader,
                                 TextCache::Session* cache, const class SearchText& wanted,
-                                int entry, const TextCache::Session::Entry* kept = nullptr);
+                                int entry, bool keepLines,
+                                const TextCache::Session::Entry* kept = nullptr);
 
     const int threadCount_;
     std::shared_ptr<Shared> shared_;

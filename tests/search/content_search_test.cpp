@@ -153,6 +153,45 @@ TEST_F(ContentSearchTest, CountsEveryMatchingLineOfNoteAndTableInListOrder) {
     EXPECT_EQ(folderFiles(), before) << "the search wrote into the card folder";
 }
 
+// A search keeps the first lines of its findings in list order, as many as a result list shows;
+// a card after them carries its count alone, and no card before them lacks a line.
+TEST_F(ContentSearchTest, LinesAreKeptForTheFirstLinesFoundInListOrderOnly) {
+    // Six cards of 17,000 lines each (a note may hold 128 kB), then cards of three lines.
+    constexpr int ManyLines = 17000;
+    QStringList entries;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name =
+            QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0')).toStdString();
+        card_files::writeForeignZip(
+            cards.path() / (name + ".krt"),
+            {{name + ".txt", i < 6 ? QByteArray("praha\r\n").repeated(ManyLines).toStdString()
+                                   : "praha 1\r\npraha 2\r\nBrno\r\npraha 3"}});
+        entries << QString::fromStdString(name + ".krt");
+    }
+    for (const int threads : {1, 2}) {
+        ContentSearch run({folder(), entries, QStringLiteral("praha"), Qt::CaseInsensitive},
+                          engine(), threads);
+        run.start();
+        run.wait();
+        const QList<CardFindings> found = run.takeFindings();
+        ASSERT_EQ(found.size(), entries.size());
+        int keptBefore = 0;
+        for (const CardFindings& card : found) {
+            EXPECT_EQ(card.matchingLines, card.entry < 6 ? ManyLines : 3)
+                << card.error.toStdString();
+            if (keptBefore < CardFindings::MaxKeptLines) {
+                ASSERT_EQ(card.lines.size(), card.matchingLines) << card.entry;
+            }
+            keptBefore += static_cast<int>(card.lines.size());
+        }
+        // One worker hands its cards over a run at a time; the runs after the first lines of
+        // all keep none.
+        if (threads == 1) {
+            EXPECT_TRUE(found.back().lines.isEmpty());
+        }
+    }
+}
+
 TEST_F(ContentSearchTest, AnUnreadableCardIsReportedAndTheSearchGoesOn) {
     for (const char16_t* name : {u"A.krt", u"C.krt", u"E.krt"})
         writeCard(q(name), {{{q(u"Klíč"), q(u"hledaný text")}}, q(u"hledaný text"), {}});
