@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <sys/stat.h>
 
 // What a card file looked like on disk when the program last read or wrote it: enough to tell
 // that someone else (a second copy of the program, a file manager, a sync tool) has written,
@@ -27,3 +28,6 @@ struct CardFileStamp {
 // The stamp of the plain file at path (a link counts as what it points at); nothing when there
 // is no plain file there.
 std::optional<CardFileStamp> stampCardFile(const QString& path);
+
+// The stamp in what the system tells of a file.
+CardFileStamp stampFromFacts(const struct stat& facts);

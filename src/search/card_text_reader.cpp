@@ -12,7 +12,8 @@
 CardTextReader::CardTextReader(std::shared_ptr<ArchiveEngine> engine, const std::atomic<bool>* stop)
     : engine_(std::move(engine)), reader_(*engine_), stop_(stop) {}
 
-CardText CardTextReader::read(const QString& cardPath, const QString& cardName) {
+CardText CardTextReader::read(const QString& cardPath, const QString& cardName,
+                              std::optional<CardFileStamp>* unchanged) {
     const std::string encodedPath = QFile::encodeName(cardPath).toStdString();
     int error = 0;
     std::unique_ptr<SearchedCardFile> file = SearchedCardFile::open(encodedPath, error, stop_);
@@ -20,6 +21,7 @@ CardText CardTextReader::read(const QString& cardPath, const QString& cardName) 
         throw fileError("Cannot open file", encodedPath, error);
     std::uint64_t size = 0;
     file->size(size);
+    const SearchedCardFile& opened = *file; // the reader holds it until closed below
 
     struct CloseAtEnd {
         ArchiveReader& reader;
@@ -40,5 +42,7 @@ CardText CardTextReader::read(const QString& cardPath, const QString& cardName) 
         text.note = QByteArray::fromStdString(note.bytes());
     if (entries[CardMember::Table])
         text.table = QByteArray::fromStdString(table.bytes());
+    if (unchanged != nullptr && opened.currentStamp() == opened.openedStamp())
+        *unchanged = opened.openedStamp();
     return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/archive_reader.h"
+#include "cards/card_file_stamp.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,8 +30,10 @@ public:
 
     // The members of the card file at cardPath whose card name is cardName (its file name
     // without ".krt"). Throws AppError when the card cannot be read, and the Czech error of
-    // opening a card when the file or a member is larger than a card may be.
-    CardText read(const QString& cardPath, const QString& cardName);
+    // opening a card when the file or a member is larger than a card may be. When unchanged is
+    // given, it is set to the stamp of the file read when that was the same before and after.
+    CardText read(const QString& cardPath, const QString& cardName,
+                  std::optional<CardFileStamp>* unchanged = nullptr);
 
 private:
     // Declared first, so it ends after the reader.

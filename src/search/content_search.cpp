@@ -46,6 +46,7 @@ struct ContentSearch::Shared {
     int folder = -1;          // the card folder, for the cache's stamps; set under cachePrepared
     QHash<QString, int> rows; // each card file name's entry; set under cachePrepared
     std::atomic<std::int64_t> nextCachedId{1};
+    std::atomic<std::int64_t> scansUnfinished{0}; // runs of the cache not gone through yet
     // Whether a worker has taken the card: each card is examined once, whether a worker came to
     // it through the cache or through the list.
     std::vector<std::atomic<bool>> taken;
@@ -77,16 +78,6 @@ constexpr std::chrono::milliseconds StopWait{50};
 constexpr int CardsATurn = 16;
 constexpr std::int64_t CachedATurn = 128;
 
-CardFileStamp stampFrom(const struct stat& facts) {
-    return CardFileStamp{static_cast<std::uint64_t>(facts.st_dev),
-                         static_cast<std::uint64_t>(facts.st_ino),
-                         static_cast<std::int64_t>(facts.st_size),
-                         facts.st_mtim.tv_sec,
-                         facts.st_mtim.tv_nsec,
-                         facts.st_ctim.tv_sec,
-                         facts.st_ctim.tv_nsec};
-}
-
 // The stamp of the card file fileName in the folder open as folder; nothing when it is no
 // plain file. A card kept in the cache could be read; one that since cannot be (its mode, owner
 // or access list changed) has a new change time, so it is read again and its reason shown.
@@ -95,7 +86,7 @@ std::optional<CardFileStamp> stampOf(int folder, const QString& fileName) {
     if (fstatat(folder, QFile::encodeName(fileName).constData(), &facts, 0) != 0 ||
         !S_ISREG(facts.st_mode))
         return std::nullopt;
-    return stampFrom(facts);
+    return stampFromFacts(facts);
 }
 
 } // namespace
@@ -186,6 +177,8 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
                 shared.rows.reserve(shared.request.entries.size());
                 for (int entry = shared.request.entries.size() - 1; entry >= 0; --entry)
                     shared.rows.insert(shared.request.entries[entry], entry);
+                shared.scansUnfinished =
+                    (shared.request.cache->lastId() + CachedATurn - 1) / CachedATurn;
             });
             if (shared.cacheReady)
                 cache = shared.request.cache->session();
@@ -235,6 +228,7 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
                 }
                 return true;
             });
+            --shared.scansUnfinished;
             handOver();
         }
         // Then every card not taken yet, in list order; the findings are handed over a run at
@@ -277,10 +271,12 @@ CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
     found.entry = entry;
     try {
         std::optional<CardText> cached;
-        std::optional<CardFileStamp> stamp;
         const auto readStart = std::chrono::system_clock::now();
         // The text kept is used only while the card file still has the stamp it was read with.
-        if (cache != nullptr && (stamp = stampOf(shared.folder, name))) {
+        // A card is looked up only while another worker may still come to it in the cache.
+        const bool lookUp = cache != nullptr && (kept != nullptr || shared.scansUnfinished > 0);
+        if (const std::optional<CardFileStamp> stamp =
+                lookUp ? stampOf(shared.folder, name) : std::nullopt) {
             if (kept == nullptr)
                 cached = cache->find(name, *stamp);
             else if (kept->stamp == *stamp)
@@ -288,11 +284,13 @@ CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
         }
         if (cached)
             ++shared.cachedCards;
+        std::optional<CardFileStamp> unchanged;
         const CardText text = cached ? std::move(*cached)
-                                     : reader.read(shared.request.folder + name, cardNameOf(name));
+                                     : reader.read(shared.request.folder + name, cardNameOf(name),
+                                                   cache != nullptr ? &unchanged : nullptr);
         // Kept only when the file was the same before and after the reading.
-        if (!cached && stamp && stampOf(shared.folder, name) == stamp)
-            cache->keep(name, *stamp, text, readStart);
+        if (unchanged)
+            cache->keep(name, *unchanged, text, readStart);
         for (const std::optional<QByteArray>& member : {text.note, text.table})
             if (member)
                 found.matchingLines += wanted.findMemberLines(

@@ -79,14 +79,22 @@ std::unique_ptr<SearchedCardFile> SearchedCardFile::open(const std::string& path
     // Only small pieces of the file are read: read-ahead would pull in the rest.
     posix_fadvise(descriptor, 0, 0, POSIX_FADV_RANDOM);
     std::unique_ptr<SearchedCardFile> file(
-        new SearchedCardFile(descriptor, static_cast<std::uint64_t>(facts.st_size), stop));
+        new SearchedCardFile(descriptor, stampFromFacts(facts), stop));
     file->planSkippedRanges();
     return file;
 }
 
-SearchedCardFile::SearchedCardFile(int descriptor, std::uint64_t size,
+SearchedCardFile::SearchedCardFile(int descriptor, const CardFileStamp& stamp,
                                    const std::atomic<bool>* stop)
-    : descriptor_(descriptor), size_(size), stop_(stop) {}
+    : descriptor_(descriptor), openedStamp_(stamp), size_(static_cast<std::uint64_t>(stamp.size)),
+      stop_(stop) {}
+
+std::optional<CardFileStamp> SearchedCardFile::currentStamp() const {
+    struct stat facts {};
+    if (fstat(descriptor_, &facts) != 0)
+        return std::nullopt;
+    return stampFromFacts(facts);
+}
 
 SearchedCardFile::~SearchedCardFile() {
     close(descriptor_);

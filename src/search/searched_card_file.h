@@ -1,10 +1,12 @@
 #pragma once
 
 #include "archive/byte_stream.h"
+#include "cards/card_file_stamp.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,16 +39,21 @@ public:
     int size(std::uint64_t& size) override;
     int setSize(std::uint64_t size) override;
 
+    // The file's stamp when it was opened, and now: the same when nothing wrote it between.
+    const CardFileStamp& openedStamp() const { return openedStamp_; }
+    std::optional<CardFileStamp> currentStamp() const;
+
     // The byte ranges [first, second) that read as zeros, in order.
     const std::vector<std::pair<std::uint64_t, std::uint64_t>>& skippedRanges() const {
         return skipped_;
     }
 
 private:
-    SearchedCardFile(int descriptor, std::uint64_t size, const std::atomic<bool>* stop);
+    SearchedCardFile(int descriptor, const CardFileStamp& stamp, const std::atomic<bool>* stop);
     void planSkippedRanges();
 
     int descriptor_;
+    CardFileStamp openedStamp_;
     std::uint64_t size_;
     std::uint64_t position_ = 0;
     const std::atomic<bool>* stop_;

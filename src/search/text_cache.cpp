@@ -329,6 +329,11 @@ void TextCache::forget(const QString& folder, const QString& fileName) {
     sqlite3_close(database);
 }
 
+std::int64_t TextCache::lastId() const {
+    std::lock_guard lock(mutex_);
+    return lastId_;
+}
+
 bool TextCache::damageSeen() const {
     std::lock_guard lock(mutex_);
     return damaged_;

@@ -47,6 +47,9 @@ public:
     // then reads every card.
     bool prepare(const QString& folder);
 
+    // The highest id of an entry when the cache was last prepared (see Session::scan).
+    std::int64_t lastId() const;
+
     // The program wrote, renamed or deleted the card file fileName of folder: its entry goes.
     // (Its new stamp would also keep the old entry from use; this keeps the file small.)
     void forget(const QString& folder, const QString& fileName);
