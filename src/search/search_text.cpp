@@ -78,10 +78,16 @@ SearchText::SearchText(const QString& text, Qt::CaseSensitivity sensitivity)
         foldedWanted_ += static_cast<char>(byte);
     }
     std::vector<unsigned char> firstLetters;
-    for (int byte = 0; byte < 256; ++byte)
-        if (!foldedWanted_.empty() && fold_[static_cast<std::size_t>(byte)] == foldedWanted_[0])
+    std::vector<unsigned char> lastLetters;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char folded = fold_[static_cast<std::size_t>(byte)];
+        if (!foldedWanted_.empty() && folded == foldedWanted_.front())
             firstLetters.push_back(static_cast<unsigned char>(byte));
+        if (!foldedWanted_.empty() && folded == foldedWanted_.back())
+            lastLetters.push_back(static_cast<unsigned char>(byte));
+    }
     firstLetters_ = ByteSet(firstLetters);
+    lastLetters_ = ByteSet(lastLetters);
 }
 
 bool SearchText::isIn(const QString& text) const {
@@ -115,9 +121,9 @@ int SearchText::findMemberLines(const QByteArray& member, int limit,
     if (foldedWanted_.empty())
         return 0;
     // Each byte is one letter, so a hit stands at the same place in the bytes and in the text.
-    // The bytes are looked at only where the search text's first letter stands; a member where
-    // that happens too often for its size (a hostile "aaaa…" for "aab") is searched by folding
-    // all of it, whose time does not grow with the search text.
+    // The bytes are looked at only where the search text's first and last letters stand as far
+    // apart as in it; a member where that happens too often for its size (a hostile "aaaa…" for
+    // "aaba") is searched by folding all of it, whose time does not grow with the search text.
     const auto* const wanted = reinterpret_cast<const unsigned char*>(foldedWanted_.data());
     const std::size_t wantedSize = foldedWanted_.size();
     const qsizetype linesBefore = lines.size();
@@ -126,7 +132,8 @@ int SearchText::findMemberLines(const QByteArray& member, int limit,
     const unsigned char* from = begin; // where the line searched starts, or before it
     const unsigned char* at = begin;
     while (true) {
-        at = firstLetters_.findIn(at, end);
+        at = wantedSize > 1 ? firstLetters_.findPairIn(at, end, lastLetters_, wantedSize - 1)
+                            : firstLetters_.findIn(at, end);
         if (static_cast<std::size_t>(end - at) < wantedSize)
             break;
         std::size_t k = 1;

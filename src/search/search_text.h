@@ -53,6 +53,7 @@ private:
     std::array<char, 256> fold_{};
     std::string foldedWanted_;
     ByteSet firstLetters_;   // the bytes that fold into the search text's first
+    ByteSet lastLetters_;    // and into its last
     ByteSet longUpperBytes_; // the bytes whose capital is two letters
     ByteSet lineBreaks_;     // CR and LF
 };

@@ -83,6 +83,36 @@ TEST(CountMemberLines, SearchingTheBytesCountsAsSearchingTheDecodedText) {
         }
 }
 
+// The same over long members, where the bytes are looked at many at a time, the search text's
+// first and last letters together: members of a few letters, so that both stand everywhere, at
+// every length around the width looked at; and members made to hold the first letters of a
+// search text at every place but the text nowhere, which are searched another way.
+TEST(CountMemberLines, LongAndHostileMembersCountAsTheDecodedText) {
+    std::uint32_t seed = 99;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    const QByteArray letters("aAbB\xe1\xc1\r\n ");
+    QList<QByteArray> members;
+    for (int size = 0; size < 200; ++size) {
+        QByteArray member;
+        for (int i = 0; i < size; ++i)
+            member += letters[static_cast<qsizetype>(next() % letters.size())];
+        members << member;
+    }
+    members << QByteArray(5000, 'a') << QByteArray("ab").repeated(3000)
+            << QByteArray(4000, 'a') + "ab" << QByteArray("aaab\r\n").repeated(900);
+    for (const char16_t* text : {u"a", u"ab", u"ba", u"Aá", u"aab", u"aaab", u"b b", u"ááá"})
+        for (const auto sensitivity : {Qt::CaseInsensitive, Qt::CaseSensitive}) {
+            const SearchText search(QString::fromUtf16(text), sensitivity);
+            for (const QByteArray& member : members)
+                ASSERT_EQ(search.countMemberLines(member), search.countLines(decodeAnsi(member)))
+                    << "searching " << QString::fromUtf16(text).toStdString() << " in "
+                    << member.left(80).toHex().toStdString() << " of " << member.size();
+        }
+}
+
 constexpr auto Insensitive = Qt::CaseInsensitive;
 constexpr auto Sensitive = Qt::CaseSensitive;
 
