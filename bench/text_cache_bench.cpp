@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <malloc.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -114,8 +115,10 @@ bool linkFolder(const fs::path& folder, const fs::path& cards, int count, int di
     return true;
 }
 
-// The process's peak memory since the last reset, in MB; the reset sets it to the current use.
+// The process's peak memory since the last reset, in MB; the reset sets it to the current use,
+// after the memory the searches before gave back has gone back to the system.
 void resetPeakMemory() {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 double peakMemoryMb() {
