@@ -82,10 +82,9 @@ constexpr std::int64_t CachedATurn = 128;
 // The stamp of the card file fileName in the folder open as folder; nothing when it is no
 // plain file. A card kept in the cache could be read; one that since cannot be (its mode, owner
 // or access list changed) has a new change time, so it is read again and its reason shown.
-std::optional<CardFileStamp> stampOf(int folder, const QString& fileName) {
+std::optional<CardFileStamp> stampOf(int folder, const QByteArray& encodedFileName) {
     struct stat facts {};
-    if (fstatat(folder, QFile::encodeName(fileName).constData(), &facts, 0) != 0 ||
-        !S_ISREG(facts.st_mode))
+    if (fstatat(folder, encodedFileName.constData(), &facts, 0) != 0 || !S_ISREG(facts.st_mode))
         return std::nullopt;
     return stampFromFacts(facts);
 }
@@ -283,7 +282,9 @@ CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
         // A card is looked up only while another worker may still come to it in the cache.
         const bool lookUp = cache != nullptr && (kept != nullptr || shared.scansUnfinished > 0);
         if (const std::optional<CardFileStamp> stamp =
-                lookUp ? stampOf(shared.folder, name) : std::nullopt) {
+                lookUp ? stampOf(shared.folder,
+                                 kept != nullptr ? kept->encodedFileName : QFile::encodeName(name))
+                       : std::nullopt) {
             if (kept == nullptr)
                 cached = cache->find(name, *stamp);
             else if (kept->stamp == *stamp)

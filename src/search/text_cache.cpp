@@ -407,7 +407,17 @@ void TextCache::Session::giveUp() {
     if (database_ == nullptr)
         return;
     statements_.reset();
-    sqlite3_close(database_);
+    // The read ends before the connection: the last one to close then folds the log into the
+    // file and removes it.
+    if (reading_)
+        run(database_, "COMMIT");
+    reading_ = false;
+    {
+        // One connection closes at a time: two closing together each see the other still open,
+        // and neither folds the log into the file.
+        std::lock_guard lock(cache_.closing_);
+        sqlite3_close(database_);
+    }
     database_ = nullptr;
     waiting_.clear();
     gone_.clear();
@@ -428,7 +438,8 @@ bool TextCache::Session::beginReading() {
 
 bool TextCache::Session::readEntry(sqlite3_stmt* statement, int column, Entry& entry,
                                    const CardFileStamp* wanted) {
-    const auto* name = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    // As text, so a NUL follows the name's bytes: the name is handed to the system as it is.
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     const QByteArray nameBytes = QByteArray::fromRawData(name == nullptr ? "" : name,
                                                          sqlite3_column_bytes(statement, column));
     CardFileStamp& kept = entry.stamp;
@@ -447,6 +458,8 @@ bool TextCache::Session::readEntry(sqlite3_stmt* statement, int column, Entry& e
         return false;
     }
     entry.fileName = QString::fromUtf8(nameBytes);
+    // Names are kept as the system spells them (UTF-8), which QFile::encodeName gives.
+    entry.encodedFileName = nameBytes;
     return true;
 }
 

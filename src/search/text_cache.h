@@ -71,8 +71,9 @@ public:
         // What the cache keeps of one card file, as scan hands it over.
         struct Entry {
             QString fileName;
-            CardFileStamp stamp; // of the card file the text was read from
-            CardText text;       // its bytes stay valid until visit returns
+            QByteArray encodedFileName; // as the system spells it, ended by a NUL; valid as text
+            CardFileStamp stamp;        // of the card file the text was read from
+            CardText text;              // its bytes stay valid until visit returns
         };
         // Hands each entry with an id in [first, first + count) to visit, in the order kept;
         // visit answers false for a card file no longer listed, whose entry then goes at the
@@ -130,6 +131,7 @@ private:
     const std::chrono::milliseconds settleTime_;
     const std::int64_t maxBytes_;
     mutable std::mutex mutex_;
+    std::mutex closing_;           // held while a session's connection closes
     bool damaged_ = false;         // guarded by mutex_
     std::int64_t generation_ = -1; // of the last prepare; guarded by mutex_
     std::int64_t lastId_ = 0;      // the highest id at the last prepare; guarded by mutex_
