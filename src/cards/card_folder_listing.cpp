@@ -1,12 +1,11 @@
 #include "cards/card_folder_listing.h"
 
 #include "archive/replacing_file.h"
+#include "cards/czech_order.h"
 #include "cards/program_folders.h"
 
-#include <QCollator>
 #include <QFile>
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
 #include <cstring>
@@ -83,36 +82,6 @@ QStringList filesMatching(const QString& folder, const QString& mask,
     return names;
 }
 
-// The list's order: Czech, letter case ignored.
-QCollator czechCollator() {
-    QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
-// Whether a comes before b in the list: by the collation key, ties broken by the plain text so
-// the order is stable.
-bool keyedBefore(const QCollatorSortKey& aKey, const QString& a, const QCollatorSortKey& bKey,
-                 const QString& b) {
-    const int order = aKey.compare(bKey);
-    return order != 0 ? order < 0 : a < b;
-}
-
-// Sorts names into the list's order. Each name's collation key is made once, which keeps a
-// folder of thousands of cards quick to sort.
-void sortCzech(QStringList& names) {
-    const QCollator collator = czechCollator();
-    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
-    keyed.reserve(static_cast<std::size_t>(names.size()));
-    for (const QString& name : names)
-        keyed.emplace_back(collator.sortKey(name), name);
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return keyedBefore(a.first, a.second, b.first, b.second);
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        names[static_cast<qsizetype>(i)] = std::move(keyed[i].second);
-}
-
 } // namespace
 
 QStringList listCardFiles(const QString& folderWithSlash, const QString& mask) {
@@ -120,7 +89,7 @@ QStringList listCardFiles(const QString& folderWithSlash, const QString& mask) {
         return QStringList();
     // Card files are matched like on the system the cards come from: "A.KRT" is a card too.
     QStringList names = filesMatching(folderWithSlash, mask);
-    sortCzech(names);
+    CzechOrder().sort(names);
     return names;
 }
 
@@ -132,7 +101,7 @@ QStringList tidyAndListCardFolder(const QString& folderWithSlash) {
     std::vector<std::string> others;
     QStringList names = filesMatching(folderWithSlash, QStringLiteral("*.krt"), &others);
     removeAbandonedReplacements(QFile::encodeName(folderWithSlash).toStdString(), others);
-    sortCzech(names);
+    CzechOrder().sort(names);
     return names;
 }
 
@@ -200,8 +169,9 @@ QStringList relistCardFiles(const QStringList& shown, const QString& folderWithS
         return shown;
     // Many new names are sorted with the rest at once; a few find their places among the names
     // kept, each with a handful of comparisons, so a folder of many cards is not sorted again.
+    const CzechOrder order;
     if (added.size() > 64 && added.size() > shown.size() / 8) {
-        sortCzech(listed);
+        order.sort(listed);
         return listed;
     }
     QStringList names;
@@ -209,16 +179,13 @@ QStringList relistCardFiles(const QStringList& shown, const QString& folderWithS
     for (qsizetype i = 0; i < shown.size(); ++i)
         if (difference.inListed[static_cast<std::size_t>(i)])
             names.append(shown[i]);
-    sortCzech(added);
-    const QCollator collator = czechCollator();
+    order.sort(added);
     qsizetype from = 0;
     for (const QString& name : std::as_const(added)) {
-        const QCollatorSortKey key = collator.sortKey(name);
-        const auto place =
-            std::upper_bound(names.cbegin() + from, names.cend(), name,
-                             [&collator, &key](const QString& newName, const QString& kept) {
-                                 return keyedBefore(key, newName, collator.sortKey(kept), kept);
-                             });
+        const auto place = std::upper_bound(names.cbegin() + from, names.cend(), name,
+                                            [&order](const QString& newName, const QString& kept) {
+                                                return order.before(newName, kept);
+                                            });
         from = place - names.cbegin();
         names.insert(from++, name);
     }
