@@ -8,7 +8,11 @@
 
 // The usual card folder's start-up work (tidyAndListCardFolder), done on another thread while
 // the program starts: with thousands of cards, going through the folder twice would otherwise
-// add to every start.
+// add to every start. Beside it, a third thread starts watching the folder for changes, which
+// the system pays for with a walk over every entry of the folder it holds in memory (as long
+// as the reading itself with 100,000 cards): the card list's own watch, made after the reading,
+// then finds that done. That early watch ends once the program runs its events, after the list
+// is shown; nothing is ever read from it.
 class CardFilesReadAhead {
 public:
     // Starts the work on folderWithSlash; does nothing when the folder is not an absolute path,
@@ -27,4 +31,6 @@ public:
 private:
     const QString folder_;
     std::future<QStringList> names_;
+    // The early watch's system handle, or -1.
+    std::future<int> watch_;
 };

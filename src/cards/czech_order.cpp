@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -52,22 +53,34 @@ constexpr Accented accentedLetters[] = {
 constexpr char16_t ownLetters[] = {u'č', u'ř', u'š', u'ž'};
 
 bool keyOf(const Alphabet& alphabet, QStringView name, std::string& key) {
-    // The letters first, then the same letters' accents.
-    for (const bool accents : {false, true}) {
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            const char16_t c = name[i].unicode();
-            if (c >= TableEnd || alphabet.letter[c] == 0)
-                return false;
-            const bool ch = (c == u'c' || c == u'C') && i + 1 < name.size() &&
-                            (name[i + 1] == u'h' || name[i + 1] == u'H');
-            key.push_back(static_cast<char>(accents ? alphabet.accent[c] + 1
-                                                    : (ch ? alphabet.ch : alphabet.letter[c])));
-            if (ch)
-                ++i;
+    // One pass writes the letters and, after room for as many, their accents; the accents move
+    // up when "ch" made fewer letters than characters.
+    const std::size_t start = key.size();
+    const auto length = static_cast<std::size_t>(name.size());
+    key.resize(start + 2 * length + 1);
+    char* const letters = key.data() + start;
+    char* const accents = letters + length + 1;
+    const char16_t* const characters = name.utf16();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < length; ++i, ++count) {
+        const char16_t c = characters[i];
+        if (c >= TableEnd || alphabet.letter[c] == 0) {
+            key.resize(start);
+            return false;
         }
-        if (!accents)
-            key.push_back('\0');
+        accents[count] = static_cast<char>(alphabet.accent[c] + 1);
+        if ((c == u'c' || c == u'C') && i + 1 < length &&
+            (characters[i + 1] == u'h' || characters[i + 1] == u'H')) {
+            letters[count] = static_cast<char>(alphabet.ch);
+            ++i;
+        } else {
+            letters[count] = static_cast<char>(alphabet.letter[c]);
+        }
     }
+    letters[count] = '\0';
+    if (count < length)
+        std::memmove(letters + count + 1, accents, count);
+    key.resize(start + 2 * count + 1);
     return true;
 }
 
@@ -156,19 +169,23 @@ const Alphabet& alphabet() {
     return made;
 }
 
-// A name with an own key, as the sort orders it: the key's first 16 bytes as two numbers, which
-// settle nearly every comparison, and the rest kept aside.
+// A name with an own key as the sort moves it: the key's first 16 bytes as two numbers, which
+// settle nearly every comparison, and how much of the key is left aside.
 struct Keyed {
-    std::uint64_t head[2];
-    std::size_t tailAt;
-    std::uint32_t tailLength;
+    std::uint64_t head;
+    std::uint64_t next;
     std::uint32_t index;
+    std::uint32_t tailLength;
 };
 
-std::uint64_t bigEndian(const char* bytes, std::size_t length) {
+// Eight bytes of a key from at, as one number that orders as they do.
+std::uint64_t bigEndian(const std::string& key, std::size_t at) {
+    unsigned char bytes[8] = {};
+    if (at < key.size())
+        std::memcpy(bytes, key.data() + at, std::min<std::size_t>(8, key.size() - at));
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        value = (value << 8) | (i < length ? static_cast<unsigned char>(bytes[i]) : 0u);
+    for (const unsigned char byte : bytes)
+        value = (value << 8) | byte;
     return value;
 }
 
@@ -194,11 +211,12 @@ bool CzechOrder::before(const QString& a, const QString& b) const {
 }
 
 void CzechOrder::sort(QStringList& names) const {
-    // The names with own keys are sorted by them; the others by the collator's keys; then the
+    // The names with own keys are sorted by them, the others by the collator's keys; then the
     // others find their places among the first with a few comparisons each.
     std::vector<Keyed> keyed;
     keyed.reserve(static_cast<std::size_t>(names.size()));
     std::string tails;
+    std::vector<std::size_t> tailAt(static_cast<std::size_t>(names.size()));
     std::vector<std::pair<QCollatorSortKey, std::uint32_t>> others;
     std::string key;
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -209,48 +227,41 @@ void CzechOrder::sort(QStringList& names) const {
             continue;
         }
         const std::size_t head = std::min<std::size_t>(key.size(), 16);
-        Keyed entry{
-            {bigEndian(key.data(), head),
-             bigEndian(key.data() + std::min<std::size_t>(head, 8), head > 8 ? head - 8 : 0)},
-            tails.size(),
-            static_cast<std::uint32_t>(key.size() - head),
-            index};
+        keyed.push_back({bigEndian(key, 0), bigEndian(key, 8), index,
+                         static_cast<std::uint32_t>(key.size() - head)});
+        tailAt[index] = tails.size();
         tails.append(key, head, std::string::npos);
-        keyed.push_back(entry);
     }
-    std::sort(keyed.begin(), keyed.end(), [&tails, &names](const Keyed& a, const Keyed& b) {
-        if (a.head[0] != b.head[0])
-            return a.head[0] < b.head[0];
-        if (a.head[1] != b.head[1])
-            return a.head[1] < b.head[1];
-        const std::string_view aTail(tails.data() + a.tailAt, a.tailLength);
-        const std::string_view bTail(tails.data() + b.tailAt, b.tailLength);
-        if (const int order = aTail.compare(bTail); order != 0)
-            return order < 0;
-        return names[a.index] < names[b.index];
+    const QStringList& constNames = names;
+    std::sort(keyed.begin(), keyed.end(),
+              [&tails, &tailAt, &constNames](const Keyed& a, const Keyed& b) {
+                  if (a.head != b.head)
+                      return a.head < b.head;
+                  if (a.next != b.next)
+                      return a.next < b.next;
+                  const std::string_view aTail(tails.data() + tailAt[a.index], a.tailLength);
+                  const std::string_view bTail(tails.data() + tailAt[b.index], b.tailLength);
+                  if (const int order = aTail.compare(bTail); order != 0)
+                      return order < 0;
+                  return constNames[a.index] < constNames[b.index];
+              });
+    std::sort(others.begin(), others.end(), [&constNames](const auto& a, const auto& b) {
+        return collatorBefore(a.first, constNames[a.second], b.first, constNames[b.second]);
     });
-    std::sort(others.begin(), others.end(), [&names](const auto& a, const auto& b) {
-        return collatorBefore(a.first, names[a.second], b.first, names[b.second]);
-    });
-
-    std::vector<std::uint32_t> order;
-    order.reserve(static_cast<std::size_t>(names.size()));
-    auto from = keyed.cbegin();
-    for (const auto& other : others) {
-        const QString& name = names[other.second];
-        const auto place = std::partition_point(from, keyed.cend(), [&](const Keyed& entry) {
-            return compareByCollator(names[entry.index], name) < 0;
-        });
-        for (; from != place; ++from)
-            order.push_back(from->index);
-        order.push_back(other.second);
-    }
-    for (; from != keyed.cend(); ++from)
-        order.push_back(from->index);
 
     QStringList sorted;
     sorted.reserve(names.size());
-    for (const std::uint32_t index : order)
-        sorted.append(std::move(names[index]));
+    auto from = keyed.cbegin();
+    for (const auto& other : others) {
+        const QString& name = constNames[other.second];
+        const auto place = std::partition_point(from, keyed.cend(), [&](const Keyed& entry) {
+            return compareByCollator(constNames[entry.index], name) < 0;
+        });
+        for (; from != place; ++from)
+            sorted.append(std::move(names[from->index]));
+        sorted.append(std::move(names[other.second]));
+    }
+    for (; from != keyed.cend(); ++from)
+        sorted.append(std::move(names[from->index]));
     names = std::move(sorted);
 }
