@@ -8,11 +8,12 @@
 
 // The usual card folder's start-up work (tidyAndListCardFolder), done on another thread while
 // the program starts: with thousands of cards, going through the folder twice would otherwise
-// add to every start. Beside it, a third thread starts watching the folder for changes, which
-// the system pays for with a walk over every entry of the folder it holds in memory (as long
-// as the reading itself with 100,000 cards): the card list's own watch, made after the reading,
-// then finds that done. That early watch ends once the program runs its events, after the list
-// is shown; nothing is ever read from it.
+// add to every start. The folder is watched from before it is read, so a card another program
+// adds, removes or renames before the window takes the list is not lost: the list is then not
+// handed over and the caller reads the folder again. Watching a folder also costs the system a
+// walk over every entry of it held in memory (with 100,000 cards about as long as the reading),
+// which the card list's own watch then finds done. The early watch ends once the program runs
+// its events, when the card list watches the folder itself.
 class CardFilesReadAhead {
 public:
     // Starts the work on folderWithSlash; does nothing when the folder is not an absolute path,
@@ -23,14 +24,21 @@ public:
     CardFilesReadAhead(const CardFilesReadAhead&) = delete;
     CardFilesReadAhead& operator=(const CardFilesReadAhead&) = delete;
 
-    // The names listed, once, when the work was done on folderWithSlash and found cards;
-    // otherwise nothing, and the caller does the work itself (the folder may have been made
-    // since).
+    // Waits for the reading to end.
+    void wait() const;
+
+    // The names listed, once, when the work was done on folderWithSlash, found cards and no card
+    // came, went or was renamed since the reading started; otherwise nothing, and the caller
+    // does the work itself (the folder may have been made since).
     std::optional<QStringList> take(const QString& folderWithSlash);
+
+    struct Listed {
+        QStringList names;
+        // The system handle of the watch made before the reading, or -1.
+        int watch = -1;
+    };
 
 private:
     const QString folder_;
-    std::future<QStringList> names_;
-    // The early watch's system handle, or -1.
-    std::future<int> watch_;
+    std::future<Listed> listed_;
 };

@@ -70,9 +70,16 @@ QByteArray maskBytes(const QString& mask) {
 }
 
 bool matchesMaskBytes(const char* name, qsizetype length, const QByteArray& mask) {
-    return matchesGlob(name, length, mask.constData(), mask.size(), [](char a, char b) {
+    const auto same = [](char a, char b) {
         return a == b || ((a | 0x20) == (b | 0x20) && isAsciiLetter(static_cast<unsigned char>(a)));
-    });
+    };
+    // "*" and an ending, as the card list's "*.krt": only the name's end needs looking at.
+    if (mask.startsWith('*') && mask.indexOf('*', 1) < 0) {
+        const qsizetype ending = mask.size() - 1;
+        return length >= ending && std::equal(mask.constData() + 1, mask.constData() + mask.size(),
+                                              name + (length - ending), same);
+    }
+    return matchesGlob(name, length, mask.constData(), mask.size(), same);
 }
 
 bool isAscii(const char* name, std::size_t length) {
