@@ -3,9 +3,7 @@
 #include "cards/card_folder_listing.h"
 #include "cards/program_folders.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,14 +13,14 @@
 
 namespace {
 
-// Watches folder for names that come and go, and for changes of its files' facts, as the card
-// list's watch does: those make the system mark every entry. The handle, or -1.
+// Watches folder for names that come, go or are renamed, and for the folder itself going; the
+// handle, or -1.
 int startWatching(const QString& folder) {
     const int handle = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (handle < 0)
         return -1;
     constexpr std::uint32_t events =
-        IN_ATTRIB | IN_MOVE | IN_MOVE_SELF | IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_ONLYDIR;
+        IN_CREATE | IN_DELETE | IN_MOVE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
     if (inotify_add_watch(handle, QFile::encodeName(folder).constData(), events) < 0) {
         close(handle);
         return -1;
@@ -102,12 +100,7 @@ std::optional<QStringList> CardFilesReadAhead::take(const QString& folderWithSla
         return std::nullopt;
     Listed listed = listed_.get();
     const bool changed = listed.watch >= 0 && cardsChanged(listed.watch);
-    // The early watch ends when the events run: by then the card list watches the folder.
-    if (QCoreApplication::instance() != nullptr)
-        QTimer::singleShot(0, QCoreApplication::instance(),
-                           [handle = listed.watch]() { stopWatching(handle); });
-    else
-        stopWatching(listed.watch);
+    stopWatching(listed.watch);
     if (changed || folderWithSlash != folder_ || listed.names.isEmpty())
         return std::nullopt;
     return std::move(listed.names);

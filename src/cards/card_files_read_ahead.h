@@ -9,11 +9,8 @@
 // The usual card folder's start-up work (tidyAndListCardFolder), done on another thread while
 // the program starts: with thousands of cards, going through the folder twice would otherwise
 // add to every start. The folder is watched from before it is read, so a card another program
-// adds, removes or renames before the window takes the list is not lost: the list is then not
-// handed over and the caller reads the folder again. Watching a folder also costs the system a
-// walk over every entry of it held in memory (with 100,000 cards about as long as the reading),
-// which the card list's own watch then finds done. The early watch ends once the program runs
-// its events, when the card list watches the folder itself.
+// adds, removes or renames before the window takes the list (and watches the folder itself) is
+// not lost: the list is then not handed over and the caller reads the folder again.
 class CardFilesReadAhead {
 public:
     // Starts the work on folderWithSlash; does nothing when the folder is not an absolute path,
