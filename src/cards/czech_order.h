@@ -22,8 +22,8 @@ public:
     void sort(QStringList& names) const;
 
     // Appends name's own key to key and returns true; false, key unchanged, when the name has a
-    // character the own keys leave to the collator. Two names with
-    // keys compare as their keys do byte by byte, as unsigned bytes, the shorter first on a tie.
+    // character the own keys leave to the collator. Two names with keys compare as their keys
+    // do byte by byte, as unsigned bytes, the shorter first on a tie.
     static bool appendKey(QStringView name, std::string& key);
 
 private:
