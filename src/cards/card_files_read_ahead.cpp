@@ -3,21 +3,105 @@
 #include "cards/card_folder_listing.h"
 #include "cards/program_folders.h"
 
+#include <QFile>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+// Watches folder for names that come, go or are renamed, and for the folder itself going; the
+// handle, or -1.
+int startWatching(const QString& folder) {
+    const int handle = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (handle < 0)
+        return -1;
+    constexpr std::uint32_t events =
+        IN_CREATE | IN_DELETE | IN_MOVE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    if (inotify_add_watch(handle, QFile::encodeName(folder).constData(), events) < 0) {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+void stopWatching(int handle) {
+    if (handle >= 0)
+        close(handle);
+}
+
+// Whether an event's file may be a card: anything but a plain ASCII name that does not end in
+// ".krt" in any letter case (the files start-up tidies away are named so).
+bool mayBeCard(const char* name) {
+    const std::size_t length = std::strlen(name);
+    for (std::size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(name[i]) >= 128)
+            return true;
+    static constexpr char ending[] = ".krt";
+    constexpr std::size_t endingLength = sizeof ending - 1;
+    if (length < endingLength)
+        return false;
+    for (std::size_t i = 0; i < endingLength; ++i)
+        if ((name[length - endingLength + i] | 0x20) != ending[i])
+            return false;
+    return true;
+}
+
+// Whether the watch saw a card come, go or be renamed, or the folder itself go, or lost count.
+bool cardsChanged(int handle) {
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t length = read(handle, buffer, sizeof buffer);
+        if (length <= 0)
+            return false;
+        for (ssize_t at = 0; at < length;) {
+            inotify_event event;
+            std::memcpy(&event, buffer + at, sizeof event);
+            const char* name = buffer + at + sizeof event;
+            at += static_cast<ssize_t>(sizeof event + event.len);
+            if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_Q_OVERFLOW))
+                return true;
+            if ((event.mask & (IN_CREATE | IN_DELETE | IN_MOVE)) && event.len > 0 &&
+                mayBeCard(name))
+                return true;
+        }
+    }
+}
+
+CardFilesReadAhead::Listed watchAndList(const QString& folder) {
+    CardFilesReadAhead::Listed listed;
+    listed.watch = startWatching(folder);
+    listed.names = tidyAndListCardFolder(folder);
+    return listed;
+}
+
+} // namespace
+
 CardFilesReadAhead::CardFilesReadAhead(const QString& folderWithSlash) : folder_(folderWithSlash) {
     if (isAbsoluteFolderPath(folder_))
-        names_ = std::async(std::launch::async, tidyAndListCardFolder, folder_);
+        listed_ = std::async(std::launch::async, watchAndList, folder_);
 }
 
 CardFilesReadAhead::~CardFilesReadAhead() {
-    if (names_.valid())
-        names_.wait();
+    if (listed_.valid())
+        stopWatching(listed_.get().watch);
+}
+
+void CardFilesReadAhead::wait() const {
+    if (listed_.valid())
+        listed_.wait();
 }
 
 std::optional<QStringList> CardFilesReadAhead::take(const QString& folderWithSlash) {
-    if (!names_.valid() || folderWithSlash != folder_)
+    if (!listed_.valid())
         return std::nullopt;
-    QStringList names = names_.get();
-    if (names.isEmpty())
+    Listed listed = listed_.get();
+    const bool changed = listed.watch >= 0 && cardsChanged(listed.watch);
+    stopWatching(listed.watch);
+    if (changed || folderWithSlash != folder_ || listed.names.isEmpty())
         return std::nullopt;
-    return names;
+    return std::move(listed.names);
 }

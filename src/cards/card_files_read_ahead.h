@@ -8,7 +8,9 @@
 
 // The usual card folder's start-up work (tidyAndListCardFolder), done on another thread while
 // the program starts: with thousands of cards, going through the folder twice would otherwise
-// add to every start.
+// add to every start. The folder is watched from before it is read, so a card another program
+// adds, removes or renames before the window takes the list (and watches the folder itself) is
+// not lost: the list is then not handed over and the caller reads the folder again.
 class CardFilesReadAhead {
 public:
     // Starts the work on folderWithSlash; does nothing when the folder is not an absolute path,
@@ -19,12 +21,21 @@ public:
     CardFilesReadAhead(const CardFilesReadAhead&) = delete;
     CardFilesReadAhead& operator=(const CardFilesReadAhead&) = delete;
 
-    // The names listed, once, when the work was done on folderWithSlash and found cards;
-    // otherwise nothing, and the caller does the work itself (the folder may have been made
-    // since).
+    // Waits for the reading to end.
+    void wait() const;
+
+    // The names listed, once, when the work was done on folderWithSlash, found cards and no card
+    // came, went or was renamed since the reading started; otherwise nothing, and the caller
+    // does the work itself (the folder may have been made since).
     std::optional<QStringList> take(const QString& folderWithSlash);
+
+    struct Listed {
+        QStringList names;
+        // The system handle of the watch made before the reading, or -1.
+        int watch = -1;
+    };
 
 private:
     const QString folder_;
-    std::future<QStringList> names_;
+    std::future<Listed> listed_;
 };

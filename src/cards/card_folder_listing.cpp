@@ -1,12 +1,11 @@
 #include "cards/card_folder_listing.h"
 
 #include "archive/replacing_file.h"
+#include "cards/czech_order.h"
 #include "cards/program_folders.h"
 
-#include <QCollator>
 #include <QFile>
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
 #include <cstring>
@@ -18,24 +17,18 @@
 
 namespace {
 
-// Whether name matches the mask, whose "*" stands for any run of characters and "?" for one;
-// letter case is ignored.
-bool matchesMask(QStringView name, QStringView mask) {
-    const auto same = [](QChar a, QChar b) {
-        if (a == b)
-            return true;
-        if (a.unicode() < 128 && b.unicode() < 128)
-            return (a.unicode() | 0x20) == (b.unicode() | 0x20) && (a.unicode() | 0x20) >= u'a' &&
-                   (a.unicode() | 0x20) <= u'z';
-        return a.toCaseFolded() == b.toCaseFolded();
-    };
+// Whether name matches mask, whose "*" stands for any run of characters and "?" for one, where
+// same(m, n) tells whether the mask's character m stands for the name's character n.
+template <typename Char, typename Same>
+bool matchesGlob(const Char* name, qsizetype nameLength, const Char* mask, qsizetype maskLength,
+                 Same same) {
     qsizetype n = 0, m = 0;
     qsizetype starAt = -1, resumeAt = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && mask[m] == u'*') {
+    while (n < nameLength) {
+        if (m < maskLength && mask[m] == Char(u'*')) {
             starAt = m++;
             resumeAt = n;
-        } else if (m < mask.size() && (mask[m] == u'?' || same(mask[m], name[n]))) {
+        } else if (m < maskLength && (mask[m] == Char(u'?') || same(mask[m], name[n]))) {
             ++m;
             ++n;
         } else if (starAt >= 0) {
@@ -45,27 +38,86 @@ bool matchesMask(QStringView name, QStringView mask) {
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == u'*')
+    while (m < maskLength && mask[m] == Char(u'*'))
         ++m;
-    return m == mask.size();
+    return m == maskLength;
+}
+
+bool isAsciiLetter(char16_t c) {
+    return (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
+}
+
+// Whether name matches the mask, whose "*" stands for any run of characters and "?" for one;
+// letter case is ignored.
+bool matchesMask(QStringView name, QStringView mask) {
+    return matchesGlob(name.data(), name.size(), mask.data(), mask.size(), [](QChar a, QChar b) {
+        if (a == b)
+            return true;
+        if (a.unicode() < 128 && b.unicode() < 128)
+            return (a.unicode() | 0x20) == (b.unicode() | 0x20) && isAsciiLetter(a.unicode());
+        return a.toCaseFolded() == b.toCaseFolded();
+    });
+}
+
+// The mask as bytes, for a mask of ASCII characters and "*" only: a file name's bytes (UTF-8)
+// that match it belong to a name that matches, since "*" then only spans whole characters. Empty
+// for any other mask.
+QByteArray maskBytes(const QString& mask) {
+    for (const QChar c : mask)
+        if (c.unicode() >= 128 || c == u'?' || c.unicode() == 0)
+            return QByteArray();
+    return mask.toLatin1();
+}
+
+bool matchesMaskBytes(const char* name, qsizetype length, const QByteArray& mask) {
+    const auto same = [](char a, char b) {
+        return a == b || ((a | 0x20) == (b | 0x20) && isAsciiLetter(static_cast<unsigned char>(a)));
+    };
+    // "*" and an ending, as the card list's "*.krt": only the name's end needs looking at.
+    if (mask.startsWith('*') && mask.indexOf('*', 1) < 0) {
+        const qsizetype ending = mask.size() - 1;
+        return length >= ending && std::equal(mask.constData() + 1, mask.constData() + mask.size(),
+                                              name + (length - ending), same);
+    }
+    return matchesGlob(name, length, mask.constData(), mask.size(), same);
+}
+
+bool isAscii(const char* name, std::size_t length) {
+    return std::all_of(name, name + length,
+                       [](char c) { return static_cast<unsigned char>(c) < 128; });
 }
 
 // The names of the files in folder that match mask: plain files and links to them, hidden ones
 // too (a card named ".krt" has an empty name, which Linux calls hidden). The folder is read once
 // and a file's kind comes from the listing itself, so no file is looked at one by one. The
-// names that do not match go to others, when given.
-QStringList filesMatching(const QString& folder, const QString& mask,
-                          std::vector<std::string>* others = nullptr) {
-    QStringList names;
+// names that match are given to add, one by one; those that do not go to others, when given.
+template <typename Add>
+void filesMatching(const QString& folder, const QString& mask, Add add,
+                   std::vector<std::string>* others = nullptr) {
+    const QByteArray bytes = maskBytes(mask);
     const QByteArray encodedFolder = QFile::encodeName(folder);
     DIR* listing = opendir(encodedFolder.constData());
     if (listing == nullptr)
-        return names;
+        return;
     while (const dirent* entry = readdir(listing)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (!matchesMask(name, mask)) {
+        // Most names are told by their bytes, without making text of those that do not match.
+        const std::size_t length = std::strlen(entry->d_name);
+        const auto decoded = [&]() {
+            return QFile::decodeName(
+                QByteArray::fromRawData(entry->d_name, static_cast<qsizetype>(length)));
+        };
+        QString name;
+        bool matches = false;
+        if (!bytes.isEmpty() &&
+            matchesMaskBytes(entry->d_name, static_cast<qsizetype>(length), bytes)) {
+            matches = true;
+        } else if (bytes.isEmpty() || !isAscii(entry->d_name, length)) {
+            name = decoded();
+            matches = matchesMask(name, mask);
+        }
+        if (!matches) {
             if (others != nullptr)
                 others->emplace_back(entry->d_name);
             continue;
@@ -77,40 +129,19 @@ QStringList filesMatching(const QString& folder, const QString& mask,
                 fstatat(dirfd(listing), entry->d_name, &facts, 0) == 0 && S_ISREG(facts.st_mode);
         }
         if (isFile)
-            names.append(name);
+            add(name.isNull() ? decoded() : std::move(name));
     }
     closedir(listing);
+}
+
+// The names of the files in folder that match mask, in the list's order; see filesMatching.
+QStringList sortedFilesMatching(const QString& folder, const QString& mask,
+                                std::vector<std::string>* others = nullptr) {
+    QStringList names;
+    filesMatching(
+        folder, mask, [&names](QString name) { names.append(std::move(name)); }, others);
+    CzechOrder().sort(names);
     return names;
-}
-
-// The list's order: Czech, letter case ignored.
-QCollator czechCollator() {
-    QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
-// Whether a comes before b in the list: by the collation key, ties broken by the plain text so
-// the order is stable.
-bool keyedBefore(const QCollatorSortKey& aKey, const QString& a, const QCollatorSortKey& bKey,
-                 const QString& b) {
-    const int order = aKey.compare(bKey);
-    return order != 0 ? order < 0 : a < b;
-}
-
-// Sorts names into the list's order. Each name's collation key is made once, which keeps a
-// folder of thousands of cards quick to sort.
-void sortCzech(QStringList& names) {
-    const QCollator collator = czechCollator();
-    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
-    keyed.reserve(static_cast<std::size_t>(names.size()));
-    for (const QString& name : names)
-        keyed.emplace_back(collator.sortKey(name), name);
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return keyedBefore(a.first, a.second, b.first, b.second);
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        names[static_cast<qsizetype>(i)] = std::move(keyed[i].second);
 }
 
 } // namespace
@@ -119,9 +150,7 @@ QStringList listCardFiles(const QString& folderWithSlash, const QString& mask) {
     if (folderWithSlash.isEmpty())
         return QStringList();
     // Card files are matched like on the system the cards come from: "A.KRT" is a card too.
-    QStringList names = filesMatching(folderWithSlash, mask);
-    sortCzech(names);
-    return names;
+    return sortedFilesMatching(folderWithSlash, mask);
 }
 
 QStringList tidyAndListCardFolder(const QString& folderWithSlash) {
@@ -130,9 +159,8 @@ QStringList tidyAndListCardFolder(const QString& folderWithSlash) {
     // One pass over the folder for both: with thousands of cards each pass costs milliseconds.
     // The new files of saves are never named like cards, so the list loses nothing by them.
     std::vector<std::string> others;
-    QStringList names = filesMatching(folderWithSlash, QStringLiteral("*.krt"), &others);
+    QStringList names = sortedFilesMatching(folderWithSlash, QStringLiteral("*.krt"), &others);
     removeAbandonedReplacements(QFile::encodeName(folderWithSlash).toStdString(), others);
-    sortCzech(names);
     return names;
 }
 
@@ -190,7 +218,9 @@ QStringList relistCardFiles(const QStringList& shown, const QString& folderWithS
                             const QString& mask) {
     if (folderWithSlash.isEmpty())
         return QStringList();
-    QStringList listed = filesMatching(folderWithSlash, mask);
+    QStringList listed;
+    filesMatching(folderWithSlash, mask,
+                  [&listed](QString name) { listed.append(std::move(name)); });
     const NameDifference difference = differenceOf(shown, listed);
     QStringList added;
     for (qsizetype i = 0; i < listed.size(); ++i)
@@ -200,8 +230,9 @@ QStringList relistCardFiles(const QStringList& shown, const QString& folderWithS
         return shown;
     // Many new names are sorted with the rest at once; a few find their places among the names
     // kept, each with a handful of comparisons, so a folder of many cards is not sorted again.
+    const CzechOrder order;
     if (added.size() > 64 && added.size() > shown.size() / 8) {
-        sortCzech(listed);
+        order.sort(listed);
         return listed;
     }
     QStringList names;
@@ -209,16 +240,13 @@ QStringList relistCardFiles(const QStringList& shown, const QString& folderWithS
     for (qsizetype i = 0; i < shown.size(); ++i)
         if (difference.inListed[static_cast<std::size_t>(i)])
             names.append(shown[i]);
-    sortCzech(added);
-    const QCollator collator = czechCollator();
+    order.sort(added);
     qsizetype from = 0;
     for (const QString& name : std::as_const(added)) {
-        const QCollatorSortKey key = collator.sortKey(name);
-        const auto place =
-            std::upper_bound(names.cbegin() + from, names.cend(), name,
-                             [&collator, &key](const QString& newName, const QString& kept) {
-                                 return keyedBefore(key, newName, collator.sortKey(kept), kept);
-                             });
+        const auto place = std::upper_bound(names.cbegin() + from, names.cend(), name,
+                                            [&order](const QString& newName, const QString& kept) {
+                                                return order.before(newName, kept);
+                                            });
         from = place - names.cbegin();
         names.insert(from++, name);
     }

@@ -236,4 +236,27 @@ TEST_F(CardListFollowTest, FollowsTheCardFolderItShows) {
     EXPECT_EQ(list(form)->selectedPath(), elsewhere);
 }
 
+// A sync tool may put a whole new card folder in place of the old one, renaming the old one away
+// or deleting it: the list shows the new folder's cards and follows that folder from then on.
+TEST_F(CardListFollowTest, FollowsTheFolderPutInPlaceOfTheOldOne) {
+    writeProgramFile("FILES/Adam.krt", "");
+    MainWindow& form = createWindow();
+    ASSERT_EQ(list(form)->names(), QStringList{QStringLiteral("Adam.krt")});
+    const fs::path cards = programPath("FILES");
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "renamed away");
+        if (deleted)
+            fs::remove_all(cards);
+        else
+            fs::rename(cards, programPath("FILES-stará"));
+        fs::create_directory(cards);
+        writeProgramFile("FILES/Bára.krt", "");
+        EXPECT_TRUE(showsWithinASecond(form, {QStringLiteral("Bára.krt")}));
+        writeProgramFile("FILES/Cyril.krt", "");
+        EXPECT_TRUE(
+            showsWithinASecond(form, {QStringLiteral("Bára.krt"), QStringLiteral("Cyril.krt")}));
+        fs::remove(cards / "Cyril.krt");
+    }
+}
+
 } // namespace

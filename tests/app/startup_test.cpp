@@ -390,3 +390,31 @@ INSTANTIATE_TEST_SUITE_P(Start, LeftoversAtStartTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& test) {
                              return std::string(test.param ? "ReadWhileStarting" : "ReadByWindow");
                          });
+
+// Cards that another program adds, removes or renames after the folder was read while the
+// program started, and before the window shows the list, are in the list all the same; a change
+// of other files leaves the list read.
+TEST_F(MainWindowTest, CardsChangedAfterTheReadingAheadAreListed) {
+    for (const char* name : {"FILES/Jan.krt", "FILES/Eva.krt", "FILES/Ota.krt"})
+        writeProgramFile(name, "x");
+    CardFilesReadAhead readAhead(programFolder + QStringLiteral("FILES/"));
+    readAhead.wait();
+    writeProgramFile("FILES/Čeněk.krt", "x");
+    fs::remove(folder.path() / "FILES" / "Eva.krt");
+    fs::rename(folder.path() / "FILES" / "Ota.krt", folder.path() / "FILES" / "Otakar.KRT");
+    MainWindow& form = createWindow(&readAhead);
+    EXPECT_EQ(control<CardList>(form, "cardList")->names(),
+              (QStringList{QStringLiteral("Čeněk.krt"), QStringLiteral("Jan.krt"),
+                           QStringLiteral("Otakar.KRT")}));
+}
+
+TEST(CardFilesReadAheadTest, OtherFilesChangingLeaveTheListRead) {
+    TempFolder folder;
+    folder.write("Jan.krt", "x");
+    CardFilesReadAhead readAhead(QString::fromStdString(folder.withSlash()));
+    readAhead.wait();
+    folder.write("poznamka.txt", "x");
+    fs::remove(folder.path() / "poznamka.txt");
+    EXPECT_EQ(readAhead.take(QString::fromStdString(folder.withSlash())),
+              QStringList{QStringLiteral("Jan.krt")});
+}
