@@ -3,8 +3,10 @@
 // that does what main() does: the application, the main window and the dialogs, shown and
 // painted once (offscreen); it ends as soon as the window is painted. Also, inside this process,
 // making the windows alone, re-reading the card list, which every new, delete and rename does,
-// and following a card that another program added or removed. Prints the ratios (goal for the
-// start-up: at most 1.2).
+// and following a card that another program added or removed. A start finds the list an earlier
+// start kept of the unchanged folder; the first start after the folder changed reads it, and is
+// measured too. Prints the ratios (goal for the start-up: at most 1.2 at 10,000 cards, 1.5 at
+// 100,000).
 //
 //   startup_bench [--cards=N] [--folder=PATH] [benchmark options]
 // Start-up only lists the cards and reads none, so the N cards (10,000 unless given) are hard
@@ -21,6 +23,7 @@
 #include "app/main_window.h"
 #include "cards/card_files_read_ahead.h"
 #include "cards/card_workspace.h"
+#include "cards/saved_card_list.h"
 #include "core/program_core.h"
 #include "platform/qt/qt_printers.h"
 #include "platform/qt/qt_process_end.h"
@@ -32,6 +35,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +44,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -77,7 +82,9 @@ struct Program {
 
 // The start of the program in a process of its own, as main() starts it.
 [[noreturn]] void startProgram(int argc, char** argv, const fs::path& programFolder) {
-    CardFilesReadAhead readAhead(QString::fromStdString(programFolder.string() + "/FILES/"));
+    const QString folder = QString::fromStdString(programFolder.string() + "/");
+    CardFilesReadAhead readAhead(folder + QStringLiteral("FILES/"),
+                                 SavedCardList::filePathIn(folder));
     QApplication application(argc, argv);
     QTranslator qtTexts;
     setUpApplication(qtTexts);
@@ -87,12 +94,21 @@ struct Program {
                                                                                             : 1);
 }
 
-void BM_StartUp(benchmark::State& state, bool withCards) {
+// keptList: whether the list start-up kept of the unchanged folder is there; without it, the
+// start is the first one after the folder changed, which reads the folder.
+void BM_StartUp(benchmark::State& state, bool withCards, bool keptList) {
     const std::string folder = (withCards ? folders->cardsFolder : folders->emptyFolder).string();
     const std::string argument = "--start-program=" + folder;
     char* const arguments[] = {const_cast<char*>("startup_bench"),
                                const_cast<char*>(argument.c_str()), nullptr};
+    const fs::path keptFile =
+        SavedCardList::filePathIn(QString::fromStdString(folder + "/")).toStdString();
     for (auto _ : state) {
+        if (!keptList) {
+            state.PauseTiming();
+            fs::remove(keptFile);
+            state.ResumeTiming();
+        }
         pid_t child = 0;
         if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environ) != 0) {
             state.SkipWithError("cannot start the program");
@@ -225,16 +241,24 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Start-up keeps no list of a folder changed moments before it was read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 
     for (const bool withCards : {false, true}) {
         const std::string which = withCards ? "cards" : "empty";
         // Many short repetitions: a start takes tens of milliseconds and the machine's other work
         // moves single ones by a fifth; the fastest of many is the start itself.
-        benchmark::RegisterBenchmark(("BM_StartUp/" + which).c_str(), BM_StartUp, withCards)
+        benchmark::RegisterBenchmark(("BM_StartUp/" + which).c_str(), BM_StartUp, withCards, true)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(3)
             ->Repetitions(30);
+        if (withCards)
+            benchmark::RegisterBenchmark("BM_StartUp/cards-changed", BM_StartUp, true, false)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(3)
+                ->Repetitions(30);
         benchmark::RegisterBenchmark(("BM_MainWindow/" + which).c_str(), BM_MainWindow, withCards)
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(5);
@@ -258,6 +282,12 @@ int main(int argc, char** argv) {
         std::printf("  start-up of the program, wall time: %.1f ms against %.1f ms, ratio %.3f "
                     "(goal: at most 1.2 at 10,000 cards, 1.5 at 100,000)\n",
                     reporter.wall.at("BM_StartUp/cards"), reporter.wall.at("BM_StartUp/empty"), *r);
+    if (const auto r =
+            FastestReporter::ratio(reporter.wall, "BM_StartUp/cards-changed", "BM_StartUp/empty"))
+        std::printf("  the first start after the folder changed (the folder read and sorted), "
+                    "wall time: %.1f ms against %.1f ms, ratio %.3f\n",
+                    reporter.wall.at("BM_StartUp/cards-changed"),
+                    reporter.wall.at("BM_StartUp/empty"), *r);
     for (const auto& [times, kind] :
          {std::pair{&reporter.wall, "wall time"}, std::pair{&reporter.cpu, "processor time"}}) {
         if (const auto r =

@@ -5,6 +5,7 @@
 #include "app/termination_signals.h"
 #include "cards/card_argument.h"
 #include "cards/card_files_read_ahead.h"
+#include "cards/saved_card_list.h"
 #include "cards/work_folder_lock.h"
 #include "core/program_core.h"
 #include "platform/program_folder.h"
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     // made.
     const ProgramPlaces places = findProgramPlaces(runningProgramFolder());
     CardFilesReadAhead cardFilesReadAhead(
-        places.folder.isEmpty() ? QString() : places.folder + QStringLiteral("FILES/"));
+        places.folder.isEmpty() ? QString() : places.folder + QStringLiteral("FILES/"),
+        places.folder.isEmpty() ? QString() : SavedCardList::filePathIn(places.folder));
     QApplication application(argc, argv);
     QTranslator qtTexts;
     setUpApplication(qtTexts);

@@ -2,12 +2,14 @@
 
 #include "cards/card_folder_listing.h"
 #include "cards/program_folders.h"
+#include "cards/saved_card_list.h"
 
 #include <QFile>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -71,23 +73,43 @@ bool cardsChanged(int handle) {
     }
 }
 
-CardFilesReadAhead::Listed watchAndList(const QString& folder) {
-    CardFilesReadAhead::Listed listed;
-    listed.watch = startWatching(folder);
-    listed.names = tidyAndListCardFolder(folder);
-    return listed;
-}
-
 } // namespace
 
-CardFilesReadAhead::CardFilesReadAhead(const QString& folderWithSlash) : folder_(folderWithSlash) {
-    if (isAbsoluteFolderPath(folder_))
-        listed_ = std::async(std::launch::async, watchAndList, folder_);
+CardFilesReadAhead::CardFilesReadAhead(const QString& folderWithSlash, const QString& savedListPath)
+    : folder_(folderWithSlash) {
+    if (!isAbsoluteFolderPath(folder_))
+        return;
+    std::promise<Listed> promise;
+    listed_ = promise.get_future();
+    worker_ =
+        std::thread([folder = folder_, savedListPath, promise = std::move(promise)]() mutable {
+            Listed listed;
+            listed.watch = startWatching(folder);
+            const SavedCardList saved(savedListPath);
+            if (!savedListPath.isEmpty()) {
+                if (std::optional<QStringList> names = saved.load(folder)) {
+                    listed.names = std::move(*names);
+                    promise.set_value(std::move(listed));
+                    // What saves killed half way left goes now, while the program starts.
+                    tidyCardFolder(folder);
+                    return;
+                }
+            }
+            const auto readStart = std::chrono::system_clock::now();
+            const std::optional<FolderStamp> before = SavedCardList::stampFolder(folder);
+            listed.names = tidyAndListCardFolder(folder);
+            const QStringList names = listed.names;
+            promise.set_value(std::move(listed));
+            if (!savedListPath.isEmpty() && before)
+                saved.save(folder, names, *before, readStart);
+        });
 }
 
 CardFilesReadAhead::~CardFilesReadAhead() {
     if (listed_.valid())
         stopWatching(listed_.get().watch);
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void CardFilesReadAhead::wait() const {

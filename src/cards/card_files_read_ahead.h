@@ -5,6 +5,7 @@
 
 #include <future>
 #include <optional>
+#include <thread>
 
 // The usual card folder's start-up work (tidyAndListCardFolder), done on another thread while
 // the program starts: with thousands of cards, going through the folder twice would otherwise
@@ -14,8 +15,11 @@
 class CardFilesReadAhead {
 public:
     // Starts the work on folderWithSlash; does nothing when the folder is not an absolute path,
-    // as nothing is ever read from the current directory.
-    explicit CardFilesReadAhead(const QString& folderWithSlash);
+    // as nothing is ever read from the current directory. With savedListPath, the list kept there
+    // (see SavedCardList) is used while the folder has not changed since, the folder then only
+    // tidied after the list is handed over; a list read is kept there for the next start.
+    explicit CardFilesReadAhead(const QString& folderWithSlash,
+                                const QString& savedListPath = QString());
     // Waits for the reading to end.
     ~CardFilesReadAhead();
     CardFilesReadAhead(const CardFilesReadAhead&) = delete;
@@ -38,4 +42,5 @@ public:
 private:
     const QString folder_;
     std::future<Listed> listed_;
+    std::thread worker_; // ends after the list is handed over, once the folder is tidied
 };

@@ -164,6 +164,15 @@ QStringList tidyAndListCardFolder(const QString& folderWithSlash) {
     return names;
 }
 
+void tidyCardFolder(const QString& folderWithSlash) {
+    if (!isAbsoluteFolderPath(folderWithSlash))
+        return;
+    std::vector<std::string> others;
+    filesMatching(
+        folderWithSlash, QStringLiteral("*.krt"), [](const QString&) {}, &others);
+    removeAbandonedReplacements(QFile::encodeName(folderWithSlash).toStdString(), others);
+}
+
 namespace {
 
 // Which of two lists' names the other lacks, found through their hashes sorted: no set of

@@ -19,3 +19,5 @@ QStringList relistCardFiles(const QStringList& shown, const QString& folderWithS
 // What start-up does with a card folder: removes what saves killed half way left there, then
 // lists its card files ("*.krt"). Nothing for a folder that is not an absolute path.
 QStringList tidyAndListCardFolder(const QString& folderWithSlash);
+// The same without the list.
+void tidyCardFolder(const QString& folderWithSlash);

@@ -1,0 +1,189 @@
+#include "cards/saved_card_list.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+
+namespace {
+
+constexpr char Magic[8] = {'K', 'A', 'R', 'T', 'L', 'S', 'T', '1'};
+// A list claiming more is not read: no card folder holds that many cards.
+constexpr std::uint32_t MaxNames = 10'000'000;
+constexpr qint64 MaxFileBytes = qint64{1} << 30;
+
+// File systems that keep a folder's times to the nanosecond and move them at every entry added,
+// removed or renamed.
+bool isTrusted(const struct statfs& system) {
+    constexpr unsigned long xfsMagic = 0x58465342;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case EXT4_SUPER_MAGIC: // also ext2 and ext3
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case xfsMagic:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A 64-bit sum of the file's words, so that a damaged file is never taken for a list.
+std::uint64_t checksum(const char* data, std::size_t size) {
+    std::uint64_t sum = 0xcbf29ce484222325ULL ^ size;
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, 8);
+        sum = (sum ^ word) * 0x100000001b3ULL;
+        sum ^= sum >> 29;
+    }
+    for (; at < size; ++at)
+        sum = (sum ^ static_cast<unsigned char>(data[at])) * 0x100000001b3ULL;
+    return sum;
+}
+
+template <typename Value> void append(QByteArray& bytes, Value value) {
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Reads values one after another from bytes, never past their end.
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes) : bytes_(bytes) {}
+    template <typename Value> bool take(Value& value) {
+        if (bytes_.size() - at_ < static_cast<qsizetype>(sizeof value))
+            return false;
+        std::memcpy(&value, bytes_.constData() + at_, sizeof value);
+        at_ += sizeof value;
+        return true;
+    }
+    bool take(QString& text, std::uint32_t units) {
+        if ((bytes_.size() - at_) / 2 < static_cast<qsizetype>(units))
+            return false;
+        text = QString(static_cast<qsizetype>(units), Qt::Uninitialized);
+        std::memcpy(text.data(), bytes_.constData() + at_, std::size_t{units} * 2);
+        at_ += static_cast<qsizetype>(units) * 2;
+        return true;
+    }
+    bool skip(qsizetype size) {
+        if (bytes_.size() - at_ < size)
+            return false;
+        at_ += size;
+        return true;
+    }
+    qsizetype position() const { return at_; }
+
+private:
+    const QByteArray& bytes_;
+    qsizetype at_ = 0;
+};
+
+QByteArray stampBytes(const FolderStamp& stamp) {
+    QByteArray bytes;
+    for (const std::int64_t value :
+         {static_cast<std::int64_t>(stamp.device), static_cast<std::int64_t>(stamp.inode),
+          stamp.modifiedSeconds, stamp.modifiedNanoseconds, stamp.changedSeconds,
+          stamp.changedNanoseconds})
+        append(bytes, value);
+    return bytes;
+}
+
+} // namespace
+
+SavedCardList::SavedCardList(QString filePath, std::chrono::milliseconds settleTime)
+    : filePath_(std::move(filePath)), settleTime_(settleTime) {}
+
+QString SavedCardList::filePathIn(const QString& programFolder) {
+    return programFolder + QStringLiteral("list.cache");
+}
+
+std::optional<FolderStamp> SavedCardList::stampFolder(const QString& folderWithSlash) {
+    const QByteArray path = QFile::encodeName(folderWithSlash);
+    struct stat facts {};
+    struct statfs system {};
+    if (stat(path.constData(), &facts) != 0 || !S_ISDIR(facts.st_mode) ||
+        statfs(path.constData(), &system) != 0 || !isTrusted(system))
+        return std::nullopt;
+    return FolderStamp{static_cast<std::uint64_t>(facts.st_dev),
+                       static_cast<std::uint64_t>(facts.st_ino),
+                       facts.st_mtim.tv_sec,
+                       facts.st_mtim.tv_nsec,
+                       facts.st_ctim.tv_sec,
+                       facts.st_ctim.tv_nsec};
+}
+
+std::optional<QStringList> SavedCardList::load(const QString& folderWithSlash) const {
+    const std::optional<FolderStamp> stamp = stampFolder(folderWithSlash);
+    QFile file(filePath_);
+    if (!stamp || !file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    constexpr qsizetype sumSize = sizeof(std::uint64_t);
+    if (bytes.size() < sumSize)
+        return std::nullopt;
+    std::uint64_t sum = 0;
+    std::memcpy(&sum, bytes.constData() + bytes.size() - sumSize, sumSize);
+    const QByteArray body = bytes.first(bytes.size() - sumSize);
+    if (sum != checksum(body.constData(), static_cast<std::size_t>(body.size())))
+        return std::nullopt;
+    const QByteArray header =
+        QByteArray(Magic, sizeof Magic) + stampBytes(*stamp) + QFile::encodeName(folderWithSlash);
+    Reader names(body);
+    std::uint32_t headerSize = 0;
+    if (!names.take(headerSize) || headerSize != header.size() ||
+        body.mid(names.position(), header.size()) != header || !names.skip(header.size()))
+        return std::nullopt;
+    std::uint32_t count = 0;
+    // Each name takes at least its length's four bytes.
+    if (!names.take(count) || count > MaxNames || count > (body.size() - names.position()) / 4)
+        return std::nullopt;
+    QStringList list;
+    list.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t units = 0;
+        QString name;
+        if (!names.take(units) || !names.take(name, units))
+            return std::nullopt;
+        list.append(std::move(name));
+    }
+    if (names.position() != body.size())
+        return std::nullopt;
+    return list;
+}
+
+void SavedCardList::save(const QString& folderWithSlash, const QStringList& names,
+                         const FolderStamp& before,
+                         std::chrono::system_clock::time_point readStart) const {
+    const std::optional<FolderStamp> after = stampFolder(folderWithSlash);
+    if (!after || *after != before || names.size() > static_cast<qsizetype>(MaxNames))
+        return;
+    const auto settled = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             (readStart - settleTime_).time_since_epoch())
+                             .count();
+    const auto nanoseconds = [](std::int64_t seconds, std::int64_t fraction) {
+        return seconds * 1'000'000'000 + fraction;
+    };
+    if (nanoseconds(before.modifiedSeconds, before.modifiedNanoseconds) >= settled ||
+        nanoseconds(before.changedSeconds, before.changedNanoseconds) >= settled) {
+        // The list on file, if any, has another stamp and is not used; it goes all the same.
+        QFile::remove(filePath_);
+        return;
+    }
+    const QByteArray header =
+        QByteArray(Magic, sizeof Magic) + stampBytes(before) + QFile::encodeName(folderWithSlash);
+    QByteArray bytes;
+    append(bytes, static_cast<std::uint32_t>(header.size()));
+    bytes += header;
+    append(bytes, static_cast<std::uint32_t>(names.size()));
+    for (const QString& name : names) {
+        append(bytes, static_cast<std::uint32_t>(name.size()));
+        bytes.append(reinterpret_cast<const char*>(name.constData()), name.size() * 2);
+    }
+    append(bytes, checksum(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    QSaveFile file(filePath_);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
+}

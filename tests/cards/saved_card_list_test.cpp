@@ -1,0 +1,139 @@
+#include "cards/card_files_read_ahead.h"
+#include "cards/card_folder_listing.h"
+#include "cards/saved_card_list.h"
+#include "temp_folder.h"
+
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+void writeFile(const std::string& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class SavedCardListTest : public ::testing::Test {
+protected:
+    SavedCardListTest() {
+        for (const char* name : {"Čáp.krt", "chata.krt", "Hrad.krt", "Dub.krt"})
+            cards.write(name, "");
+    }
+    QString folder() const { return QString::fromStdString(cards.withSlash()); }
+    QString listFile() const {
+        return SavedCardList::filePathIn(QString::fromStdString(program.withSlash()));
+    }
+
+    // Reads the folder and keeps its list as start-up does, the reading taken as started
+    // readAgo before now.
+    QStringList readAndSave(std::chrono::milliseconds readAgo) const {
+        const auto readStart = std::chrono::system_clock::now() - readAgo;
+        const std::optional<FolderStamp> before = SavedCardList::stampFolder(folder());
+        EXPECT_TRUE(before);
+        const QStringList names = tidyAndListCardFolder(folder());
+        saved.save(folder(), names, *before, readStart);
+        return names;
+    }
+
+    TempFolder cards;
+    TempFolder program;
+    SavedCardList saved{listFile(), 50ms};
+};
+
+// The list kept is used while no entry of the folder came, went or was renamed, whatever each
+// change keeps of the folder's size; after any such change it is not, and the folder is read.
+TEST_F(SavedCardListTest, IsUsedOnlyWhileTheFolderKeepsItsEntries) {
+    const std::vector<std::pair<std::string, std::function<void()>>> changes{
+        {"a card added", [&] { cards.write("Ábel.krt", ""); }},
+        {"a card removed", [&] { fs::remove(cards.path() / "Dub.krt"); }},
+        {"a card renamed",
+         [&] { fs::rename(cards.path() / "Hrad.krt", cards.path() / "Hrát.krt"); }},
+        {"another file added and removed",
+         [&] {
+             cards.write("poznámka.txt", "");
+             fs::remove(cards.path() / "poznámka.txt");
+         }},
+    };
+    for (const auto& [change, make] : changes) {
+        std::this_thread::sleep_for(60ms);
+        const QStringList read = readAndSave(0ms);
+        EXPECT_EQ(saved.load(folder()), read) << change;
+        // A card's contents are no entry of the folder.
+        cards.write("Čáp.krt", "changed");
+        EXPECT_EQ(saved.load(folder()), read) << change;
+        make();
+        EXPECT_FALSE(saved.load(folder())) << change;
+    }
+}
+
+TEST_F(SavedCardListTest, AListReadSoonAfterAChangeIsNotKept) {
+    std::this_thread::sleep_for(60ms);
+    readAndSave(0ms);
+    ASSERT_TRUE(saved.load(folder()));
+    // The folder changed less than the settle time before the reading started: the next change
+    // could leave its stamp as it is, so nothing is kept, and the list kept before goes.
+    cards.write("Ábel.krt", "");
+    readAndSave(0ms);
+    EXPECT_FALSE(saved.load(folder()));
+    EXPECT_FALSE(fs::exists(listFile().toStdString()));
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(saved.load(folder()), std::nullopt);
+    const QStringList read = readAndSave(0ms);
+    EXPECT_EQ(saved.load(folder()), read);
+    EXPECT_EQ(read.size(), 5);
+}
+
+TEST_F(SavedCardListTest, ADamagedCutOrForeignFileIsNotUsed) {
+    std::this_thread::sleep_for(60ms);
+    const QStringList read = readAndSave(0ms);
+    const std::string file = listFile().toStdString();
+    const std::string bytes = TempFolder::read(file);
+    TempFolder other;
+    const std::vector<std::pair<std::string, std::string>> damages{
+        {"a byte changed", std::string(bytes).replace(bytes.size() / 2, 1, "\x7f")},
+        {"cut", bytes.substr(0, bytes.size() - 3)},
+        {"cut to nothing", ""},
+        {"not a list", std::string(5000, 'k')},
+    };
+    for (const auto& [damage, damaged] : damages) {
+        writeFile(file, damaged);
+        EXPECT_FALSE(saved.load(folder())) << damage;
+    }
+    writeFile(file, bytes);
+    EXPECT_EQ(saved.load(folder()), read);
+    EXPECT_FALSE(saved.load(QString::fromStdString(other.withSlash())));
+}
+
+// At start-up an unchanged folder's list comes from the file, and the folder is still tidied of
+// what saves killed half way left in it; a changed folder is read.
+TEST_F(SavedCardListTest, StartUpTakesTheKeptListAndStillTidiesTheFolder) {
+    cards.write(".kartoteka-abcd1234", "half a card");
+    std::this_thread::sleep_for(60ms);
+    // A list only start-up could have made: it is the one on file for this stamp.
+    const QStringList kept{QStringLiteral("Jen v souboru.krt")};
+    saved.save(folder(), kept, *SavedCardList::stampFolder(folder()),
+               std::chrono::system_clock::now());
+    ASSERT_EQ(saved.load(folder()), kept);
+    {
+        CardFilesReadAhead readAhead(folder(), listFile());
+        EXPECT_EQ(readAhead.take(folder()), kept);
+    }
+    EXPECT_FALSE(fs::exists(cards.path() / ".kartoteka-abcd1234"));
+    // The tidying changed the folder: the next start reads it.
+    CardFilesReadAhead readAhead(folder(), listFile());
+    EXPECT_EQ(readAhead.take(folder()), listCardFiles(folder(), QStringLiteral("*.krt")));
+}
+
+} // namespace
