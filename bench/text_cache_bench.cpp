@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     const auto engine =
         std::make_shared<ArchiveEngine>(ArchiveLibrarySearch::exactFile(card_folder::EngineFile));
     const auto removeCache = [&cacheFile] {
-        for (const char* suffix : {"", "-wal", "-shm"})
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(cacheFile + QLatin1String(suffix));
     };
     std::printf("%lld cards in %s; searching for \"praha\", %d runs of each way\n",

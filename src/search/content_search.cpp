@@ -172,7 +172,8 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
                                      O_PATH | O_DIRECTORY | O_CLOEXEC);
                 shared.cacheReady =
                     shared.folder >= 0 && shared.request.cache->prepare(shared.request.folder);
-                if (!shared.cacheReady)
+                // A cache that holds nothing yet is only filled: no card is looked up in it.
+                if (!shared.cacheReady || shared.request.cache->lastId() == 0)
                     return;
                 shared.rows.reserve(shared.request.entries.size());
                 for (int entry = shared.request.entries.size() - 1; entry >= 0; --entry)

@@ -226,10 +226,13 @@ sqlite3* TextCache::openFile(bool create) const {
         return nullptr;
     }
     sqlite3_busy_timeout(database, BusyMilliseconds);
-    // Writes go to the write-ahead log first: a killed process leaves the last whole
-    // transaction, and readers never wait for a writer. Nothing waits for the disk: the cache
-    // can always be made again, and a file damaged by a system crash is started afresh.
-    run(database, "PRAGMA journal_mode=WAL");
+    // A write keeps the pages it changes in a journal beside the file until it commits, so a
+    // killed process leaves the file as it was before the write or after it (the next opening
+    // rolls a write cut short back). New entries go into the file once; a write-ahead log would
+    // write them twice. A reader waits for a writer only while it commits, a millisecond or so.
+    // Nothing waits for the disk: the cache can always be made again, and a file damaged by a
+    // system crash is started afresh.
+    run(database, "PRAGMA journal_mode=DELETE");
     run(database, "PRAGMA synchronous=OFF");
     return database;
 }
@@ -242,7 +245,7 @@ bool TextCache::startAfresh(sqlite3* database, const QString& folder) {
     if (!reset)
         return false;
     // Large pages: a card's text then lies on one page, read with one call, not on a chain of
-    // overflow pages. The page size can change only outside the write-ahead log.
+    // overflow pages.
     run(database, "PRAGMA journal_mode=DELETE");
     run(database, "PRAGMA page_size=65536");
     run(database, "VACUUM");
@@ -251,7 +254,7 @@ bool TextCache::startAfresh(sqlite3* database, const QString& folder) {
     const QByteArray setup = QByteArray("PRAGMA application_id=") +
                              QByteArray::number(ApplicationId) +
                              ";PRAGMA user_version=" + QByteArray::number(FormatVersion) + ";";
-    return run(database, "PRAGMA journal_mode=WAL") && run(database, "BEGIN IMMEDIATE") &&
+    return run(database, "PRAGMA journal_mode=DELETE") && run(database, "BEGIN IMMEDIATE") &&
            run(database, Schema) && run(database, setup.constData()) &&
            setFact(database, "folder", QFile::encodeName(folder)) &&
            setFact(database, "user", userFact()) &&
@@ -288,7 +291,7 @@ bool TextCache::prepare(const QString& folder) {
     if (!ready) {
         // Too damaged to be emptied in place: the file goes, and a new one is made.
         sqlite3_close(database);
-        for (const char* suffix : {"", "-wal", "-shm"})
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             QFile::remove(filePath_ + QLatin1String(suffix));
         database = openFile(true);
         ready = database != nullptr && startAfresh(database, folder);
@@ -407,11 +410,6 @@ void TextCache::Session::giveUp() {
     if (database_ == nullptr)
         return;
     statements_.reset();
-    // The read ends before the connection: the last one to close then folds the log into the
-    // file and removes it.
-    if (reading_)
-        run(database_, "COMMIT");
-    reading_ = false;
     {
         // One connection closes at a time: two closing together each see the other still open,
         // and neither folds the log into the file.
@@ -421,19 +419,6 @@ void TextCache::Session::giveUp() {
     database_ = nullptr;
     waiting_.clear();
     gone_.clear();
-}
-
-// All reads until the next write share one read of the file: a read each would take the file's
-// locks for every card, and the threads would wait on each other.
-bool TextCache::Session::beginReading() {
-    if (reading_)
-        return true;
-    if (!run(database_, "BEGIN")) {
-        giveUp();
-        return false;
-    }
-    reading_ = true;
-    return true;
 }
 
 bool TextCache::Session::readEntry(sqlite3_stmt* statement, int column, Entry& entry,
@@ -470,8 +455,6 @@ std::optional<CardText> TextCache::Session::find(const QString& fileName,
     sqlite3_stmt* query = statements_->find.get();
     // The text found last is given up only now.
     sqlite3_reset(query);
-    if (!beginReading())
-        return std::nullopt;
     findName_ = fileName.toUtf8();
     const QByteArray& name = findName_;
     sqlite3_bind_text(query, 1, name.constData(), static_cast<int>(name.size()), SQLITE_STATIC);
@@ -497,7 +480,7 @@ std::optional<CardText> TextCache::Session::find(const QString& fileName,
 
 void TextCache::Session::scan(std::int64_t first, std::int64_t count,
                               const std::function<bool(const Entry&)>& visit) {
-    if (database_ == nullptr || !beginReading())
+    if (database_ == nullptr)
         return;
     sqlite3_reset(statements_->find.get());
     sqlite3_stmt* query = statements_->scan.get();
@@ -555,10 +538,6 @@ void TextCache::Session::flush() {
     if (database_ == nullptr || (waiting_.empty() && gone_.empty()))
         return;
     sqlite3_reset(statements_->find.get());
-    if (reading_) {
-        run(database_, "COMMIT");
-        reading_ = false;
-    }
     std::vector<Kept> batch;
     batch.swap(waiting_);
     waitingBytes_ = 0;

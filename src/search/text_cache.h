@@ -94,7 +94,6 @@ public:
         friend class TextCache;
         Session(TextCache& cache, sqlite3* database, std::int64_t generation, std::int64_t lastId);
         void giveUp();
-        bool beginReading();
         // Takes the entry the statement stands on, its columns from column on: false when it
         // is damaged, or when wanted is given and the entry's stamp is another.
         bool readEntry(sqlite3_stmt* statement, int column, Entry& entry,
@@ -110,7 +109,6 @@ public:
         const std::int64_t generation_;
         const std::int64_t lastId_;
         QByteArray findName_;            // bound to the find statement until the next find
-        bool reading_ = false;           // within a read of the file begun by find or scan
         bool scanning_ = false;          // within scan: nothing is written until it ends
         std::vector<std::int64_t> gone_; // ids of entries of cards no longer listed
         std::vector<Kept> waiting_;

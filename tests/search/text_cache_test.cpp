@@ -261,7 +261,8 @@ TEST_F(TextCacheTest, ADamagedCutForeignOrOtherFolderCacheIsStartedAfreshWithout
         compare(damage);
         ASSERT_EQ(compare(damage), all) << damage << ": the cache was filled";
         // Every connection has ended, so the whole cache is in its one file.
-        ASSERT_FALSE(fs::exists(program.path() / "search.cache-wal"));
+        for (const char* beside : {"search.cache-journal", "search.cache-wal"})
+            ASSERT_FALSE(fs::exists(program.path() / beside)) << beside;
         make();
         compare(damage);
         compare(std::string(damage) + ", again");
