@@ -147,8 +147,12 @@ struct Measured {
 };
 
 void search(Measured& measured, const QString& folder, const QStringList& entries,
-            const std::shared_ptr<ArchiveEngine>& engine, std::shared_ptr<TextCache> cache) {
-    resetPeakMemory();
+            const std::shared_ptr<ArchiveEngine>& engine, std::shared_ptr<TextCache> cache,
+            bool measureMemory = false) {
+    // Giving memory back to the system makes the search take it anew, page by page, which a
+    // search in a running program mostly does not: only the rounds that measure memory do so.
+    if (measureMemory)
+        resetPeakMemory();
     const auto started = std::chrono::steady_clock::now();
     const double processorAtStart = processSeconds();
     ContentSearch run(
@@ -175,7 +179,8 @@ void search(Measured& measured, const QString& folder, const QStringList& entrie
     }
     measured.seconds = std::min(measured.seconds, seconds);
     measured.processor = std::min(measured.processor, processSeconds() - processorAtStart);
-    measured.peakMb = std::max(measured.peakMb, peakMemoryMb());
+    if (measureMemory)
+        measured.peakMb = std::max(measured.peakMb, peakMemoryMb());
     measured.lines = lines;
     measured.cached = run.cachedCards();
 }
@@ -229,11 +234,15 @@ int main(int argc, char** argv) {
         fs::remove(programPattern);
         return 0;
     }
-    for (int run = 0; run < options.runs; ++run) {
-        search(uncached, folder, entries, engine, nullptr);
+    // The last round also measures each way's peak memory.
+    for (int run = 0; run < options.runs + 1; ++run) {
+        const bool measureMemory = run == options.runs;
+        search(uncached, folder, entries, engine, nullptr, measureMemory);
         removeCache();
-        search(first, folder, entries, engine, std::make_shared<TextCache>(cacheFile));
-        search(warm, folder, entries, engine, std::make_shared<TextCache>(cacheFile));
+        search(first, folder, entries, engine, std::make_shared<TextCache>(cacheFile),
+               measureMemory);
+        search(warm, folder, entries, engine, std::make_shared<TextCache>(cacheFile),
+               measureMemory);
         std::printf("  after run %d, fastest: uncached %.3f s, first with no cache %.3f s, warm "
                     "%.3f s\n",
                     run + 1, uncached.seconds, first.seconds, warm.seconds);

@@ -43,9 +43,10 @@ struct ContentSearch::Shared {
     std::atomic<int> runningWorkers{0};
     std::atomic<int> cachedCards{0};
     std::once_flag cachePrepared;
-    bool cacheReady = false;  // set once, under cachePrepared
-    int folder = -1;          // the card folder, for the cache's stamps; set under cachePrepared
-    QHash<QString, int> rows; // each card file name's entry; set under cachePrepared
+    bool cacheReady = false; // set once, under cachePrepared
+    int folder = -1;         // the card folder, for the cache's stamps; set under cachePrepared
+    // Each card file's entry by its name as the cache keeps it; set under cachePrepared.
+    QHash<QByteArray, int> rows;
     std::atomic<std::int64_t> nextCachedId{1};
     std::atomic<std::int64_t> scansUnfinished{0}; // runs of the cache not gone through yet
     // Whether a worker has taken the card: each card is examined once, whether a worker came to
@@ -177,7 +178,7 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
                     return;
                 shared.rows.reserve(shared.request.entries.size());
                 for (int entry = shared.request.entries.size() - 1; entry >= 0; --entry)
-                    shared.rows.insert(shared.request.entries[entry], entry);
+                    shared.rows.insert(shared.request.entries[entry].toUtf8(), entry);
                 shared.scansUnfinished =
                     (shared.request.cache->lastId() + CachedATurn - 1) / CachedATurn;
             });
@@ -192,6 +193,7 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
             }
         } flushAtEnd{cache};
         std::vector<CardFindings> run;
+        run.reserve(static_cast<std::size_t>(std::max<std::int64_t>(CardsATurn, CachedATurn)));
         const auto handOver = [&shared, &run] {
             std::lock_guard lock(shared.mutex);
             for (CardFindings& found : run)
@@ -216,7 +218,7 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
             if (first > cache->lastId())
                 break;
             cache->scan(first, CachedATurn, [&](const TextCache::Session::Entry& kept) {
-                const auto row = shared.rows.constFind(kept.fileName);
+                const auto row = shared.rows.constFind(kept.encodedFileName);
                 if (row == shared.rows.cend())
                     return false;
                 if (!shared.stop && take(*row)) {

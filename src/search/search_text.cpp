@@ -198,6 +198,9 @@ void SearchText::takeLine(const unsigned char* from, const unsigned char* lineEn
     QChar* letter = piece.letters();
     for (const unsigned char* byte = lineStart + piece.from; byte < lineStart + piece.to; ++byte)
         *letter++ = table.shown[*byte];
+    // Room for a few lines at once: most cards that hold the text hold it on several.
+    if (lines.size() == lines.capacity())
+        lines.reserve(std::max<qsizetype>(8, lines.size() * 2));
     lines.append(std::move(piece.shown));
 }
 

@@ -442,7 +442,6 @@ bool TextCache::Session::readEntry(sqlite3_stmt* statement, int column, Entry& e
         cache_.noteDamage();
         return false;
     }
-    entry.fileName = QString::fromUtf8(nameBytes);
     // Names are kept as the system spells them (UTF-8), which QFile::encodeName gives.
     entry.encodedFileName = nameBytes;
     return true;

@@ -70,10 +70,9 @@ public:
 
         // What the cache keeps of one card file, as scan hands it over.
         struct Entry {
-            QString fileName;
-            QByteArray encodedFileName; // as the system spells it, ended by a NUL; valid as text
+            QByteArray encodedFileName; // as the system spells it (UTF-8), ended by a NUL
             CardFileStamp stamp;        // of the card file the text was read from
-            CardText text;              // its bytes stay valid until visit returns
+            CardText text;              // its bytes, and the name's, stay valid until visit returns
         };
         // Hands each entry with an id in [first, first + count) to visit, in the order kept;
         // visit answers false for a card file no longer listed, whose entry then goes at the
