@@ -104,11 +104,14 @@ void BM_StartUp(benchmark::State& state, bool withCards, bool keptList) {
     const fs::path keptFile =
         SavedCardList::filePathIn(QString::fromStdString(folder + "/")).toStdString();
     for (auto _ : state) {
-        if (!keptList) {
-            state.PauseTiming();
+        // The starts of the other kind, in turn with these, take the list away or put it back.
+        state.PauseTiming();
+        if (keptList && withCards)
+            fs::copy_file(keptFile.string() + ".kept", keptFile,
+                          fs::copy_options::overwrite_existing);
+        else
             fs::remove(keptFile);
-            state.ResumeTiming();
-        }
+        state.ResumeTiming();
         pid_t child = 0;
         if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environ) != 0) {
             state.SkipWithError("cannot start the program");
@@ -243,6 +246,20 @@ int main(int argc, char** argv) {
     }
     // Start-up keeps no list of a folder changed moments before it was read.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    {
+        // The list a start keeps of the unchanged folder, as the starts that find one find it.
+        const QString folder = QString::fromStdString(made.cardsFolder.string() + "/");
+        const QString keptList = SavedCardList::filePathIn(folder);
+        {
+            CardFilesReadAhead readAhead(folder + QStringLiteral("FILES/"), keptList);
+            readAhead.wait();
+        }
+        if (!fs::exists(keptList.toStdString())) {
+            std::fprintf(stderr, "start-up kept no list of the card folder\n");
+            return 1;
+        }
+        fs::copy_file(keptList.toStdString(), keptList.toStdString() + ".kept");
+    }
 
     for (const bool withCards : {false, true}) {
         const std::string which = withCards ? "cards" : "empty";

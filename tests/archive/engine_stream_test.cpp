@@ -85,10 +85,14 @@ TEST(StreamAdapterTest, ReadsWritesSeeksAndSizesTheWrappedStream) {
     EXPECT_EQ(done, 2u);
     ASSERT_EQ(out->SetSize(6), S_OK);
     std::uint64_t size = 0;
-    ASSERT_EQ(stream.query<IStreamGetSize>()->GetSize(&size), S_OK);
+    const ComPtr<IStreamGetSize> sized = stream.query<IStreamGetSize>();
+    ASSERT_TRUE(sized.get());
+    ASSERT_EQ(sized->GetSize(&size), S_OK);
     EXPECT_EQ(size, 6u);
     EXPECT_EQ(bytes.bytes(), "012ab5");
-    EXPECT_EQ(stream.query<IOutStreamFlush>()->Flush(), S_OK);
+    const ComPtr<IOutStreamFlush> flushed = stream.query<IOutStreamFlush>();
+    ASSERT_TRUE(flushed.get());
+    EXPECT_EQ(flushed->Flush(), S_OK);
 }
 
 TEST(StreamAdapterTest, FailuresOfTheFileReachTheEngineAsCodes) {
@@ -99,11 +103,14 @@ TEST(StreamAdapterTest, FailuresOfTheFileReachTheEngineAsCodes) {
     ASSERT_TRUE(file);
     ComPtr<EngineStream> stream(new EngineStream(file.get(), StreamOwnership::Reference));
     std::uint32_t done = 7;
-    EXPECT_EQ(stream.query<IOutStream>()->Write("x", 1, &done), ResultCode::fromErrno(EBADF))
+    const ComPtr<IOutStream> out = stream.query<IOutStream>();
+    const ComPtr<IInStream> in = stream.query<IInStream>();
+    ASSERT_TRUE(out.get() && in.get());
+    EXPECT_EQ(out->Write("x", 1, &done), ResultCode::fromErrno(EBADF))
         << "a file opened for reading refuses writes";
     EXPECT_EQ(done, 0u);
-    EXPECT_EQ(stream.query<IInStream>()->Seek(-1, 0, nullptr), ResultCode::fromErrno(EINVAL));
-    EXPECT_EQ(stream.query<IInStream>()->Seek(0, 3, nullptr), ResultCode::fromErrno(EINVAL))
+    EXPECT_EQ(in->Seek(-1, 0, nullptr), ResultCode::fromErrno(EINVAL));
+    EXPECT_EQ(in->Seek(0, 3, nullptr), ResultCode::fromErrno(EINVAL))
         << "only the engine's three origins";
 }
 
