@@ -101,8 +101,10 @@ TEST_F(SavedCardListTest, ADamagedCutOrForeignFileIsNotUsed) {
     const std::string file = listFile().toStdString();
     const std::string bytes = TempFolder::read(file);
     TempFolder other;
+    std::string changed = bytes;
+    changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x5a);
     const std::vector<std::pair<std::string, std::string>> damages{
-        {"a byte changed", std::string(bytes).replace(bytes.size() / 2, 1, "\x7f")},
+        {"a byte changed", changed},
         {"cut", bytes.substr(0, bytes.size() - 3)},
         {"cut to nothing", ""},
         {"not a list", std::string(5000, 'k')},
