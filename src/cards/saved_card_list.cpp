@@ -1,12 +1,16 @@
 #include "cards/saved_card_list.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +95,54 @@ QByteArray stampBytes(const FolderStamp& stamp) {
     return bytes;
 }
 
+// Start-up reads and writes the file on a thread of its own while the application starts. With
+// Qt's file classes there, the main window now and then stayed unpainted and deaf to keys (seen
+// at 100,000 cards under Xvfb with Openbox, 3 starts in 8); with the system's calls, never in 12.
+// So no Qt object is made on that thread.
+std::optional<QByteArray> readWholeFile(const QByteArray& path) {
+    const int descriptor = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat facts {};
+    std::optional<QByteArray> bytes;
+    if (fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_size <= MaxFileBytes) {
+        bytes = QByteArray(static_cast<qsizetype>(facts.st_size), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (bytes && done < bytes->size()) {
+            const ssize_t count = read(descriptor, bytes->data() + done,
+                                       static_cast<std::size_t>(bytes->size() - done));
+            if (count > 0)
+                done += count;
+            else if (count == 0 || errno != EINTR)
+                bytes.reset();
+        }
+    }
+    close(descriptor);
+    return bytes;
+}
+
+// Writes bytes to a new file beside path and renames it over path: a reader sees the old file
+// or the new one, never a part.
+void replaceWholeFile(const QByteArray& path, const QByteArray& bytes) {
+    QByteArray name = path + ".XXXXXX";
+    const int descriptor = mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    qsizetype done = 0;
+    bool written = true;
+    while (written && done < bytes.size()) {
+        const ssize_t count = write(descriptor, bytes.constData() + done,
+                                    static_cast<std::size_t>(bytes.size() - done));
+        if (count > 0)
+            done += count;
+        else
+            written = count < 0 && errno == EINTR;
+    }
+    written = close(descriptor) == 0 && written && rename(name.constData(), path.constData()) == 0;
+    if (!written)
+        unlink(name.constData());
+}
+
 } // namespace
 
 SavedCardList::SavedCardList(QString filePath, std::chrono::milliseconds settleTime)
@@ -117,10 +169,17 @@ std::optional<FolderStamp> SavedCardList::stampFolder(const QString& folderWithS
 
 std::optional<QStringList> SavedCardList::load(const QString& folderWithSlash) const {
     const std::optional<FolderStamp> stamp = stampFolder(folderWithSlash);
-    QFile file(filePath_);
-    if (!stamp || !file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
+    if (!stamp)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const std::optional<QByteArray> bytes = readWholeFile(QFile::encodeName(filePath_));
+    if (!bytes)
+        return std::nullopt;
+    return namesIn(*bytes, folderWithSlash, *stamp);
+}
+
+std::optional<QStringList> SavedCardList::namesIn(const QByteArray& bytes,
+                                                  const QString& folderWithSlash,
+                                                  const FolderStamp& stamp) {
     constexpr qsizetype sumSize = sizeof(std::uint64_t);
     if (bytes.size() < sumSize)
         return std::nullopt;
@@ -130,7 +189,7 @@ std::optional<QStringList> SavedCardList::load(const QString& folderWithSlash) c
     if (sum != checksum(body.constData(), static_cast<std::size_t>(body.size())))
         return std::nullopt;
     const QByteArray header =
-        QByteArray(Magic, sizeof Magic) + stampBytes(*stamp) + QFile::encodeName(folderWithSlash);
+        QByteArray(Magic, sizeof Magic) + stampBytes(stamp) + QFile::encodeName(folderWithSlash);
     Reader names(body);
     std::uint32_t headerSize = 0;
     if (!names.take(headerSize) || headerSize != header.size() ||
@@ -169,7 +228,7 @@ void SavedCardList::save(const QString& folderWithSlash, const QStringList& name
     if (nanoseconds(before.modifiedSeconds, before.modifiedNanoseconds) >= settled ||
         nanoseconds(before.changedSeconds, before.changedNanoseconds) >= settled) {
         // The list on file, if any, has another stamp and is not used; it goes all the same.
-        QFile::remove(filePath_);
+        unlink(QFile::encodeName(filePath_).constData());
         return;
     }
     const QByteArray header =
@@ -183,7 +242,5 @@ void SavedCardList::save(const QString& folderWithSlash, const QStringList& name
         bytes.append(reinterpret_cast<const char*>(name.constData()), name.size() * 2);
     }
     append(bytes, checksum(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    QSaveFile file(filePath_);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+    replaceWholeFile(QFile::encodeName(filePath_), bytes);
 }

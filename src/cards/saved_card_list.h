@@ -48,6 +48,9 @@ public:
               std::chrono::system_clock::time_point readStart) const;
 
 private:
+    static std::optional<QStringList>
+    namesIn(const QByteArray& bytes, const QString& folderWithSlash, const FolderStamp& stamp);
+
     const QString filePath_;
     const std::chrono::milliseconds settleTime_;
 };
