@@ -185,7 +185,8 @@ std::optional<QStringList> SavedCardList::namesIn(const QByteArray& bytes,
         return std::nullopt;
     std::uint64_t sum = 0;
     std::memcpy(&sum, bytes.constData() + bytes.size() - sumSize, sumSize);
-    const QByteArray body = bytes.first(bytes.size() - sumSize);
+    // The file's bytes without its sum, not copied.
+    const QByteArray body = QByteArray::fromRawData(bytes.constData(), bytes.size() - sumSize);
     if (sum != checksum(body.constData(), static_cast<std::size_t>(body.size())))
         return std::nullopt;
     const QByteArray header =
@@ -193,7 +194,10 @@ std::optional<QStringList> SavedCardList::namesIn(const QByteArray& bytes,
     Reader names(body);
     std::uint32_t headerSize = 0;
     if (!names.take(headerSize) || headerSize != header.size() ||
-        body.mid(names.position(), header.size()) != header || !names.skip(header.size()))
+        QByteArrayView(body)
+                .sliced(names.position())
+                .first(std::min(body.size() - names.position(), header.size())) != header ||
+        !names.skip(header.size()))
         return std::nullopt;
     std::uint32_t count = 0;
     // Each name takes at least its length's four bytes.
