@@ -15,9 +15,10 @@
 namespace {
 
 constexpr char Magic[8] = {'K', 'A', 'R', 'T', 'L', 'S', 'T', '1'};
-// A list claiming more is not read: no card folder holds that many cards.
-constexpr std::uint32_t MaxNames = 10'000'000;
-constexpr qint64 MaxFileBytes = qint64{1} << 30;
+// A list claiming more, or a file larger, is not read: no card folder holds that many cards,
+// and start-up reads the whole file into memory.
+constexpr std::uint32_t MaxNames = 5'000'000;
+constexpr qint64 MaxFileBytes = qint64{256} << 20;
 
 // File systems that keep a folder's times to the nanosecond and move them at every entry added,
 // removed or renamed.
