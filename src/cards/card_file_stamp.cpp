@@ -21,3 +21,11 @@ CardFileStamp stampFromFacts(const struct stat& facts) {
                          facts.st_ctim.tv_sec,
                          facts.st_ctim.tv_nsec};
 }
+
+bool isSettled(std::int64_t seconds, std::int64_t nanoseconds,
+               std::chrono::system_clock::time_point moment, std::chrono::milliseconds settleTime) {
+    const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           (moment - settleTime).time_since_epoch())
+                           .count();
+    return seconds * 1'000'000'000 + nanoseconds < limit;
+}

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <sys/stat.h>
@@ -28,6 +29,12 @@ struct CardFileStamp {
 // The stamp of the plain file at path (a link counts as what it points at); nothing when there
 // is no plain file there.
 std::optional<CardFileStamp> stampCardFile(const QString& path);
+
+// Whether a file time (seconds and nanoseconds since the epoch) lies at least settleTime before
+// moment: a change after moment then cannot fall into the same tick of the file system's clock
+// and leave the time as it was. What was read from moment on is trusted only then.
+bool isSettled(std::int64_t seconds, std::int64_t nanoseconds,
+               std::chrono::system_clock::time_point moment, std::chrono::milliseconds settleTime);
 
 // The stamp in what the system tells of a file.
 CardFileStamp stampFromFacts(const struct stat& facts);

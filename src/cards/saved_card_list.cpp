@@ -1,5 +1,7 @@
 #include "cards/saved_card_list.h"
 
+#include "cards/card_file_stamp.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -195,9 +197,7 @@ std::optional<QStringList> SavedCardList::namesIn(const QByteArray& bytes,
     Reader names(body);
     std::uint32_t headerSize = 0;
     if (!names.take(headerSize) || headerSize != header.size() ||
-        QByteArrayView(body)
-                .sliced(names.position())
-                .first(std::min(body.size() - names.position(), header.size())) != header ||
+        !QByteArrayView(body).sliced(names.position()).startsWith(header) ||
         !names.skip(header.size()))
         return std::nullopt;
     std::uint32_t count = 0;
@@ -224,14 +224,8 @@ void SavedCardList::save(const QString& folderWithSlash, const QStringList& name
     const std::optional<FolderStamp> after = stampFolder(folderWithSlash);
     if (!after || *after != before || names.size() > static_cast<qsizetype>(MaxNames))
         return;
-    const auto settled = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             (readStart - settleTime_).time_since_epoch())
-                             .count();
-    const auto nanoseconds = [](std::int64_t seconds, std::int64_t fraction) {
-        return seconds * 1'000'000'000 + fraction;
-    };
-    if (nanoseconds(before.modifiedSeconds, before.modifiedNanoseconds) >= settled ||
-        nanoseconds(before.changedSeconds, before.changedNanoseconds) >= settled) {
+    if (!isSettled(before.modifiedSeconds, before.modifiedNanoseconds, readStart, settleTime_) ||
+        !isSettled(before.changedSeconds, before.changedNanoseconds, readStart, settleTime_)) {
         // The list on file, if any, has another stamp and is not used; it goes all the same.
         unlink(QFile::encodeName(filePath_).constData());
         return;

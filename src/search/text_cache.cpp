@@ -410,12 +410,7 @@ void TextCache::Session::giveUp() {
     if (database_ == nullptr)
         return;
     statements_.reset();
-    {
-        // One connection closes at a time: two closing together each see the other still open,
-        // and neither folds the log into the file.
-        std::lock_guard lock(cache_.closing_);
-        sqlite3_close(database_);
-    }
+    sqlite3_close(database_);
     database_ = nullptr;
     waiting_.clear();
     gone_.clear();
@@ -515,14 +510,8 @@ void TextCache::Session::keep(const QString& fileName, const CardFileStamp& stam
         return;
     // A card changed within the settle time before the reading could change again within the
     // same tick of the file system's clock without its stamp showing it.
-    const auto settled = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             (readStart - cache_.settleTime_).time_since_epoch())
-                             .count();
-    const auto nanoseconds = [](std::int64_t seconds, std::int64_t fraction) {
-        return seconds * 1'000'000'000 + fraction;
-    };
-    if (nanoseconds(stamp.changedSeconds, stamp.changedNanoseconds) >= settled ||
-        nanoseconds(stamp.modifiedSeconds, stamp.modifiedNanoseconds) >= settled)
+    if (!isSettled(stamp.changedSeconds, stamp.changedNanoseconds, readStart, cache_.settleTime_) ||
+        !isSettled(stamp.modifiedSeconds, stamp.modifiedNanoseconds, readStart, cache_.settleTime_))
         return;
     const std::int64_t bytes = textBytes(text);
     if (bytes > cache_.maxBytes_ / 64)

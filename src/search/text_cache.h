@@ -128,7 +128,6 @@ private:
     const std::chrono::milliseconds settleTime_;
     const std::int64_t maxBytes_;
     mutable std::mutex mutex_;
-    std::mutex closing_;           // held while a session's connection closes
     bool damaged_ = false;         // guarded by mutex_
     std::int64_t generation_ = -1; // of the last prepare; guarded by mutex_
     std::int64_t lastId_ = 0;      // the highest id at the last prepare; guarded by mutex_
