@@ -46,7 +46,7 @@ void BM_CountAndTakeLines(benchmark::State& state) {
     for (auto _ : state) {
         lines = 0;
         for (const CardMembers& card : *cards) {
-            QList<MatchingLine> found;
+            FoundLines found;
             wanted.findMemberLines(card.note, 100000, found);
             wanted.findMemberLines(card.table, 100000, found);
             lines += found.size();

@@ -135,11 +135,11 @@ void SearchDialog::takeFindings() {
         return;
     // Whether it had finished is asked first, so the findings taken next are all there are.
     const bool finished = contentSearch_->isFinished();
-    const QList<CardFindings> findings = contentSearch_->takeFindings();
-    for (const CardFindings& card : findings) {
+    QList<CardFindings> findings = contentSearch_->takeFindings();
+    for (CardFindings& card : findings) {
         const QString& name = searchedEntries_[card.entry];
         if (card.error.isEmpty()) {
-            results_->addMatches(name, card.matchingLines, card.lines);
+            results_->addMatches(name, card.matchingLines, std::move(card.lines));
         } else {
             unreadable_ << name;
             unreadableReasons_ << card.error;

@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 int SearchResults::roomFor(int count) const {
     return std::min(count, std::numeric_limits<int>::max() - 1 - rows_);
 }
 
-void SearchResults::addMatches(const QString& fileName, int count, QList<MatchingLine> lines) {
+void SearchResults::addMatches(const QString& fileName, int count, FoundLines lines) {
     count = roomFor(count);
     if (count <= 0)
         return;
     const qsizetype kept = std::min<qsizetype>({lines.size(), count, MaxLineRows - lineRows_});
-    lines.resize(std::max<qsizetype>(kept, 0));
+    lines.truncate(std::max<qsizetype>(kept, 0));
     lines.squeeze();
     lineRows_ += static_cast<int>(lines.size());
     Run run{fileName, QString(), rows_, count, std::move(lines)};
@@ -98,7 +99,8 @@ QVariant SearchResults::data(const QModelIndex& index, int role) const {
     if (run == nullptr)
         return {};
     const qsizetype inRun = row - run->firstRow;
-    const MatchingLine* line = inRun < run->lines.size() ? &run->lines[inRun] : nullptr;
+    const std::optional<MatchingLine> line =
+        inRun < run->lines.size() ? std::optional(run->lines.at(inRun)) : std::nullopt;
     switch (role) {
     case Qt::DisplayRole:
         return run->unreadableReason.isEmpty() ? run->fileName

@@ -2,6 +2,7 @@
 
 #include "search/card_names.h"
 #include "search/content_search.h"
+#include "search/found_lines.h"
 #include "search/matching_lines.h"
 
 #include <QAbstractListModel>
@@ -37,7 +38,7 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     // Adds count rows of the card, the first of them with the given lines.
-    void addMatches(const QString& fileName, int count, QList<MatchingLine> lines = {});
+    void addMatches(const QString& fileName, int count, FoundLines lines = {});
     // Lists the cards a name search found in place of the rows so far: found are rows of
     // entries. Kept as they come, so that listing every card of a large folder costs little.
     void setNameMatches(const QStringList& entries, QList<EntryMatch> found);
@@ -57,7 +58,7 @@ private:
         QString unreadableReason; // empty for matches
         int firstRow = 0;
         int rows = 0;
-        QList<MatchingLine> lines; // of the run's first rows
+        FoundLines lines; // of the run's first rows
     };
     // Room for count more rows: a view counts its rows in an int, and hostile cards could hold
     // more matching lines than that.

@@ -305,10 +305,7 @@ CardFindings ContentSearch::examine(Shared& shared, CardTextReader& reader,
         for (const std::optional<QByteArray>& member : {text.note, text.table})
             if (member)
                 found.matchingLines += wanted.findMemberLines(
-                    *member,
-                    keepLines ? CardFindings::MaxKeptLines - static_cast<int>(found.lines.size())
-                              : 0,
-                    found.lines);
+                    *member, keepLines ? CardFindings::MaxKeptLines : 0, found.lines);
     } catch (const std::bad_alloc&) {
         found.error = QString::fromUtf8(systemErrorText(ENOMEM));
     } catch (const std::exception& error) {

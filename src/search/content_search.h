@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/engine_library.h"
-#include "search/matching_lines.h"
+#include "search/found_lines.h"
 #include "search/text_cache.h"
 
 #include <QList>
@@ -27,7 +27,7 @@ struct CardFindings {
     // Those lines in order, each with where its match stands. A search keeps the first
     // MaxKeptLines lines of its findings in list order, as a result list shows no more; the cards
     // after them carry their count alone.
-    QList<MatchingLine> lines;
+    FoundLines lines;
     static constexpr int MaxKeptLines = 100000;
 };
 

@@ -147,20 +147,25 @@ LinePiece::LinePiece(int lineSize, TextMatch match) : to(lineSize) {
         from = std::max(0, to - LineMatcher::PieceLength);
     }
     const int before = from > 0 ? 1 : 0;
-    shown.text.resize(before + to - from + (to < lineSize ? 1 : 0));
-    if (before > 0)
-        shown.text.front() = Ellipsis;
-    if (to < lineSize)
-        shown.text.back() = Ellipsis;
-    shown.matchStart = std::clamp(match.start - from, 0, to - from) + before;
-    shown.matchLength =
-        std::clamp(match.start + match.length, from, to) - std::max(match.start, from);
+    cutAfter = to < lineSize;
+    size = before + to - from + (cutAfter ? 1 : 0);
+    matchStart = std::clamp(match.start - from, 0, to - from) + before;
+    matchLength = std::clamp(match.start + match.length, from, to) - std::max(match.start, from);
+}
+
+QChar* LinePiece::frame(QChar* room) const {
+    if (from > 0)
+        *room++ = Ellipsis;
+    if (cutAfter)
+        room[to - from] = Ellipsis;
+    return room;
 }
 
 MatchingLine linePiece(QStringView line, TextMatch match) {
-    LinePiece piece(static_cast<int>(line.size()), match);
-    QChar* letter = piece.letters();
+    const LinePiece piece(static_cast<int>(line.size()), match);
+    MatchingLine shown{QString(piece.size, Qt::Uninitialized), piece.matchStart, piece.matchLength};
+    QChar* letter = piece.frame(shown.text.data());
     for (const QChar c : line.mid(piece.from, piece.to - piece.from))
         *letter++ = c.unicode() < 0x20 || c.unicode() == 0x7f ? QChar(u' ') : c;
-    return std::move(piece.shown);
+    return shown;
 }

@@ -56,7 +56,12 @@ struct LinePiece {
     LinePiece(int lineSize, TextMatch match);
     int from = 0;
     int to = 0;
-    // ... and these are the piece, its letters left for the caller to write at letters().
-    MatchingLine shown;
-    QChar* letters() { return shown.text.data() + (from > 0 ? 1 : 0); }
+    bool cutAfter = false;
+    // ... as size letters, the match at [matchStart, matchStart + matchLength) of them ...
+    int size = 0;
+    int matchStart = 0;
+    int matchLength = 0;
+    // ... which frame writes into room for size letters: "…" where the line was cut, the line's
+    // letters left for the caller to write where it answers.
+    QChar* frame(QChar* room) const;
 };

@@ -101,12 +101,11 @@ int SearchText::countLines(const QString& text) const {
 }
 
 int SearchText::countMemberLines(const QByteArray& member) const {
-    QList<MatchingLine> none;
+    FoundLines none;
     return findMemberLines(member, 0, none);
 }
 
-int SearchText::findMemberLines(const QByteArray& member, int limit,
-                                QList<MatchingLine>& lines) const {
+int SearchText::findMemberLines(const QByteArray& member, int limit, FoundLines& lines) const {
     const auto* const begin = reinterpret_cast<const unsigned char*>(member.constData());
     const auto* const nul = static_cast<const unsigned char*>(
         std::memchr(begin, 0, static_cast<std::size_t>(member.size())));
@@ -114,8 +113,10 @@ int SearchText::findMemberLines(const QByteArray& member, int limit,
     // A letter whose capital is two ("ß" gives "SS") can be matched only as text.
     if (sensitivity_ == Qt::CaseInsensitive && longUpperBytes_.findIn(begin, end) != end) {
         const QString text = decodeAnsi(member.left(end - begin));
-        if (limit > 0)
-            lines += matcher_.textLines(text, limit);
+        if (lines.size() < limit)
+            for (const MatchingLine& line :
+                 matcher_.textLines(text, limit - static_cast<int>(lines.size())))
+                lines.append(line);
         return countLines(text);
     }
     if (foldedWanted_.empty())
@@ -141,7 +142,7 @@ int SearchText::findMemberLines(const QByteArray& member, int limit,
             ++k;
         if (k < wantedSize) {
             if (--checksLeft == 0) {
-                lines.resize(linesBefore);
+                lines.truncate(linesBefore);
                 return findFoldedLines(begin, static_cast<std::size_t>(end - begin), limit, lines);
             }
             ++at;
@@ -160,7 +161,7 @@ int SearchText::findMemberLines(const QByteArray& member, int limit,
 }
 
 int SearchText::findFoldedLines(const unsigned char* member, std::size_t size, int limit,
-                                QList<MatchingLine>& lines) const {
+                                FoundLines& lines) const {
     thread_local std::string folded;
     folded.resize(size);
     const std::array<char, 256> fold = fold_; // a copy: stores through char could change it
@@ -187,21 +188,19 @@ int SearchText::findFoldedLines(const unsigned char* member, std::size_t size, i
 }
 
 void SearchText::takeLine(const unsigned char* from, const unsigned char* lineEnd,
-                          const unsigned char* hit, QList<MatchingLine>& lines) const {
+                          const unsigned char* hit, FoundLines& lines) const {
     const unsigned char* lineStart = hit;
     while (lineStart > from && !lineBreaks_.contains(lineStart[-1]))
         --lineStart;
     // Only the letters shown are decoded, straight into the row's text.
-    LinePiece piece(static_cast<int>(lineEnd - lineStart),
-                    {static_cast<int>(hit - lineStart), static_cast<int>(foldedWanted_.size())});
+    const LinePiece piece(
+        static_cast<int>(lineEnd - lineStart),
+        {static_cast<int>(hit - lineStart), static_cast<int>(foldedWanted_.size())});
     const AnsiCaseTable& table = ansiCaseTable();
-    QChar* letter = piece.letters();
+    QChar* letter =
+        piece.frame(lines.appendLetters(piece.size, piece.matchStart, piece.matchLength));
     for (const unsigned char* byte = lineStart + piece.from; byte < lineStart + piece.to; ++byte)
         *letter++ = table.shown[*byte];
-    // Room for a few lines at once: most cards that hold the text hold it on several.
-    if (lines.size() == lines.capacity())
-        lines.reserve(std::max<qsizetype>(8, lines.size() * 2));
-    lines.append(std::move(piece.shown));
 }
 
 // Upper-casing leaves line breaks where they are, so the whole text is cased once and each hit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/byte_set.h"
+#include "search/found_lines.h"
 #include "search/matching_lines.h"
 
 #include <QByteArray>
@@ -30,18 +31,18 @@ public:
     // The same over a card's table or note as stored (Windows-1250), up to its first NUL, as the
     // card shows it.
     int countMemberLines(const QByteArray& member) const;
-    // The same count, and in one pass the first limit of those lines appended to lines, each cut
-    // around its first match as a result row shows it.
-    int findMemberLines(const QByteArray& member, int limit, QList<MatchingLine>& lines) const;
+    // The same count, and in one pass those lines appended to lines, each cut around its first
+    // match as a result row shows it, until lines holds limit of them.
+    int findMemberLines(const QByteArray& member, int limit, FoundLines& lines) const;
 
 private:
     int countLinesCased(const QString& casedText) const;
     // The member's lines, as findMemberLines, for a member of size bytes and its folded copy.
     int findFoldedLines(const unsigned char* member, std::size_t size, int limit,
-                        QList<MatchingLine>& lines) const;
+                        FoundLines& lines) const;
     // Appends the line [lineStart, lineEnd) of a member, its match at hit, as a row shows it.
     void takeLine(const unsigned char* lineStart, const unsigned char* lineEnd,
-                  const unsigned char* hit, QList<MatchingLine>& lines) const;
+                  const unsigned char* hit, FoundLines& lines) const;
 
     QString wanted_;
     Qt::CaseSensitivity sensitivity_;

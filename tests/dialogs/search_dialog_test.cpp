@@ -387,7 +387,7 @@ TEST(SearchResults, RowsPastTheKeptLinesNameTheirCardOnly) {
     results.addMatches(QStringLiteral("A.krt"), 3, {{QStringLiteral("a x"), 2, 1}});
     results.addMatches(
         QStringLiteral("B.krt"), SearchResults::MaxLineRows,
-        QList<MatchingLine>(SearchResults::MaxLineRows, {QStringLiteral("x"), 0, 1}));
+        FoundLines(QList<MatchingLine>(SearchResults::MaxLineRows, {QStringLiteral("x"), 0, 1})));
     results.addUnreadable(QStringLiteral("C.krt"), QStringLiteral("poškozený"));
     ASSERT_EQ(results.rowCount(), SearchResults::MaxLineRows + 4);
     EXPECT_EQ(results.matchCount(), SearchResults::MaxLineRows + 3);

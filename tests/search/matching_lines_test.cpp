@@ -18,9 +18,12 @@ QString q(const char16_t* text) {
 // be the lines found when none are left out.
 QList<MatchingLine> linesIn(const QByteArray& member, const QString& text,
                             Qt::CaseSensitivity sensitivity, int limit = 1000) {
+    FoundLines found;
+    const int count = SearchText(text, sensitivity).findMemberLines(member, limit, found);
+    EXPECT_EQ(count < limit ? count : limit, found.size());
     QList<MatchingLine> lines;
-    const int count = SearchText(text, sensitivity).findMemberLines(member, limit, lines);
-    EXPECT_EQ(count < limit ? count : limit, lines.size());
+    for (qsizetype i = 0; i < found.size(); ++i)
+        lines.append(found.at(i));
     return lines;
 }
 
@@ -141,17 +144,22 @@ TEST(MatchingLines, AMemberEndsAtItsFirstNulAndTheLinesAtTheLimit) {
               1);
     // Past the limit the lines are counted, not kept.
     const QByteArray many = QByteArray("praha\r\n").repeated(50);
-    QList<MatchingLine> lines;
+    FoundLines lines;
     EXPECT_EQ(SearchText(praha, Qt::CaseInsensitive).findMemberLines(many, 7, lines), 50);
     EXPECT_EQ(lines.size(), 7);
-    // Lines already found count towards the limit, and a member's lines follow them.
-    lines.resize(1);
-    EXPECT_EQ(SearchText(praha, Qt::CaseInsensitive)
-                  .findMemberLines(QByteArray("praha 1\r\npraha 2\r\npraha 3"), 3, lines),
-              3);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[1].text, QStringLiteral("praha 1"));
-    EXPECT_EQ(lines[2].text, QStringLiteral("praha 2"));
+    // Lines already found count towards the limit, and a member's lines follow them, whether
+    // its letters are matched as bytes or, with a "ß" among them, as text.
+    for (const QByteArray& member : {QByteArray("praha 1\r\npraha 2\r\npraha 3"),
+                                     QByteArray("praha 1\r\npraha 2\r\npraha 3 \xdf")}) {
+        lines.truncate(1);
+        EXPECT_EQ(SearchText(praha, Qt::CaseInsensitive).findMemberLines(member, 3, lines), 3);
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines.at(0).text, QStringLiteral("praha"));
+        EXPECT_EQ(lines.at(1).text, QStringLiteral("praha 1"));
+        EXPECT_EQ(lines.at(2).text, QStringLiteral("praha 2"));
+        EXPECT_EQ(lines.at(2).matchStart, 0);
+        EXPECT_EQ(lines.at(2).matchLength, 5);
+    }
 }
 
 // A long line is kept as a piece around its match, with "…" where it was cut, so a hostile
