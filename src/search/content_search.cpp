@@ -3,11 +3,11 @@
 #include "cards/card_name.h"
 #include "platform/app_error.h"
 #include "platform/result_text.h"
+#include "search/card_rows.h"
 #include "search/card_text_reader.h"
 #include "search/search_text.h"
 
 #include <QFile>
-#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <new>
+#include <optional>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,7 +47,7 @@ struct ContentSearch::Shared {
     bool cacheReady = false; // set once, under cachePrepared
     int folder = -1;         // the card folder, for the cache's stamps; set under cachePrepared
     // Each card file's entry by its name as the cache keeps it; set under cachePrepared.
-    QHash<QByteArray, int> rows;
+    std::optional<CardRows> rows;
     std::atomic<std::int64_t> nextCachedId{1};
     std::atomic<std::int64_t> scansUnfinished{0}; // runs of the cache not gone through yet
     // Whether a worker has taken the card: each card is examined once, whether a worker came to
@@ -176,9 +177,7 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
                 // A cache that holds nothing yet is only filled: no card is looked up in it.
                 if (!shared.cacheReady || shared.request.cache->lastId() == 0)
                     return;
-                shared.rows.reserve(shared.request.entries.size());
-                for (int entry = shared.request.entries.size() - 1; entry >= 0; --entry)
-                    shared.rows.insert(shared.request.entries[entry].toUtf8(), entry);
+                shared.rows.emplace(shared.request.entries);
                 shared.scansUnfinished =
                     (shared.request.cache->lastId() + CachedATurn - 1) / CachedATurn;
             });
@@ -218,12 +217,12 @@ void ContentSearch::work(const std::shared_ptr<Shared>& sharedState) {
             if (first > cache->lastId())
                 break;
             cache->scan(first, CachedATurn, [&](const TextCache::Session::Entry& kept) {
-                const auto row = shared.rows.constFind(kept.encodedFileName);
-                if (row == shared.rows.cend())
+                const int row = shared.rows->find(kept.encodedFileName);
+                if (row < 0)
                     return false;
-                if (!shared.stop && take(*row)) {
-                    CardFindings found = examine(shared, reader, cache.get(), wanted, *row,
-                                                 shared.needsLines(*row), &kept);
+                if (!shared.stop && take(row)) {
+                    CardFindings found = examine(shared, reader, cache.get(), wanted, row,
+                                                 shared.needsLines(row), &kept);
                     // A card given up because the search stops is no finding: it was not
                     // searched.
                     if (!shared.stop)
