@@ -500,8 +500,7 @@ void TextCache::Session::scan(std::int64_t first, std::int64_t count,
         giveUp();
         return;
     }
-    if (waiting_.size() >= BatchCards || waitingBytes_ >= BatchBytes)
-        flush();
+    flushBatch();
 }
 
 void TextCache::Session::keep(const QString& fileName, const CardFileStamp& stamp, CardText text,
@@ -518,11 +517,29 @@ void TextCache::Session::keep(const QString& fileName, const CardFileStamp& stam
         return;
     waitingBytes_ += bytes;
     waiting_.push_back({fileName, stamp, std::move(text)});
-    if (!scanning_ && (waiting_.size() >= BatchCards || waitingBytes_ >= BatchBytes))
-        flush();
+    if (!scanning_)
+        flushBatch();
+}
+
+void TextCache::Session::flushBatch() {
+    if (waiting_.size() < BatchCards && waitingBytes_ < BatchBytes)
+        return;
+    std::unique_lock writing(cache_.writing_, std::try_to_lock);
+    if (!writing.owns_lock()) {
+        if (waiting_.size() < 4 * BatchCards && waitingBytes_ < 4 * BatchBytes)
+            return;
+        writing.lock();
+    }
+    write();
 }
 
 void TextCache::Session::flush() {
+    // One session of the program writes at a time: SQLite would have the others sleep and poll.
+    const std::lock_guard writing(cache_.writing_);
+    write();
+}
+
+void TextCache::Session::write() {
     if (database_ == nullptr || (waiting_.empty() && gone_.empty()))
         return;
     sqlite3_reset(statements_->find.get());

@@ -90,6 +90,12 @@ public:
         void flush();
 
     private:
+        // Writes what is waiting when it has grown to a batch, unless another session of this
+        // cache is writing: then later, with more, so a worker goes on reading cards rather than
+        // sleeping on the file's lock. Past four batches it waits.
+        void flushBatch();
+        // Writes what is waiting; called holding the cache's writing_.
+        void write();
         friend class TextCache;
         Session(TextCache& cache, sqlite3* database, std::int64_t generation, std::int64_t lastId);
         void giveUp();
@@ -127,6 +133,7 @@ private:
     const QString filePath_;
     const std::chrono::milliseconds settleTime_;
     const std::int64_t maxBytes_;
+    std::mutex writing_; // held by the session writing into the file
     mutable std::mutex mutex_;
     bool damaged_ = false;         // guarded by mutex_
     std::int64_t generation_ = -1; // of the last prepare; guarded by mutex_
