@@ -525,17 +525,25 @@ void TextCache::Session::flushBatch() {
     if (waiting_.size() < BatchCards && waitingBytes_ < BatchBytes)
         return;
     std::unique_lock writing(cache_.writing_, std::try_to_lock);
-    if (!writing.owns_lock()) {
-        if (waiting_.size() < 4 * BatchCards && waitingBytes_ < 4 * BatchBytes)
-            return;
-        writing.lock();
-    }
-    write();
+    if (!writing.owns_lock() && waiting_.size() < 4 * BatchCards && waitingBytes_ < 4 * BatchBytes)
+        return;
+    writeTaking(writing);
 }
 
 void TextCache::Session::flush() {
+    std::unique_lock writing(cache_.writing_, std::defer_lock);
+    writeTaking(writing);
+}
+
+void TextCache::Session::writeTaking(std::unique_lock<std::timed_mutex>& writing) {
     // One session of the program writes at a time: SQLite would have the others sleep and poll.
-    const std::lock_guard writing(cache_.writing_);
+    // A session that waits as long as SQLite would have waited gives up as it would have: a
+    // writer stuck on a stalled disk must not keep the searches after it from ending.
+    if (!writing.owns_lock() &&
+        !writing.try_lock_for(std::chrono::milliseconds(BusyMilliseconds))) {
+        giveUp();
+        return;
+    }
     write();
 }
 

@@ -94,6 +94,8 @@ public:
         // cache is writing: then later, with more, so a worker goes on reading cards rather than
         // sleeping on the file's lock. Past four batches it waits.
         void flushBatch();
+        // Writes what is waiting once writing holds the cache's writing_, waiting for it a while.
+        void writeTaking(std::unique_lock<std::timed_mutex>& writing);
         // Writes what is waiting; called holding the cache's writing_.
         void write();
         friend class TextCache;
@@ -133,7 +135,7 @@ private:
     const QString filePath_;
     const std::chrono::milliseconds settleTime_;
     const std::int64_t maxBytes_;
-    std::mutex writing_; // held by the session writing into the file
+    std::timed_mutex writing_; // held by the session writing into the file
     mutable std::mutex mutex_;
     bool damaged_ = false;         // guarded by mutex_
     std::int64_t generation_ = -1; // of the last prepare; guarded by mutex_
