@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <chrono>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -73,6 +75,9 @@ bool cardsChanged(int handle) {
     }
 }
 
+// How long after start-up the folder of a kept list is tidied.
+constexpr std::chrono::seconds TidyDelay{2};
+
 } // namespace
 
 CardFilesReadAhead::CardFilesReadAhead(const QString& folderWithSlash, const QString& savedListPath)
@@ -81,31 +86,42 @@ CardFilesReadAhead::CardFilesReadAhead(const QString& folderWithSlash, const QSt
         return;
     std::promise<Listed> promise;
     listed_ = promise.get_future();
-    worker_ =
-        std::thread([folder = folder_, savedListPath, promise = std::move(promise)]() mutable {
-            Listed listed;
-            listed.watch = startWatching(folder);
-            const SavedCardList saved(savedListPath);
-            if (!savedListPath.isEmpty()) {
-                if (std::optional<QStringList> names = saved.load(folder)) {
-                    listed.names = std::move(*names);
-                    promise.set_value(std::move(listed));
-                    // What saves killed half way left goes now, while the program starts.
-                    tidyCardFolder(folder);
-                    return;
+    worker_ = std::thread([folder = folder_, savedListPath, promise = std::move(promise),
+                           tidying = tidying_]() mutable {
+        Listed listed;
+        listed.watch = startWatching(folder);
+        const SavedCardList saved(savedListPath);
+        if (!savedListPath.isEmpty()) {
+            if (std::optional<QStringList> names = saved.load(folder)) {
+                listed.names = std::move(*names);
+                promise.set_value(std::move(listed));
+                // What saves killed half way left goes once the window is up, or at once
+                // when the program ends first: at start-up, reading a large folder again
+                // slowed the window. Saves running meanwhile hold locks the tidying leaves.
+                {
+                    std::unique_lock lock(tidying->mutex);
+                    tidying->wake.wait_for(lock, TidyDelay, [&tidying] { return tidying->now; });
                 }
+                tidyCardFolder(folder);
+                return;
             }
-            const auto readStart = std::chrono::system_clock::now();
-            const std::optional<FolderStamp> before = SavedCardList::stampFolder(folder);
-            listed.names = tidyAndListCardFolder(folder);
-            const QStringList names = listed.names;
-            promise.set_value(std::move(listed));
-            if (!savedListPath.isEmpty() && before)
-                saved.save(folder, names, *before, readStart);
-        });
+        }
+        const auto readStart = std::chrono::system_clock::now();
+        const std::optional<FolderStamp> before = SavedCardList::stampFolder(folder);
+        listed.names = tidyAndListCardFolder(folder);
+        const QStringList names = listed.names;
+        promise.set_value(std::move(listed));
+        if (!savedListPath.isEmpty() && before)
+            saved.save(folder, names, *before, readStart);
+    });
 }
 
 CardFilesReadAhead::~CardFilesReadAhead() {
+    {
+        const std::lock_guard lock(tidying_->mutex);
+        tidying_->now = true;
+    }
+    tidying_->wake.notify_all();
     if (listed_.valid())
         stopWatching(listed_.get().watch);
     if (worker_.joinable())

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -17,7 +20,8 @@ public:
     // Starts the work on folderWithSlash; does nothing when the folder is not an absolute path,
     // as nothing is ever read from the current directory. With savedListPath, the list kept there
     // (see SavedCardList) is used while the folder has not changed since, the folder then only
-    // tidied after the list is handed over; a list read is kept there for the next start.
+    // tidied a while after the list is handed over (at once if this goes first); a list read is
+    // kept there for the next start.
     explicit CardFilesReadAhead(const QString& folderWithSlash,
                                 const QString& savedListPath = QString());
     // Waits for the reading to end.
@@ -40,7 +44,14 @@ public:
     };
 
 private:
+    struct Tidying {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool now = false; // set when the read-ahead goes
+    };
+
     const QString folder_;
+    const std::shared_ptr<Tidying> tidying_ = std::make_shared<Tidying>();
     std::future<Listed> listed_;
     std::thread worker_; // ends after the list is handed over, once the folder is tidied
 };

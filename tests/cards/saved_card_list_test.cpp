@@ -129,13 +129,28 @@ TEST_F(SavedCardListTest, StartUpTakesTheKeptListAndStillTidiesTheFolder) {
                std::chrono::system_clock::now());
     ASSERT_EQ(saved.load(folder()), kept);
     {
+        // A program that ends at once tidies as it ends.
         CardFilesReadAhead readAhead(folder(), listFile());
         EXPECT_EQ(readAhead.take(folder()), kept);
     }
     EXPECT_FALSE(fs::exists(cards.path() / ".kartoteka-abcd1234"));
     // The tidying changed the folder: the next start reads it.
+    {
+        CardFilesReadAhead readAhead(folder(), listFile());
+        EXPECT_EQ(readAhead.take(folder()), listCardFiles(folder(), QStringLiteral("*.krt")));
+    }
+    // A program that goes on running tidies a moment after it started.
+    cards.write(".kartoteka-efgh5678", "half a card");
+    std::this_thread::sleep_for(60ms);
+    saved.save(folder(), kept, *SavedCardList::stampFolder(folder()),
+               std::chrono::system_clock::now());
     CardFilesReadAhead readAhead(folder(), listFile());
-    EXPECT_EQ(readAhead.take(folder()), listCardFiles(folder(), QStringLiteral("*.krt")));
+    EXPECT_EQ(readAhead.take(folder()), kept);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (fs::exists(cards.path() / ".kartoteka-efgh5678") &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(fs::exists(cards.path() / ".kartoteka-efgh5678"));
 }
 
 } // namespace
