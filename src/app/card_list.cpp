@@ -2,6 +2,7 @@
 
 #include "app/folder_watch.h"
 #include "cards/card_folder_listing.h"
+#include "cards/saved_card_list.h"
 #include "platform/qt/key_state.h"
 
 #include <QKeyEvent>
@@ -9,6 +10,10 @@
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+
+#include <chrono>
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -53,17 +58,20 @@ void CardList::setMask(const QString& mask) {
 
 void CardList::setFolderListed(const QString& folderWithSlash, const QStringList& names) {
     folder_ = folderWithSlash;
+    readHere_ = false;
     watchFolder();
     showNames(names);
 }
 
 void CardList::reread() {
     watchFolder();
+    readHere_ = true;
     showNames(listCardFiles(folder_, mask_));
 }
 
 void CardList::followFolder() {
     const QStringList shown = names_->stringList();
+    readHere_ = true;
     const QStringList now = relistCardFiles(shown, folder_, mask_);
     if (now == shown)
         return;
@@ -119,6 +127,20 @@ void CardList::showNames(const QStringList& names) {
         selectionModel()->clear();
     }
     emit listChanged();
+}
+
+void CardList::keepListIn(const SavedCardList& saved) const {
+    // Start-up keeps the lists of card files only.
+    if (!readHere_ || mask_ != QStringLiteral("*.krt"))
+        return;
+    // Runs as the program ends: a list that cannot be kept costs the next start a reading of the
+    // folder, nothing more.
+    try {
+        const auto readStart = std::chrono::system_clock::now();
+        if (const std::optional<FolderStamp> before = SavedCardList::stampFolder(folder_))
+            saved.save(folder_, listCardFiles(folder_, mask_), *before, readStart);
+    } catch (const std::exception&) {
+    }
 }
 
 QStringList CardList::names() const {

@@ -6,6 +6,7 @@
 
 class FolderWatch;
 class QStringListModel;
+class SavedCardList;
 
 // The card list: the names of the plain files in one folder that match a mask, sorted without
 // regard to letter case. It is read when asked, and it follows what other programs do in the
@@ -26,6 +27,12 @@ public:
     // entries in view where they are still there; nothing happens when the names are the same.
     // Runs when the folder changed, a moment after the change.
     void followFolder();
+
+    // Keeps the folder's list in saved for the next start, when this list has read the folder
+    // itself since it was handed one: the list start-up found or kept is then out of date, and
+    // the next start would read the folder again. The folder is read once more for it, as
+    // start-up reads it, so what is kept is exactly what the folder holds.
+    void keepListIn(const SavedCardList& saved) const;
 
     QStringList names() const;
     int count() const;
@@ -65,6 +72,8 @@ private:
     QString folder_;
     FolderWatch* watch_;
     QString mask_ = QStringLiteral("*");
+    // The folder was read here since a list was handed over by setFolderListed.
+    bool readHere_ = false;
     // An Enter pressed on the list and not yet released.
     bool enterPressed_ = false;
     // Enter is held down and repeating: its presses are no new Enter.

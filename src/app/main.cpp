@@ -74,6 +74,15 @@ int main(int argc, char** argv) {
     ProgramCore core(platform);
     MainWindow mainWindow(core, &cardFilesReadAhead);
     mainWindow.show();
+    // The next start finds the card list as this program leaves the folder, not the one it
+    // found: a card made, renamed or deleted would otherwise have the next start read it all.
+    processEnd.setLastStep(
+        [&lock, &runningCopy, &mainWindow,
+         savedList = SavedCardList(SavedCardList::filePathIn(platform.programFolder))]() {
+            mainWindow.keepCardListIn(savedList);
+            runningCopy.close();
+            lock.release();
+        });
     QObject::connect(
         &runningCopy, &RunningCopyListener::startedAgain, &mainWindow,
         [&mainWindow, &prompts](const QString& cardPath) {

@@ -142,6 +142,10 @@ void MainWindow::applyCardUiState() {
     dialogs_->print.openCardChanged();
 }
 
+void MainWindow::keepCardListIn(const SavedCardList& saved) const {
+    ui_->cardList->keepListIn(saved);
+}
+
 void MainWindow::showCardCount() {
     ui_->cardList->setToolTip(QStringLiteral("Celkem ") + QString::number(ui_->cardList->count()) +
                               QStringLiteral(" záznamů."));

@@ -12,6 +12,7 @@
 class CardFilesReadAhead;
 class FocusReturn;
 class ProgramCore;
+class SavedCardList;
 class WindowDialogs;
 class WindowPrintSource;
 struct AppState;
@@ -36,6 +37,10 @@ public:
     explicit MainWindow(ProgramCore& core, CardFilesReadAhead* readAhead = nullptr,
                         QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // The card list kept in saved for the next start, when the program changed the folder or saw
+    // it change (see CardList::keepListIn).
+    void keepCardListIn(const SavedCardList& saved) const;
 
     void showCardCount();
     void previousCard();

@@ -1,6 +1,7 @@
 #include "app/card_list.h"
 #include "app/card_table.h"
 #include "app/note_editor.h"
+#include "cards/saved_card_list.h"
 #include "control.h"
 #include "jpeg_file.h"
 #include "main_window_fixture.h"
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -50,6 +52,34 @@ TEST_F(MainWindowTest, ListsLinksToCardFilesButNoOtherKindOfFile) {
                   ->visualRect(control<CardList>(form, "cardList")->model()->index(2, 0))
                   .height(),
               16);
+}
+
+// A program that read its card folder itself keeps the list for the next start as the folder
+// stands when it ends; one that only took the list start-up handed it keeps nothing, as that list
+// is on file already; a list of other files than cards is never kept.
+TEST_F(MainWindowTest, KeepsTheCardListForTheNextStartOnceItReadTheFolder) {
+    folder.write("FILES/b.krt", "");
+    folder.write("FILES/a.krt", "");
+    MainWindow& form = createWindow();
+    auto* list = control<CardList>(form, "cardList");
+    const QString cards = list->folder();
+    const SavedCardList saved(QString::fromStdString(programPath("list.cache")),
+                              std::chrono::milliseconds(0));
+    list->setFolderListed(cards, {QStringLiteral("a.krt"), QStringLiteral("b.krt")});
+    form.keepCardListIn(saved);
+    EXPECT_FALSE(saved.load(cards));
+
+    folder.write("FILES/c.krt", "");
+    list->reread();
+    folder.write("FILES/Č.krt", "");
+    form.keepCardListIn(saved);
+    EXPECT_EQ(saved.load(cards), (QStringList{QStringLiteral("a.krt"), QStringLiteral("b.krt"),
+                                              QStringLiteral("c.krt"), QStringLiteral("Č.krt")}));
+
+    std::filesystem::remove(programPath("list.cache"));
+    list->setMask(QStringLiteral("*"));
+    form.keepCardListIn(saved);
+    EXPECT_FALSE(saved.load(cards));
 }
 
 TEST_F(MainWindowTest, RereadingShowsNewFilesAndUpdatesTheHint) {
