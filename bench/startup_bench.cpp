@@ -4,9 +4,10 @@
 // painted once (offscreen); it ends as soon as the window is painted. Also, inside this process,
 // making the windows alone, re-reading the card list, which every new, delete and rename does,
 // and following a card that another program added or removed. A start finds the list an earlier
-// start kept of the unchanged folder; the first start after the folder changed reads it, and is
-// measured too. Prints the ratios (goal for the start-up: at most 1.2 at 10,000 cards, 1.5 at
-// 100,000).
+// start kept of the unchanged folder. Measured too: a start after another program changed the
+// folder, which shows the list kept before while it reads the folder again, and the first start
+// with no list kept at all, which reads the folder before the window shows. Prints the ratios (goal
+// for the start-up: at most 1.2 at 10,000 cards, 1.5 at 100,000).
 //
 //   startup_bench [--cards=N] [--folder=PATH] [benchmark options]
 // Start-up only lists the cards and reads none, so the N cards (10,000 unless given) are hard
@@ -94,9 +95,9 @@ struct Program {
                                                                                             : 1);
 }
 
-// keptList: whether the list start-up kept of the unchanged folder is there; without it, the
-// start is the first one after the folder changed, which reads the folder.
-void BM_StartUp(benchmark::State& state, bool withCards, bool keptList) {
+// kept: which list start-up finds kept: "kept", of the unchanged folder; "stale", kept before
+// the folder last changed; "" none, so the start reads the folder first.
+void BM_StartUp(benchmark::State& state, bool withCards, const char* kept) {
     const std::string folder = (withCards ? folders->cardsFolder : folders->emptyFolder).string();
     const std::string argument = "--start-program=" + folder;
     char* const arguments[] = {const_cast<char*>("startup_bench"),
@@ -106,8 +107,8 @@ void BM_StartUp(benchmark::State& state, bool withCards, bool keptList) {
     for (auto _ : state) {
         // The starts of the other kind, in turn with these, take the list away or put it back.
         state.PauseTiming();
-        if (keptList && withCards)
-            fs::copy_file(keptFile.string() + ".kept", keptFile,
+        if (*kept != '\0' && withCards)
+            fs::copy_file(keptFile.string() + "." + kept, keptFile,
                           fs::copy_options::overwrite_existing);
         else
             fs::remove(keptFile);
@@ -244,38 +245,46 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // Start-up keeps no list of a folder changed moments before it was read.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    {
-        // The list a start keeps of the unchanged folder, as the starts that find one find it.
-        const QString folder = QString::fromStdString(made.cardsFolder.string() + "/");
-        const QString keptList = SavedCardList::filePathIn(folder);
+    // The list a start keeps of the folder, as the starts that find one find it: first one that
+    // a change of the folder then leaves stale, then one of the folder as it stays.
+    const QString programFolder = QString::fromStdString(made.cardsFolder.string() + "/");
+    const QString keptList = SavedCardList::filePathIn(programFolder);
+    for (const char* which : {"stale", "kept"}) {
+        // Start-up keeps no list of a folder changed moments before it was read.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        fs::remove(keptList.toStdString());
         {
-            CardFilesReadAhead readAhead(folder + QStringLiteral("FILES/"), keptList);
+            CardFilesReadAhead readAhead(programFolder + QStringLiteral("FILES/"), keptList);
             readAhead.wait();
         }
         if (!fs::exists(keptList.toStdString())) {
             std::fprintf(stderr, "start-up kept no list of the card folder\n");
             return 1;
         }
-        fs::copy_file(keptList.toStdString(), keptList.toStdString() + ".kept");
+        fs::copy_file(keptList.toStdString(), keptList.toStdString() + "." + which);
+        // A file that comes and goes changes the folder, not its cards.
+        const fs::path passing = made.cardsFolder / "FILES" / "passing.txt";
+        std::ofstream(passing).put('x');
+        fs::remove(passing);
     }
 
     for (const bool withCards : {false, true}) {
         const std::string which = withCards ? "cards" : "empty";
         // Many short repetitions: a start takes tens of milliseconds and the machine's other work
         // moves single ones by a fifth; the fastest of many is the start itself.
-        benchmark::RegisterBenchmark(("BM_StartUp/" + which).c_str(), BM_StartUp, withCards, true)
+        benchmark::RegisterBenchmark(("BM_StartUp/" + which).c_str(), BM_StartUp, withCards, "kept")
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(3)
             ->Repetitions(30);
         if (withCards)
-            benchmark::RegisterBenchmark("BM_StartUp/cards-changed", BM_StartUp, true, false)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(3)
-                ->Repetitions(30);
+            for (const auto& [name, list] : {std::pair{"BM_StartUp/cards-stale", "stale"},
+                                             std::pair{"BM_StartUp/cards-changed", ""}})
+                benchmark::RegisterBenchmark(name, BM_StartUp, true, list)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->Iterations(3)
+                    ->Repetitions(30);
         benchmark::RegisterBenchmark(("BM_MainWindow/" + which).c_str(), BM_MainWindow, withCards)
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(5);
@@ -300,8 +309,14 @@ int main(int argc, char** argv) {
                     "(goal: at most 1.2 at 10,000 cards, 1.5 at 100,000)\n",
                     reporter.wall.at("BM_StartUp/cards"), reporter.wall.at("BM_StartUp/empty"), *r);
     if (const auto r =
+            FastestReporter::ratio(reporter.wall, "BM_StartUp/cards-stale", "BM_StartUp/empty"))
+        std::printf("  a start after the folder changed (the list kept before shown while the "
+                    "folder is read again), wall time: %.1f ms against %.1f ms, ratio %.3f\n",
+                    reporter.wall.at("BM_StartUp/cards-stale"),
+                    reporter.wall.at("BM_StartUp/empty"), *r);
+    if (const auto r =
             FastestReporter::ratio(reporter.wall, "BM_StartUp/cards-changed", "BM_StartUp/empty"))
-        std::printf("  the first start after the folder changed (the folder read and sorted), "
+        std::printf("  a start with no list kept (the folder read and sorted first), "
                     "wall time: %.1f ms against %.1f ms, ratio %.3f\n",
                     reporter.wall.at("BM_StartUp/cards-changed"),
                     reporter.wall.at("BM_StartUp/empty"), *r);

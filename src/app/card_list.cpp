@@ -70,9 +70,12 @@ void CardList::reread() {
 }
 
 void CardList::followFolder() {
-    const QStringList shown = names_->stringList();
     readHere_ = true;
-    const QStringList now = relistCardFiles(shown, folder_, mask_);
+    showFollowed(relistCardFiles(names_->stringList(), folder_, mask_));
+}
+
+void CardList::showFollowed(const QStringList& now) {
+    const QStringList shown = names_->stringList();
     if (now == shown)
         return;
     const int selected = selectedIndex();

@@ -27,6 +27,8 @@ public:
     // entries in view where they are still there; nothing happens when the names are the same.
     // Runs when the folder changed, a moment after the change.
     void followFolder();
+    // The same with the folder's names as read elsewhere, in the list's order.
+    void showFollowed(const QStringList& now);
 
     // Keeps the folder's list in saved for the next start, when this list has read the folder
     // itself since it was handed one: the list start-up found or kept is then out of date, and

@@ -6,7 +6,9 @@
 #include "app/hover_after_dialog.h"
 #include "app/window_dialogs.h"
 #include "app/window_print_source.h"
+#include "cards/card_files_read_ahead.h"
 #include "core/program_core.h"
+#include "core/start_up.h"
 #include "platform/qt/window_font.h"
 #include "printing/printer_setup.h"
 #include "settings/color_value.h"
@@ -16,8 +18,11 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+#include <optional>
 
 MainWindow::MainWindow(ProgramCore& core, CardFilesReadAhead* readAhead, QWidget* parent)
     : QMainWindow(parent), core_(core), state_(core.state()), guard_(core.platform().prompts),
@@ -37,12 +42,34 @@ MainWindow::MainWindow(ProgramCore& core, CardFilesReadAhead* readAhead, QWidget
     core_.attachEditor(*this);
     ui_->cardList->setMask(QStringLiteral("*.krt"));
     ui_->editMenu->menuAction()->setEnabled(false);
-    showStartUp(core_.startUp(static_cast<int>(ui_->cardTable->titles().size()), readAhead));
+    const StartUp start =
+        core_.startUp(static_cast<int>(ui_->cardTable->titles().size()), readAhead);
+    showStartUp(start);
+    if (start.cardNamesStale && readAhead != nullptr)
+        followFreshCardList(*readAhead);
     // The no-card state whatever happened, so an editor never shows without a card behind it.
     showCardUiState();
     setAcceptDrops(true);
     dialogs_ = std::make_unique<WindowDialogs>(core_, *this, *printSource_);
     ui_->cardList->setFocus();
+}
+
+void MainWindow::followFreshCardList(CardFilesReadAhead& readAhead) {
+    // Looked for now and then rather than signalled: nothing of Qt is made or called on the
+    // read-ahead's thread.
+    auto* poll = new QTimer(this);
+    poll->setInterval(10);
+    connect(poll, &QTimer::timeout, this, [this, poll, &readAhead]() {
+        if (!readAhead.freshListRead())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (const std::optional<QStringList> names = readAhead.takeFreshList())
+            ui_->cardList->showFollowed(*names);
+        else
+            ui_->cardList->followFolder();
+    });
+    poll->start();
 }
 
 MainWindow::~MainWindow() {

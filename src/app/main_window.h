@@ -112,6 +112,10 @@ private:
     void connectCommands();
     // Shows what the core read as the program started.
     void showStartUp(const StartUp& start);
+    // Start-up showed a card list kept before the folder last changed: the folder's names as
+    // readAhead reads them again replace it once they are there, as when the folder changes.
+    // readAhead outlives the window.
+    void followFreshCardList(CardFilesReadAhead& readAhead);
     void applyBackgroundColor(const QColor& color);
     // The editor and the card commands by cardOpen, without the dialogs that follow the card.
     void showCardUiState();

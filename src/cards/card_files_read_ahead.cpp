@@ -14,6 +14,7 @@
 #include <future>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -87,7 +88,7 @@ CardFilesReadAhead::CardFilesReadAhead(const QString& folderWithSlash, const QSt
     std::promise<Listed> promise;
     listed_ = promise.get_future();
     worker_ = std::thread([folder = folder_, savedListPath, promise = std::move(promise),
-                           tidying = tidying_]() mutable {
+                           tidying = tidying_, fresh = fresh_]() mutable {
         Listed listed;
         listed.watch = startWatching(folder);
         const SavedCardList saved(savedListPath);
@@ -103,6 +104,29 @@ CardFilesReadAhead::CardFilesReadAhead(const QString& folderWithSlash, const QSt
                     tidying->wake.wait_for(lock, TidyDelay, [&tidying] { return tidying->now; });
                 }
                 tidyCardFolder(folder);
+                return;
+            }
+            // A list kept before the folder last changed shows while the folder is read again:
+            // the window need not wait for a hundred thousand names to be read and sorted.
+            if (std::optional<QStringList> stale = saved.loadAnyStamp(folder)) {
+                const int watch = listed.watch;
+                listed.watch = -1;
+                listed.names = std::move(*stale);
+                listed.stale = true;
+                promise.set_value(std::move(listed));
+                const auto readStart = std::chrono::system_clock::now();
+                const std::optional<FolderStamp> before = SavedCardList::stampFolder(folder);
+                QStringList names = tidyAndListCardFolder(folder);
+                // A card that came, went or was renamed during the reading leaves the folder
+                // to be read again by the list itself.
+                const bool changed = watch < 0 || cardsChanged(watch);
+                stopWatching(watch);
+                if (!changed && before)
+                    saved.save(folder, names, *before, readStart);
+                const std::lock_guard lock(fresh->mutex);
+                fresh->read = true;
+                if (!changed)
+                    fresh->names = std::move(names);
                 return;
             }
         }
@@ -141,5 +165,16 @@ std::optional<QStringList> CardFilesReadAhead::take(const QString& folderWithSla
     stopWatching(listed.watch);
     if (changed || folderWithSlash != folder_ || listed.names.isEmpty())
         return std::nullopt;
+    tookStaleList_ = listed.stale;
     return std::move(listed.names);
+}
+
+bool CardFilesReadAhead::freshListRead() const {
+    const std::lock_guard lock(fresh_->mutex);
+    return fresh_->read;
+}
+
+std::optional<QStringList> CardFilesReadAhead::takeFreshList() {
+    const std::lock_guard lock(fresh_->mutex);
+    return std::exchange(fresh_->names, std::nullopt);
 }

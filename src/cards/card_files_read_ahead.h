@@ -37,10 +37,20 @@ public:
     // does the work itself (the folder may have been made since).
     std::optional<QStringList> take(const QString& folderWithSlash);
 
+    // Whether the list take() gave was kept before the folder last changed: it shows what the
+    // folder held then, and the folder is being read again.
+    bool tookStaleList() const { return tookStaleList_; }
+    // After such a list: whether the folder has been read again since ...
+    bool freshListRead() const;
+    // ... and then what it holds, in the list's order; nothing when a card came, went or was
+    // renamed during that reading, and the caller is to read the folder itself.
+    std::optional<QStringList> takeFreshList();
+
     struct Listed {
         QStringList names;
         // The system handle of the watch made before the reading, or -1.
         int watch = -1;
+        bool stale = false; // names kept before the folder last changed
     };
 
 private:
@@ -50,7 +60,15 @@ private:
         bool now = false; // set when the read-ahead goes
     };
 
+    struct FreshList {
+        std::mutex mutex;
+        bool read = false;
+        std::optional<QStringList> names;
+    };
+
     const QString folder_;
+    const std::shared_ptr<FreshList> fresh_ = std::make_shared<FreshList>();
+    bool tookStaleList_ = false;
     const std::shared_ptr<Tidying> tidying_ = std::make_shared<Tidying>();
     std::future<Listed> listed_;
     std::thread worker_; // ends after the list is handed over, once the folder is tidied

@@ -177,12 +177,19 @@ std::optional<QStringList> SavedCardList::load(const QString& folderWithSlash) c
     const std::optional<QByteArray> bytes = readWholeFile(QFile::encodeName(filePath_));
     if (!bytes)
         return std::nullopt;
-    return namesIn(*bytes, folderWithSlash, *stamp);
+    return namesIn(*bytes, folderWithSlash, &*stamp);
+}
+
+std::optional<QStringList> SavedCardList::loadAnyStamp(const QString& folderWithSlash) const {
+    const std::optional<QByteArray> bytes = readWholeFile(QFile::encodeName(filePath_));
+    if (!bytes)
+        return std::nullopt;
+    return namesIn(*bytes, folderWithSlash, nullptr);
 }
 
 std::optional<QStringList> SavedCardList::namesIn(const QByteArray& bytes,
                                                   const QString& folderWithSlash,
-                                                  const FolderStamp& stamp) {
+                                                  const FolderStamp* stamp) {
     constexpr qsizetype sumSize = sizeof(std::uint64_t);
     if (bytes.size() < sumSize)
         return std::nullopt;
@@ -192,13 +199,18 @@ std::optional<QStringList> SavedCardList::namesIn(const QByteArray& bytes,
     const QByteArray body = QByteArray::fromRawData(bytes.constData(), bytes.size() - sumSize);
     if (sum != checksum(body.constData(), static_cast<std::size_t>(body.size())))
         return std::nullopt;
-    const QByteArray header =
-        QByteArray(Magic, sizeof Magic) + stampBytes(stamp) + QFile::encodeName(folderWithSlash);
+    // The stamp stands between the mark and the folder's name; any stamp is taken without one.
+    const QByteArray mark(Magic, sizeof Magic);
+    const QByteArray folderName = QFile::encodeName(folderWithSlash);
+    const qsizetype stampSize = stampBytes(FolderStamp{}).size();
     Reader names(body);
     std::uint32_t headerSize = 0;
-    if (!names.take(headerSize) || headerSize != header.size() ||
-        !QByteArrayView(body).sliced(names.position()).startsWith(header) ||
-        !names.skip(header.size()))
+    if (!names.take(headerSize) || headerSize != mark.size() + stampSize + folderName.size())
+        return std::nullopt;
+    const QByteArrayView header = QByteArrayView(body).sliced(names.position());
+    if (header.size() < static_cast<qsizetype>(headerSize) || !header.startsWith(mark) ||
+        (stamp != nullptr && !header.sliced(mark.size()).startsWith(stampBytes(*stamp))) ||
+        !header.sliced(mark.size() + stampSize).startsWith(folderName) || !names.skip(headerSize))
         return std::nullopt;
     std::uint32_t count = 0;
     // Each name takes at least its length's four bytes.

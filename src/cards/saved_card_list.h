@@ -40,6 +40,9 @@ public:
 
     // The names kept for folderWithSlash, when it still has the stamp they were read with.
     std::optional<QStringList> load(const QString& folderWithSlash) const;
+    // The names kept for folderWithSlash whatever its stamp now: what it held when they were
+    // read, for a list to show until the folder is read again.
+    std::optional<QStringList> loadAnyStamp(const QString& folderWithSlash) const;
 
     // Keeps names as the list of folderWithSlash, read from readStart (real time) on while the
     // folder had the stamp before; nothing is kept when the folder changed shortly before.
@@ -49,7 +52,8 @@ public:
 
 private:
     static std::optional<QStringList>
-    namesIn(const QByteArray& bytes, const QString& folderWithSlash, const FolderStamp& stamp);
+    // stamp: the one the names must have been read with; any when null.
+    namesIn(const QByteArray& bytes, const QString& folderWithSlash, const FolderStamp* stamp);
 
     const QString filePath_;
     const std::chrono::milliseconds settleTime_;

@@ -26,6 +26,7 @@ StartUp startProgram(AppState& state, const QString& programFolder, int designCo
         // The folder is gone through here unless that was done while the program started.
         std::optional<QStringList> names =
             readAhead ? readAhead->take(state.cardFolder) : std::nullopt;
+        start.cardNamesStale = names && readAhead->tookStaleList();
         start.cardNames = names ? *names : tidyAndListCardFolder(state.cardFolder);
 
         const bool hasProgramFolder = isAbsoluteFolderPath(programFolder);

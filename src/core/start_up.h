@@ -15,7 +15,9 @@ struct AppState;
 // trusted; the error is shown by then.
 struct StartUp {
     std::optional<QStringList> cardNames; // the card folder's cards, in the list's order
-    std::optional<QStringList> titles;    // config.ini's column titles, when it exists
+    // The names were kept before the folder last changed; readAhead is reading it again.
+    bool cardNamesStale = false;
+    std::optional<QStringList> titles; // config.ini's column titles, when it exists
     std::optional<QColor> backgroundColor;
     QList<int> columnWidths; // colw.ini's widths up to its first bad line
 };

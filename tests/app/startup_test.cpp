@@ -9,6 +9,7 @@
 #include "cards/card_files_read_ahead.h"
 #include "cards/card_management.h"
 #include "cards/card_workspace.h"
+#include "cards/saved_card_list.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/delete_card_dialog.h"
 #include "dialogs/new_card_dialog.h"
@@ -19,7 +20,9 @@
 #include <QApplication>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -406,6 +409,33 @@ TEST_F(MainWindowTest, CardsChangedAfterTheReadingAheadAreListed) {
     EXPECT_EQ(control<CardList>(form, "cardList")->names(),
               (QStringList{QStringLiteral("Čeněk.krt"), QStringLiteral("Jan.krt"),
                            QStringLiteral("Otakar.KRT")}));
+}
+
+// A start after another program changed the folder shows the list kept before at once; the
+// folder's cards replace it as soon as they are read, keeping the entry selected meanwhile.
+TEST_F(MainWindowTest, AListKeptBeforeTheFolderChangedGivesWayToTheFolderSCards) {
+    for (const char* name : {"FILES/Jan.krt", "FILES/Eva.krt", "FILES/Zmizelá.krt"})
+        writeProgramFile(name, "x");
+    const QString cards = programFolder + QStringLiteral("FILES/");
+    const QString listFile = SavedCardList::filePathIn(programFolder);
+    const SavedCardList saved(listFile, std::chrono::milliseconds(0));
+    saved.save(
+        cards,
+        {QStringLiteral("Eva.krt"), QStringLiteral("Jan.krt"), QStringLiteral("Zmizelá.krt")},
+        *SavedCardList::stampFolder(cards), std::chrono::system_clock::now());
+    ASSERT_TRUE(saved.load(cards));
+    writeProgramFile("FILES/Ota.krt", "x");
+    fs::remove(folder.path() / "FILES" / "Zmizelá.krt");
+
+    CardFilesReadAhead readAhead(cards, listFile);
+    MainWindow& form = createWindow(&readAhead);
+    auto* list = control<CardList>(form, "cardList");
+    ASSERT_TRUE(list->selectName(QStringLiteral("Jan.krt")));
+    const QStringList now{QStringLiteral("Eva.krt"), QStringLiteral("Jan.krt"),
+                          QStringLiteral("Ota.krt")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->names() == now; }, 5000))
+        << list->names().join(u',').toStdString();
+    EXPECT_EQ(list->selectedPath(), cards + QStringLiteral("Jan.krt"));
 }
 
 TEST(CardFilesReadAheadTest, OtherFilesChangingLeaveTheListRead) {

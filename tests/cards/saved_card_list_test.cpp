@@ -75,6 +75,8 @@ TEST_F(SavedCardListTest, IsUsedOnlyWhileTheFolderKeepsItsEntries) {
         EXPECT_EQ(saved.load(folder()), read) << change;
         make();
         EXPECT_FALSE(saved.load(folder())) << change;
+        // What the folder held then is still there to show until it is read again.
+        EXPECT_EQ(saved.loadAnyStamp(folder()), read) << change;
     }
 }
 
@@ -112,10 +114,46 @@ TEST_F(SavedCardListTest, ADamagedCutOrForeignFileIsNotUsed) {
     for (const auto& [damage, damaged] : damages) {
         writeFile(file, damaged);
         EXPECT_FALSE(saved.load(folder())) << damage;
+        EXPECT_FALSE(saved.loadAnyStamp(folder())) << damage;
     }
     writeFile(file, bytes);
     EXPECT_EQ(saved.load(folder()), read);
     EXPECT_FALSE(saved.load(QString::fromStdString(other.withSlash())));
+    EXPECT_FALSE(saved.loadAnyStamp(QString::fromStdString(other.withSlash())));
+}
+
+// At start-up after the folder changed, the list kept before is handed over at once and the
+// folder is read again beside it; the list read is kept for the next start. A card that comes
+// during that reading leaves the reading to the list itself.
+TEST_F(SavedCardListTest, StartUpAfterAChangeHandsOverTheOldListAndReadsTheFolderBesideIt) {
+    std::this_thread::sleep_for(60ms);
+    const QStringList before = readAndSave(0ms);
+    cards.write("Ábel.krt", "");
+    // Start-up keeps a list read at least two seconds after the folder's last change.
+    std::this_thread::sleep_for(2100ms);
+    const auto freshList = [](CardFilesReadAhead& readAhead) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!readAhead.freshListRead() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_TRUE(readAhead.freshListRead());
+        return readAhead.takeFreshList();
+    };
+    {
+        CardFilesReadAhead readAhead(folder(), listFile());
+        EXPECT_EQ(readAhead.take(folder()), before);
+        EXPECT_TRUE(readAhead.tookStaleList());
+        const std::optional<QStringList> fresh = freshList(readAhead);
+        EXPECT_EQ(fresh, listCardFiles(folder(), QStringLiteral("*.krt")));
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(fresh->size(), before.size() + 1);
+    }
+    EXPECT_EQ(saved.load(folder()), listCardFiles(folder(), QStringLiteral("*.krt")));
+    {
+        // Unchanged since: the list kept is the folder's, and nothing is read again.
+        CardFilesReadAhead readAhead(folder(), listFile());
+        EXPECT_EQ(readAhead.take(folder()), listCardFiles(folder(), QStringLiteral("*.krt")));
+        EXPECT_FALSE(readAhead.tookStaleList());
+    }
 }
 
 // At start-up an unchanged folder's list comes from the file, and the folder is still tidied of
@@ -134,10 +172,12 @@ TEST_F(SavedCardListTest, StartUpTakesTheKeptListAndStillTidiesTheFolder) {
         EXPECT_EQ(readAhead.take(folder()), kept);
     }
     EXPECT_FALSE(fs::exists(cards.path() / ".kartoteka-abcd1234"));
-    // The tidying changed the folder: the next start reads it.
+    // The tidying changed the folder: the next start shows the list kept before and reads the
+    // folder again.
     {
         CardFilesReadAhead readAhead(folder(), listFile());
-        EXPECT_EQ(readAhead.take(folder()), listCardFiles(folder(), QStringLiteral("*.krt")));
+        EXPECT_EQ(readAhead.take(folder()), kept);
+        EXPECT_TRUE(readAhead.tookStaleList());
     }
     // A program that goes on running tidies a moment after it started.
     cards.write(".kartoteka-efgh5678", "half a card");
