@@ -20,8 +20,9 @@ public:
     // Starts the work on folderWithSlash; does nothing when the folder is not an absolute path,
     // as nothing is ever read from the current directory. With savedListPath, the list kept there
     // (see SavedCardList) is used while the folder has not changed since, the folder then only
-    // tidied a while after the list is handed over (at once if this goes first); a list read is
-    // kept there for the next start.
+    // tidied a while after the list is handed over (at once if this goes first). A list kept
+    // before the folder last changed is handed over at once and the folder read again beside it
+    // (see tookStaleList). A list read is kept there for the next start.
     explicit CardFilesReadAhead(const QString& folderWithSlash,
                                 const QString& savedListPath = QString());
     // Waits for the reading to end.
