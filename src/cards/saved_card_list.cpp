@@ -237,11 +237,9 @@ void SavedCardList::save(const QString& folderWithSlash, const QStringList& name
     if (!after || *after != before || names.size() > static_cast<qsizetype>(MaxNames))
         return;
     if (!isSettled(before.modifiedSeconds, before.modifiedNanoseconds, readStart, settleTime_) ||
-        !isSettled(before.changedSeconds, before.changedNanoseconds, readStart, settleTime_)) {
-        // The list on file, if any, has another stamp and is not used; it goes all the same.
-        unlink(QFile::encodeName(filePath_).constData());
-        return;
-    }
+        !isSettled(before.changedSeconds, before.changedNanoseconds, readStart, settleTime_))
+        return; // the list on file, if any, stays to show at the next start until it reads
+
     const QByteArray header =
         QByteArray(Magic, sizeof Magic) + stampBytes(before) + QFile::encodeName(folderWithSlash);
     QByteArray bytes;

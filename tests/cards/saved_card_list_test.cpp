@@ -85,11 +85,13 @@ TEST_F(SavedCardListTest, AListReadSoonAfterAChangeIsNotKept) {
     readAndSave(0ms);
     ASSERT_TRUE(saved.load(folder()));
     // The folder changed less than the settle time before the reading started: the next change
-    // could leave its stamp as it is, so nothing is kept, and the list kept before goes.
+    // could leave its stamp as it is, so nothing is kept, and the list kept before stays only to
+    // show until the folder is read.
+    const std::optional<QStringList> keptBefore = saved.load(folder());
     cards.write("Ábel.krt", "");
     readAndSave(0ms);
     EXPECT_FALSE(saved.load(folder()));
-    EXPECT_FALSE(fs::exists(listFile().toStdString()));
+    EXPECT_EQ(saved.loadAnyStamp(folder()), keptBefore);
     std::this_thread::sleep_for(60ms);
     EXPECT_EQ(saved.load(folder()), std::nullopt);
     const QStringList read = readAndSave(0ms);
