@@ -303,23 +303,16 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nWith %d cards against an empty card folder (fastest run):\n", cards);
-    if (const auto r =
-            FastestReporter::ratio(reporter.wall, "BM_StartUp/cards", "BM_StartUp/empty"))
-        std::printf("  start-up of the program, wall time: %.1f ms against %.1f ms, ratio %.3f "
-                    "(goal: at most 1.2 at 10,000 cards, 1.5 at 100,000)\n",
-                    reporter.wall.at("BM_StartUp/cards"), reporter.wall.at("BM_StartUp/empty"), *r);
-    if (const auto r =
-            FastestReporter::ratio(reporter.wall, "BM_StartUp/cards-stale", "BM_StartUp/empty"))
-        std::printf("  a start after the folder changed (the list kept before shown while the "
-                    "folder is read again), wall time: %.1f ms against %.1f ms, ratio %.3f\n",
-                    reporter.wall.at("BM_StartUp/cards-stale"),
-                    reporter.wall.at("BM_StartUp/empty"), *r);
-    if (const auto r =
-            FastestReporter::ratio(reporter.wall, "BM_StartUp/cards-changed", "BM_StartUp/empty"))
-        std::printf("  a start with no list kept (the folder read and sorted first), "
-                    "wall time: %.1f ms against %.1f ms, ratio %.3f\n",
-                    reporter.wall.at("BM_StartUp/cards-changed"),
-                    reporter.wall.at("BM_StartUp/empty"), *r);
+    for (const auto& [name, text] :
+         {std::pair{"BM_StartUp/cards", "start-up of the program (goal: at most 1.2 at 10,000 "
+                                        "cards, 1.5 at 100,000)"},
+          std::pair{"BM_StartUp/cards-stale", "a start after the folder changed (the list kept "
+                                              "before shown while the folder is read again)"},
+          std::pair{"BM_StartUp/cards-changed",
+                    "a start with no list kept (the folder read and sorted first)"}})
+        if (const auto r = FastestReporter::ratio(reporter.wall, name, "BM_StartUp/empty"))
+            std::printf("  %s, wall time: %.1f ms against %.1f ms, ratio %.3f\n", text,
+                        reporter.wall.at(name), reporter.wall.at("BM_StartUp/empty"), *r);
     for (const auto& [times, kind] :
          {std::pair{&reporter.wall, "wall time"}, std::pair{&reporter.cpu, "processor time"}}) {
         if (const auto r =

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 MainWindow::MainWindow(ProgramCore& core, CardFilesReadAhead* readAhead, QWidget* parent)
@@ -56,12 +57,15 @@ MainWindow::MainWindow(ProgramCore& core, CardFilesReadAhead* readAhead, QWidget
 
 void MainWindow::followFreshCardList(CardFilesReadAhead& readAhead) {
     // Looked for now and then rather than signalled: nothing of Qt is made or called on the
-    // read-ahead's thread.
+    // read-ahead's thread. Less and less often, so a folder on a stalled share costs next to
+    // nothing while it keeps the names back.
     auto* poll = new QTimer(this);
     poll->setInterval(10);
     connect(poll, &QTimer::timeout, this, [this, poll, &readAhead]() {
-        if (!readAhead.freshListRead())
+        if (!readAhead.freshListRead()) {
+            poll->setInterval(std::min(poll->interval() * 2, 1000));
             return;
+        }
         poll->stop();
         poll->deleteLater();
         if (const std::optional<QStringList> names = readAhead.takeFreshList())
