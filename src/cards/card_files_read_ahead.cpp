@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include <chrono>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -92,9 +91,12 @@ CardFilesReadAhead::CardFilesReadAhead(const QString& folderWithSlash, const QSt
         Listed listed;
         listed.watch = startWatching(folder);
         const SavedCardList saved(savedListPath);
-        if (!savedListPath.isEmpty()) {
-            if (std::optional<QStringList> names = saved.load(folder)) {
-                listed.names = std::move(*names);
+        std::optional<SavedCardList::KeptNames> kept;
+        if (!savedListPath.isEmpty())
+            kept = saved.loadKept(folder);
+        if (kept) {
+            if (kept->current) {
+                listed.names = std::move(kept->names);
                 promise.set_value(std::move(listed));
                 // What saves killed half way left goes once the window is up, or at once
                 // when the program ends first: at start-up, reading a large folder again
@@ -108,27 +110,25 @@ CardFilesReadAhead::CardFilesReadAhead(const QString& folderWithSlash, const QSt
             }
             // A list kept before the folder last changed shows while the folder is read again:
             // the window need not wait for a hundred thousand names to be read and sorted.
-            if (std::optional<QStringList> stale = saved.loadAnyStamp(folder)) {
-                const int watch = listed.watch;
-                listed.watch = -1;
-                listed.names = std::move(*stale);
-                listed.stale = true;
-                promise.set_value(std::move(listed));
-                const auto readStart = std::chrono::system_clock::now();
-                const std::optional<FolderStamp> before = SavedCardList::stampFolder(folder);
-                QStringList names = tidyAndListCardFolder(folder);
-                // A card that came, went or was renamed during the reading leaves the folder
-                // to be read again by the list itself.
-                const bool changed = watch < 0 || cardsChanged(watch);
-                stopWatching(watch);
-                if (!changed && before)
-                    saved.save(folder, names, *before, readStart);
-                const std::lock_guard lock(fresh->mutex);
-                fresh->read = true;
-                if (!changed)
-                    fresh->names = std::move(names);
-                return;
-            }
+            const int watch = listed.watch;
+            listed.watch = -1;
+            listed.names = std::move(kept->names);
+            listed.stale = true;
+            promise.set_value(std::move(listed));
+            const auto readStart = std::chrono::system_clock::now();
+            const std::optional<FolderStamp> before = SavedCardList::stampFolder(folder);
+            QStringList names = tidyAndListCardFolder(folder);
+            // A card that came, went or was renamed during the reading leaves the folder
+            // to be read again by the list itself.
+            const bool changed = watch < 0 || cardsChanged(watch);
+            stopWatching(watch);
+            if (!changed && before)
+                saved.save(folder, names, *before, readStart);
+            const std::lock_guard lock(fresh->mutex);
+            fresh->read = true;
+            if (!changed)
+                fresh->names = std::move(names);
+            return;
         }
         const auto readStart = std::chrono::system_clock::now();
         const std::optional<FolderStamp> before = SavedCardList::stampFolder(folder);

@@ -171,25 +171,30 @@ std::optional<FolderStamp> SavedCardList::stampFolder(const QString& folderWithS
 }
 
 std::optional<QStringList> SavedCardList::load(const QString& folderWithSlash) const {
-    const std::optional<FolderStamp> stamp = stampFolder(folderWithSlash);
-    if (!stamp)
+    std::optional<KeptNames> kept = loadKept(folderWithSlash);
+    if (!kept || !kept->current)
         return std::nullopt;
-    const std::optional<QByteArray> bytes = readWholeFile(QFile::encodeName(filePath_));
-    if (!bytes)
-        return std::nullopt;
-    return namesIn(*bytes, folderWithSlash, &*stamp);
+    return std::move(kept->names);
 }
 
 std::optional<QStringList> SavedCardList::loadAnyStamp(const QString& folderWithSlash) const {
+    std::optional<KeptNames> kept = loadKept(folderWithSlash);
+    if (!kept)
+        return std::nullopt;
+    return std::move(kept->names);
+}
+
+std::optional<SavedCardList::KeptNames>
+SavedCardList::loadKept(const QString& folderWithSlash) const {
     const std::optional<QByteArray> bytes = readWholeFile(QFile::encodeName(filePath_));
     if (!bytes)
         return std::nullopt;
-    return namesIn(*bytes, folderWithSlash, nullptr);
+    return namesIn(*bytes, folderWithSlash, stampFolder(folderWithSlash));
 }
 
-std::optional<QStringList> SavedCardList::namesIn(const QByteArray& bytes,
-                                                  const QString& folderWithSlash,
-                                                  const FolderStamp* stamp) {
+std::optional<SavedCardList::KeptNames>
+SavedCardList::namesIn(const QByteArray& bytes, const QString& folderWithSlash,
+                       const std::optional<FolderStamp>& now) {
     constexpr qsizetype sumSize = sizeof(std::uint64_t);
     if (bytes.size() < sumSize)
         return std::nullopt;
@@ -199,7 +204,7 @@ std::optional<QStringList> SavedCardList::namesIn(const QByteArray& bytes,
     const QByteArray body = QByteArray::fromRawData(bytes.constData(), bytes.size() - sumSize);
     if (sum != checksum(body.constData(), static_cast<std::size_t>(body.size())))
         return std::nullopt;
-    // The stamp stands between the mark and the folder's name; any stamp is taken without one.
+    // The stamp stands between the mark and the folder's name.
     const QByteArray mark(Magic, sizeof Magic);
     const QByteArray folderName = QFile::encodeName(folderWithSlash);
     const qsizetype stampSize = stampBytes(FolderStamp{}).size();
@@ -209,9 +214,9 @@ std::optional<QStringList> SavedCardList::namesIn(const QByteArray& bytes,
         return std::nullopt;
     const QByteArrayView header = QByteArrayView(body).sliced(names.position());
     if (header.size() < static_cast<qsizetype>(headerSize) || !header.startsWith(mark) ||
-        (stamp != nullptr && !header.sliced(mark.size()).startsWith(stampBytes(*stamp))) ||
         !header.sliced(mark.size() + stampSize).startsWith(folderName) || !names.skip(headerSize))
         return std::nullopt;
+    const bool current = now && header.sliced(mark.size()).startsWith(stampBytes(*now));
     std::uint32_t count = 0;
     // Each name takes at least its length's four bytes.
     if (!names.take(count) || count > MaxNames || count > (body.size() - names.position()) / 4)
@@ -227,7 +232,7 @@ std::optional<QStringList> SavedCardList::namesIn(const QByteArray& bytes,
     }
     if (names.position() != body.size())
         return std::nullopt;
-    return list;
+    return KeptNames{std::move(list), current};
 }
 
 void SavedCardList::save(const QString& folderWithSlash, const QStringList& names,

@@ -43,6 +43,13 @@ public:
     // The names kept for folderWithSlash whatever its stamp now: what it held when they were
     // read, for a list to show until the folder is read again.
     std::optional<QStringList> loadAnyStamp(const QString& folderWithSlash) const;
+    // Both in one reading of the file: the names kept for folderWithSlash, and whether the
+    // folder still has the stamp they were read with.
+    struct KeptNames {
+        QStringList names;
+        bool current = false;
+    };
+    std::optional<KeptNames> loadKept(const QString& folderWithSlash) const;
 
     // Keeps names as the list of folderWithSlash, read from readStart (real time) on while the
     // folder had the stamp before; nothing is kept when the folder changed shortly before.
@@ -51,9 +58,9 @@ public:
               std::chrono::system_clock::time_point readStart) const;
 
 private:
-    static std::optional<QStringList>
-    // stamp: the one the names must have been read with; any when null.
-    namesIn(const QByteArray& bytes, const QString& folderWithSlash, const FolderStamp* stamp);
+    // now: the folder's stamp now, when it could be taken.
+    static std::optional<KeptNames> namesIn(const QByteArray& bytes, const QString& folderWithSlash,
+                                            const std::optional<FolderStamp>& now);
 
     const QString filePath_;
     const std::chrono::milliseconds settleTime_;
