@@ -65,24 +65,23 @@ int main(int argc, char** argv) {
     RunningCopyListener runningCopy;
     // Without the socket a second copy only refuses to start, as it always did.
     runningCopy.listen(socketPath);
-    // The exit command ends the process at once; the lock file must not outlive it.
-    processEnd.setLastStep([&lock, &runningCopy]() {
-        runningCopy.close();
-        lock.release();
-    });
-
-    ProgramCore core(platform);
-    MainWindow mainWindow(core, &cardFilesReadAhead);
-    mainWindow.show();
-    // The next start finds the card list as this program leaves the folder, not the one it
-    // found: a card made, renamed or deleted would otherwise have the next start read it all.
+    // The exit command ends the process at once; the lock file must not outlive it. Once the
+    // window is there, the next start also finds the card list as this program leaves the
+    // folder: a card made, renamed or deleted would otherwise have the next start read it all.
+    const MainWindow* window = nullptr;
     processEnd.setLastStep(
-        [&lock, &runningCopy, &mainWindow,
+        [&lock, &runningCopy, &window,
          savedList = SavedCardList(SavedCardList::filePathIn(platform.programFolder))]() {
-            mainWindow.keepCardListIn(savedList);
+            if (window != nullptr)
+                window->keepCardListIn(savedList);
             runningCopy.close();
             lock.release();
         });
+
+    ProgramCore core(platform);
+    MainWindow mainWindow(core, &cardFilesReadAhead);
+    window = &mainWindow;
+    mainWindow.show();
     QObject::connect(
         &runningCopy, &RunningCopyListener::startedAgain, &mainWindow,
         [&mainWindow, &prompts](const QString& cardPath) {
